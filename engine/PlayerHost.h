@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/FrameRing.h"
+#include "platform/Event.h"
+#include "platform/Lock.h"
+#include "platform/MessageTarget.h"
+#include "video/CodeKeySource.h"
+
+namespace qv {
+
+// What the Player, the FrameRenderer and the VideoDecoder need of the window that owns
+// them. The dialog implements it; msdtool and the tests implement it headlessly.
+// PostMessage may be called from any thread; everything else hands out objects that carry
+// their own locks, or values the UI thread changes only under DecodeLock().
+class PlayerHost : public CodeKeySource, public platform::MessageTarget {
+  public:
+    virtual FrameRing& Ring() = 0;
+    virtual platform::Lock& DecodeLock() = 0;
+    virtual platform::Event& AudioReadyEvent() = 0;
+    virtual int32_t CodeValue() const = 0;
+    // Set by Player::GoToStart during a run: play again from the start once it has stopped.
+    virtual void SetRewindPending() = 0;
+    virtual void SetTotalTime(uint32_t ms) = 0;
+};
+
+}  // namespace qv

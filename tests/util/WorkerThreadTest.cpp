@@ -1,0 +1,56 @@
+#include "util/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/Event.h"
+
+namespace qv {
+namespace {
+
+struct Owner {
+    platform::Event release{platform::Event::Mode::Manual, false};
+    std::atomic<int> calls{0};
+    int Run() {
+        ++calls;
+        release.Wait();
+        return 42;
+    }
+};
+
+TEST(WorkerThread, JoinReturnsTheMethodsResultAndForgetsTheHandle) {
+    Owner owner;
+    WorkerThread worker;
+    ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
+    EXPECT_TRUE(worker.IsRunning());
+    owner.release.Set();
+    EXPECT_EQ(worker.Join(0), 42);
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(owner.calls, 1);
+}
+
+TEST(WorkerThread, TimedOutJoinKeepsTheHandle) {
+    Owner owner;
+    WorkerThread worker;
+    ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
+    EXPECT_EQ(worker.Join(20), 0);
+    EXPECT_TRUE(worker.IsRunning());
+    owner.release.Set();
+    EXPECT_EQ(worker.Join(10000), 42);
+    EXPECT_FALSE(worker.IsRunning());
+}
+
+TEST(WorkerThread, CanBeStartedAgainAfterItEnded) {
+    Owner owner;
+    owner.release.Set();
+    WorkerThread worker;
+    ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
+    EXPECT_EQ(worker.Join(0), 42);
+    ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
+    EXPECT_EQ(worker.Join(0), 42);
+    EXPECT_EQ(owner.calls, 2);
+}
+
+}  // namespace
+}  // namespace qv
