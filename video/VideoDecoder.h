@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "video/CodeKeySource.h"
+#include "video/VideoFrameInfo.h"
+
+namespace qv {
+
+// Construction values of a decoder for one resolution code (0 to 3).
+struct VideoDecoderLimits {
+    uint32_t symbolCapacity;
+    uint32_t maxWidth;
+    uint32_t maxHeight;
+};
+std::optional<VideoDecoderLimits> VideoDecoderLimitsFor(int32_t resolutionCode);
+
+inline constexpr int kMaxTiles = 64;
+
+// Decodes key frames and tiled difference frames into Y/U/V planes (4:1:1: Y is W x H,
+// U and V are W/4 x H each). Every plane passed in must hold the samples of a picture of
+// the maximum size. Used by one thread at a time.
+class VideoDecoder {
+  public:
+    VideoDecoder(const CodeKeySource& dialog, uint32_t symbolCapacity, uint32_t maxWidth,
+                 uint32_t maxHeight);
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+    ~VideoDecoder();
+
+    // Allocates the kept code trees and the buffers; 0 when memory runs out.
+    int Prepare();
+
+    // 1 when the picture was decoded. A plain key frame rewrites the reference planes and
+    // copies them to the output; a relative one writes the output only.
+    int DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
+                       uint8_t* outputY, uint8_t* outputU, uint8_t* outputV, VideoFrameInfo& info,
+                       const uint8_t* payload, int32_t& tablesValid);
+
+    // 1 when every tile was decoded; tiles whose reference content is missing (tileValid 0)
+    // are skipped and make the result 0. Mode-0 tiles set their tileValid flag.
+    int DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
+                              uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
+                              VideoFrameInfo& info, const uint8_t* payload,
+                              std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid);
+
+    // Forgets the sizes the scan orders and tile tables were built for; kept trees stay.
+    void Reset();
+
+  private:
+    struct State;
+    const CodeKeySource& dialog;
+    uint32_t symbolCapacity;
+    uint32_t maxWidth;
+    uint32_t maxHeight;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace qv
