@@ -1,0 +1,60 @@
+#include "engine/FramePublishing.h"
+
+#include <cstring>
+
+#include "platform/Clock.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kThrottleLooks = 5;
+constexpr uint32_t kThrottleSleepMs = 10;
+
+void WaitForRendererBriefly(platform::Event& frameReadyEvent) {
+    for (int look = 0; look < kThrottleLooks && frameReadyEvent.IsSet(); ++look) {
+        platform::SleepMs(kThrottleSleepMs);
+    }
+}
+
+void CopyPlanes(const DecodedFrame& frame, FrameSlot& slot) {
+    const size_t ySize = static_cast<size_t>(frame.ySize);
+    std::memcpy(slot.y.get(), frame.y.get(), ySize);
+    std::memcpy(slot.u.get(), frame.u.get(), ySize / 2);
+    std::memcpy(slot.v.get(), frame.v.get(), ySize / 2);
+}
+
+}  // namespace
+
+int PushFrame(PlayerHost& host, const DecodedFrame& frame, int32_t noPicture) {
+    FrameRing& ring = host.Ring();
+    WaitForRendererBriefly(ring.frameReadyEvent);
+
+    platform::LockGuard guard(ring.ringLock);
+    FrameSlot& slot = ring.ringSlots[ring.writeSlot];
+    slot.width = frame.width;
+    slot.height = frame.height;
+    slot.ySize = frame.ySize;
+    slot.halfSize = frame.halfSize;
+    if (noPicture) {
+        slot.noPicture = 1;
+    } else {
+        CopyPlanes(frame, slot);
+        slot.noPicture = 0;
+    }
+    slot.timeMs = frame.timeMs;
+    ring.newestSlot = ring.writeSlot;
+    ring.writeSlot = ring.writeSlot + 1 == FrameRing::kSlotCount ? 0 : ring.writeSlot + 1;
+    host.FramePublished(slot);
+    ring.frameReadyEvent.Set();
+    return 1;
+}
+
+void ResetRing(PlayerHost& host) {
+    FrameRing& ring = host.Ring();
+    platform::LockGuard guard(ring.ringLock);
+    ring.writeSlot = 0;
+    ring.newestSlot = -1;
+}
+
+}  // namespace qv

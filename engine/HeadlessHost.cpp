@@ -1,0 +1,65 @@
+#include "engine/HeadlessHost.h"
+
+#include <chrono>
+
+#include "engine/Messages.h"
+
+namespace qv {
+
+void HeadlessHost::PostMessage(uint32_t message, int64_t lParam) {
+    {
+        std::lock_guard guard(queueMutex);
+        queue.push_back({message, lParam});
+    }
+    queueChanged.notify_all();
+}
+
+void HeadlessHost::FramePublished(const FrameSlot& slot) {
+    if (frameObserver) {
+        frameObserver(slot);
+    }
+}
+
+void HeadlessHost::SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV) {
+    platform::LockGuard guard(decodeLock);
+    codeValue = value;
+    codeKeyY = keyY;
+    codeKeyU = keyU;
+    codeKeyV = keyV;
+}
+
+std::optional<HostMessage> HeadlessHost::WaitForMessage(uint32_t timeoutMs) {
+    std::unique_lock guard(queueMutex);
+    if (!queueChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                               [this] { return !queue.empty(); })) {
+        return std::nullopt;
+    }
+    HostMessage next = queue.front();
+    queue.pop_front();
+    return next;
+}
+
+uint32_t HeadlessHost::WaitForRunEnd(uint32_t timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const std::optional<HostMessage> next =
+            WaitForMessage(left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0);
+        if (!next) {
+            return 0;
+        }
+        if (next->message == UM_RUN_FINISHED || next->message == UM_RUN_STOPPED) {
+            return next->message;
+        }
+    }
+}
+
+std::vector<HostMessage> HeadlessHost::TakeMessages() {
+    std::lock_guard guard(queueMutex);
+    std::vector<HostMessage> all(queue.begin(), queue.end());
+    queue.clear();
+    return all;
+}
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/FrameRing.h"
+#include "engine/PlayerHost.h"
+#include "platform/Event.h"
+#include "platform/Lock.h"
+
+namespace qv {
+
+struct HostMessage {
+    uint32_t message = 0;
+    int64_t lParam = 0;
+};
+
+// A PlayerHost without a window, for msdtool and the tests: it owns the frame ring, the
+// locks and events and the security-code values, queues the posted messages for whoever
+// waits on them, and hands every published picture to an optional observer.
+class HeadlessHost : public PlayerHost {
+  public:
+    // Runs on the publishing thread inside ringLock, once per published slot.
+    using FrameObserver = std::function<void(const FrameSlot&)>;
+
+    HeadlessHost() = default;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    FrameRing& Ring() override { return ring; }
+    platform::Lock& DecodeLock() override { return decodeLock; }
+    platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
+    int32_t CodeValue() const override { return codeValue; }
+    int32_t CodeKeyY() const override { return codeKeyY; }
+    int32_t CodeKeyU() const override { return codeKeyU; }
+    int32_t CodeKeyV() const override { return codeKeyV; }
+    void SetRewindPending() override { rewindPending = true; }
+    void SetTotalTime(uint32_t ms) override { totalTimeMs = ms; }
+    void PostMessage(uint32_t message, int64_t lParam) override;
+    void FramePublished(const FrameSlot& slot) override;
+
+    // Changes the values under DecodeLock, as the dialog does.
+    void SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV);
+    // Set before a run or command starts, never during one.
+    void SetFrameObserver(FrameObserver observer) { frameObserver = std::move(observer); }
+
+    bool RewindPending() const { return rewindPending; }
+    uint32_t TotalTimeMs() const { return totalTimeMs; }
+
+    // The oldest queued message, waiting up to timeoutMs for one.
+    std::optional<HostMessage> WaitForMessage(uint32_t timeoutMs);
+    // Takes messages up to and including the first UM_RUN_FINISHED or UM_RUN_STOPPED;
+    // returns its id, or 0 when none came within timeoutMs.
+    uint32_t WaitForRunEnd(uint32_t timeoutMs);
+    // Everything queued so far, oldest first; the queue is emptied.
+    std::vector<HostMessage> TakeMessages();
+
+  private:
+    FrameRing ring;
+    platform::Lock decodeLock;
+    platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
+    std::atomic<int32_t> codeValue{0};
+    std::atomic<int32_t> codeKeyY{0};
+    std::atomic<int32_t> codeKeyU{0};
+    std::atomic<int32_t> codeKeyV{0};
+    std::atomic<bool> rewindPending{false};
+    std::atomic<uint32_t> totalTimeMs{0};
+    FrameObserver frameObserver;
+
+    std::mutex queueMutex;  // guards queue
+    std::condition_variable queueChanged;
+    std::deque<HostMessage> queue;
+};
+
+}  // namespace qv
