@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/Prompt.h"
+
+namespace qv::test {
+
+// A prompt that records what it was asked and answers from queues: messages answer Yes
+// (or Ok) unless told otherwise; the file and name dialogs cancel when their queue is empty.
+class ScriptedPrompt : public Prompt {
+  public:
+    Answer ShowMessage(const Message& message) override {
+        messages.push_back(message);
+        if (message.buttons == Buttons::Ok) {
+            return Answer::Ok;
+        }
+        if (answers.empty()) {
+            return Answer::Yes;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    bool ChooseFile(const OpenFileRequest& request, std::string& path) override {
+        fileRequests.push_back(request);
+        return TakeNext(chosenFiles, path);
+    }
+
+    bool AskStillName(std::string& name) override {
+        ++stillNameRequests;
+        return TakeNext(stillNames, name);
+    }
+
+    std::deque<Answer> answers;
+    std::deque<std::string> chosenFiles;
+    std::deque<std::string> stillNames;
+
+    std::vector<Message> messages;
+    std::vector<OpenFileRequest> fileRequests;
+    int stillNameRequests = 0;
+
+  private:
+    static bool TakeNext(std::deque<std::string>& queue, std::string& out) {
+        if (queue.empty()) {
+            return false;
+        }
+        out = queue.front();
+        queue.pop_front();
+        return true;
+    }
+};
+
+}  // namespace qv::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The message boxes and small modal dialogs of the window, behind one interface: the
+// window shows Qt dialogs, tests answer from a script. Texts are UTF-8.
+class Prompt {
+  public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Error };
+    enum class Answer { Ok, Yes, No };
+
+    struct Message {
+        std::string text;
+        std::string caption;
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        // false for a box without owner (library failures)
+        bool ownedByDialog = true;
+    };
+
+    struct FileFilter {
+        std::string description;  // "MSD files(*.msd)"
+        std::string pattern;      // "*.msd"
+    };
+
+    struct OpenFileRequest {
+        std::string title;
+        std::vector<FileFilter> filters;
+        std::string defaultExtension;
+        bool fileMustExist = true;
+    };
+
+    virtual ~Prompt() = default;
+    virtual Answer ShowMessage(const Message& message) = 0;
+    // false when the user cancels; otherwise path holds the chosen file.
+    virtual bool ChooseFile(const OpenFileRequest& request, std::string& path) = 0;
+    // The still-name dialog: false on Cancel; on OK name holds the non-empty name typed.
+    virtual bool AskStillName(std::string& name) = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+#include "ui/QtPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ui/StillNameDialog.h"
+
+namespace qv {
+
+Prompt::Answer QtPrompt::ShowMessage(const Message& message) {
+    QMessageBox box(message.ownedByDialog ? owner : nullptr);
+    box.setWindowTitle(QString::fromStdString(message.caption));
+    box.setText(QString::fromStdString(message.text));
+    box.setIcon(message.icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    if (message.buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if (message.buttons == Buttons::Ok) {
+        return Answer::Ok;
+    }
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+bool QtPrompt::ChooseFile(const OpenFileRequest& request, std::string& path) {
+    QFileDialog dialog(owner, QString::fromStdString(request.title));
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        filters << QString::fromStdString(filter.description);
+    }
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    path = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+bool QtPrompt::AskStillName(std::string& name) {
+    StillNameDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : owner);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    name = dialog.Name().toStdString();
+    return true;
+}
+
+}  // namespace qv

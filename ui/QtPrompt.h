@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/Prompt.h"
+
+class QWidget;
+
+namespace qv {
+
+// The prompt of the window: Qt message boxes and dialogs owned by the given widget.
+class QtPrompt : public Prompt {
+  public:
+    explicit QtPrompt(QWidget* owner) : owner(owner) {}
+
+    Answer ShowMessage(const Message& message) override;
+    bool ChooseFile(const OpenFileRequest& request, std::string& path) override;
+    bool AskStillName(std::string& name) override;
+
+  private:
+    QWidget* owner;
+};
+
+}  // namespace qv

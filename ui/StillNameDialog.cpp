@@ -1,0 +1,58 @@
+#include "ui/StillNameDialog.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qv {
+
+namespace {
+
+QFont DialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(9);
+    return font;
+}
+
+}  // namespace
+
+StillNameDialog::StillNameDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("静止画作成"));
+    setFont(DialogFont());
+    setFixedSize(260, 90);
+
+    auto* label = new QLabel(QStringLiteral("静止画のファイル名を入力してください。"), this);
+    label->setGeometry(10, 8, 240, 16);
+
+    nameEdit = new QLineEdit(QStringLiteral("サンプル"), this);
+    nameEdit->setObjectName(QString::number(kNameEditId));
+    nameEdit->setGeometry(10, 28, 240, 22);
+
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("1"));
+    okButton->setGeometry(90, 58, 75, 24);
+    okButton->setDefault(true);
+
+    cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancelButton->setObjectName(QStringLiteral("2"));
+    cancelButton->setGeometry(175, 58, 75, 24);
+
+    connect(okButton, &QPushButton::clicked, this, &StillNameDialog::ConfirmName);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    nameEdit->selectAll();
+    nameEdit->setFocus();
+}
+
+void StillNameDialog::ConfirmName() {
+    const QString text = nameEdit->text().left(kMaxNameLength);
+    if (text.isEmpty()) {
+        return;
+    }
+    name = text;
+    accept();
+}
+
+}  // namespace qv
