@@ -1,0 +1,111 @@
+#include "presentation/PictureConversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace qv {
+namespace {
+
+constexpr int32_t kBytesPerPixel = 3;
+
+// The colour-difference terms of one chroma sample, shared by its four luma samples.
+struct ChromaTerms {
+    int32_t blue;
+    int32_t green;
+    int32_t red;
+};
+
+ChromaTerms TermsOf(int32_t cu, int32_t cv) {
+    return {((cv - 128) * 2018) / 1000, -((cv - 128) * 391) / 1000 - ((cu - 128) * 813) / 1000,
+            ((cu - 128) * 1596) / 1000};
+}
+
+uint8_t Clamped(int32_t value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width) {
+    for (int32_t chroma = 0; chroma < width / 4; ++chroma) {
+        const ChromaTerms terms = TermsOf(u[chroma], v[chroma]);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t luma = ((y[chroma * 4 + i] - 16) * 1164) / 1000;
+            out[0] = Clamped(luma + terms.blue);
+            out[1] = Clamped(luma + terms.green);
+            out[2] = Clamped(luma + terms.red);
+            out += kBytesPerPixel;
+        }
+    }
+}
+
+void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width,
+             int32_t height, bool bottomUp) {
+    const int32_t chromaWidth = width / 4;
+    const int32_t rowBytes = width * kBytesPerPixel;
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t memoryRow = bottomUp ? height - 1 - row : row;
+        ConvertRow(y + row * width, u + row * chromaWidth, v + row * chromaWidth,
+                   out + memoryRow * rowBytes, width);
+    }
+}
+
+void AverageInto(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] = static_cast<uint8_t>((a[i] + b[i]) >> 1);
+    }
+}
+
+void WidenRow(const uint8_t* in, uint8_t* out, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* pixel = in + x * kBytesPerPixel;
+        const uint8_t* next = x + 1 < width ? pixel + kBytesPerPixel : pixel;
+        std::memcpy(out, pixel, kBytesPerPixel);
+        AverageInto(pixel, next, out + kBytesPerPixel, kBytesPerPixel);
+        out += 2 * kBytesPerPixel;
+    }
+}
+
+}  // namespace
+
+void ConvertBottomUp(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+                     int32_t width, int32_t height) {
+    Convert(y, u, v, out, width, height, true);
+}
+
+void ConvertTopDown(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+                    int32_t width, int32_t height) {
+    Convert(y, u, v, out, width, height, false);
+}
+
+void Widen(const uint8_t* in, uint8_t* out, int32_t width, int32_t height) {
+    const int32_t inRowBytes = width * kBytesPerPixel;
+    for (int32_t row = 0; row < height; ++row) {
+        WidenRow(in + row * inRowBytes, out + row * 2 * inRowBytes, width);
+    }
+}
+
+bool Enlarge(uint8_t* buffer, int32_t width, int32_t height) {
+    const size_t wideRowBytes = static_cast<size_t>(width) * 2 * kBytesPerPixel;
+    std::unique_ptr<uint8_t[]> widened(new (std::nothrow)
+                                           uint8_t[wideRowBytes * static_cast<size_t>(height)]);
+    if (!widened) {
+        return false;
+    }
+    Widen(buffer, widened.get(), width, height);
+    for (int32_t row = 0; row + 1 < height; ++row) {
+        const uint8_t* current = widened.get() + row * wideRowBytes;
+        uint8_t* even = buffer + 2 * row * wideRowBytes;
+        std::memcpy(even, current, wideRowBytes);
+        AverageInto(current, current + wideRowBytes, even + wideRowBytes,
+                    static_cast<int32_t>(wideRowBytes));
+    }
+    if (height >= 1) {
+        const uint8_t* last = widened.get() + (height - 1) * wideRowBytes;
+        std::memcpy(buffer + (2 * height - 2) * wideRowBytes, last, wideRowBytes);
+        std::memcpy(buffer + (2 * height - 1) * wideRowBytes, last, wideRowBytes);
+    }
+    return true;
+}
+
+}  // namespace qv
