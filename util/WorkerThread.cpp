@@ -9,10 +9,13 @@ WorkerThread::~WorkerThread() {
 }
 
 bool WorkerThread::StartProcedure(std::function<int()> newProcedure) {
-    if (thread.joinable()) {
+    // A thread that has ended but was never joined is forgotten first; one that still
+    // runs cannot be replaced.
+    if (IsRunning()) {
         return false;
     }
     procedure = std::move(newProcedure);
+    result = 0;
     finished.Reset();
     try {
         thread = std::thread([this] {

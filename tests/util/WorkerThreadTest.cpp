@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "platform/Clock.h"
 #include "platform/Event.h"
 
 namespace qv {
@@ -48,6 +49,24 @@ TEST(WorkerThread, CanBeStartedAgainAfterItEnded) {
     ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
     EXPECT_EQ(worker.Join(0), 42);
     ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
+    EXPECT_EQ(worker.Join(0), 42);
+    EXPECT_EQ(owner.calls, 2);
+}
+
+TEST(WorkerThread, StartRefusesWhileRunningAndForgetsAnEndedThreadThatWasNeverJoined) {
+    Owner owner;
+    WorkerThread worker;
+    ASSERT_TRUE(worker.Start(&owner, &Owner::Run));
+    EXPECT_FALSE(worker.Start(&owner, &Owner::Run));
+    owner.release.Set();
+    bool restarted = false;
+    for (int attempt = 0; attempt < 10000 && !restarted; ++attempt) {
+        restarted = worker.Start(&owner, &Owner::Run);
+        if (!restarted) {
+            platform::SleepMs(1);
+        }
+    }
+    EXPECT_TRUE(restarted);
     EXPECT_EQ(worker.Join(0), 42);
     EXPECT_EQ(owner.calls, 2);
 }

@@ -1,0 +1,90 @@
+#include "container/PacketHeader.h"
+
+#include <algorithm>
+
+#include "util/ByteOrder.h"
+#include "util/File.h"
+
+namespace qv {
+
+namespace field = packet_header_field;
+
+void ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize> bytes, PacketHeader& header) {
+    const uint8_t* b = bytes.data();
+    std::copy_n(b + field::kTag, 2, header.tag);
+    header.deltaMs = LoadU32(b + field::kDeltaMs);
+    header.captureYear = LoadU16(b + field::kCaptureYear);
+    header.captureMonth = b[field::kCaptureMonth];
+    header.captureDay = b[field::kCaptureDay];
+    header.captureHour = b[field::kCaptureHour];
+    header.captureMinute = b[field::kCaptureMinute];
+    header.captureSecond = b[field::kCaptureSecond];
+    header.sections = b[field::kSections];
+    header.packetSize = LoadU32(b + field::kPacketSize);
+    header.auxLength = LoadU32(b + field::kAuxLength);
+    header.audioLength = LoadU32(b + field::kAudioLength);
+    header.audioAttributes = b[field::kAudioAttributes];
+    header.videoLength = LoadU32(b + field::kVideoLength);
+    header.videoExtra = LoadU16(b + field::kVideoExtra);
+    header.videoAttributes = b[field::kVideoAttributes];
+    header.frameResolution = LoadI32(b + field::kFrameResolution);
+}
+
+void EncodePacketHeader(const PacketHeader& header, std::span<uint8_t, PacketHeader::kSize> bytes) {
+    uint8_t* b = bytes.data();
+    std::fill_n(b, PacketHeader::kSize, 0);
+    std::copy_n(header.tag, 2, b + field::kTag);
+    StoreU32(b + field::kDeltaMs, header.deltaMs);
+    StoreU16(b + field::kCaptureYear, header.captureYear);
+    b[field::kCaptureMonth] = header.captureMonth;
+    b[field::kCaptureDay] = header.captureDay;
+    b[field::kCaptureHour] = header.captureHour;
+    b[field::kCaptureMinute] = header.captureMinute;
+    b[field::kCaptureSecond] = header.captureSecond;
+    b[field::kSections] = header.sections;
+    StoreU32(b + field::kPacketSize, header.packetSize);
+    StoreU32(b + field::kAuxLength, header.auxLength);
+    StoreU32(b + field::kAudioLength, header.audioLength);
+    b[field::kAudioAttributes] = header.audioAttributes;
+    StoreU32(b + field::kVideoLength, header.videoLength);
+    StoreU16(b + field::kVideoExtra, header.videoExtra);
+    b[field::kVideoAttributes] = header.videoAttributes;
+    StoreI32(b + field::kFrameResolution, header.frameResolution);
+}
+
+bool ReadPacketHeader(std::FILE* file, uint64_t offset, PacketHeader& header) {
+    uint8_t bytes[PacketHeader::kSize];
+    if (!ReadExactlyAt(file, offset, bytes, sizeof bytes)) {
+        return false;
+    }
+    ParsePacketHeader(bytes, header);
+    return true;
+}
+
+bool LocateSection(const PacketHeader& header, uint8_t sectionBit, SectionLocation& location) {
+    struct Section {
+        uint8_t bit;
+        uint32_t length;
+    };
+    const Section order[] = {{kSectionAux, header.auxLength},
+                             {kSectionAudio, header.audioLength},
+                             {kSectionVideo, header.videoLength}};
+    uint64_t start = PacketHeader::kSize;
+    for (const Section& section : order) {
+        if (!header.HasSection(section.bit)) {
+            continue;
+        }
+        if (section.bit == sectionBit) {
+            if (section.length < PacketHeader::kSectionPrefix) {
+                return false;
+            }
+            location.contentOffset = start + PacketHeader::kSectionPrefix;
+            location.contentLength = section.length - PacketHeader::kSectionPrefix;
+            return true;
+        }
+        start += section.length;
+    }
+    return false;
+}
+
+}  // namespace qv

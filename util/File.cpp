@@ -1,0 +1,78 @@
+#include "util/File.h"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <limits>
+
+namespace qv {
+
+File::File(File&& other) noexcept : file(other.file) {
+    other.file = nullptr;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        file = other.file;
+        other.file = nullptr;
+    }
+    return *this;
+}
+
+File::~File() {
+    Close();
+}
+
+bool File::Open(const std::string& path) {
+    Close();
+    file = std::fopen(path.c_str(), "rb");
+    return file != nullptr;
+}
+
+void File::Close() {
+    if (file != nullptr) {
+        std::fclose(file);
+        file = nullptr;
+    }
+}
+
+size_t ReadUpToAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) {
+    if (file == nullptr || offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) ||
+        fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        return 0;
+    }
+    return std::fread(buffer, 1, size, file);
+}
+
+bool ReadExactlyAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) {
+    if (size == 0) {
+        return file != nullptr;
+    }
+    return ReadUpToAt(file, offset, buffer, size) == size;
+}
+
+bool FileSizeOf(const std::string& path, uint64_t& size) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    const uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error) {
+        return false;
+    }
+    size = bytes;
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+bool CanOpenForReading(const std::string& path) {
+    File file;
+    return file.Open(path);
+}
+
+}  // namespace qv

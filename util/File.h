@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace qv {
+
+// Owns one FILE* opened for binary reading; closes it when it goes.
+class File {
+  public:
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File();
+
+    // Closes what was open and opens path "rb"; false when it cannot be opened.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return file != nullptr; }
+    std::FILE* Get() const { return file; }
+
+  private:
+    std::FILE* file = nullptr;
+};
+
+// Seeks to offset and reads exactly size bytes; false on a failed seek or a short read.
+bool ReadExactlyAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
+// Seeks to offset and reads up to size bytes; returns how many arrived (0 on a failed seek).
+size_t ReadUpToAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
+
+// Size of the file at path; false when it does not exist or is not a regular file.
+bool FileSizeOf(const std::string& path, uint64_t& size);
+bool FileExists(const std::string& path);
+// Whether path can be opened for reading now (opened and closed again).
+bool CanOpenForReading(const std::string& path);
+
+}  // namespace qv
