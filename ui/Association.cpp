@@ -1,10 +1,5 @@
 #include "ui/Association.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,8 +7,7 @@
 
 #include "ui/DesktopEntry.h"
 #include "util/AtomicFile.h"
-
-extern char** environ;
+#include "util/RunProgram.h"
 
 namespace qv {
 
@@ -51,25 +45,10 @@ bool ReadKeyFile(const std::filesystem::path& path, std::string& text) {
     return !file.bad() && static_cast<std::streamsize>(text.size()) <= kMaxKeyFileSize;
 }
 
-// Runs a tool of the desktop's databases with its output discarded, without a shell; a tool
-// that is not installed is no failure.
+// The desktop's databases are refreshed when their tools are installed; a missing tool is no
+// failure.
 void RunToolIfPresent(const char* tool, const std::filesystem::path& folder) {
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        return;
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = tool;
-    std::string argument = folder.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, tool, &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    RunProgram({tool, folder.string()});
 }
 
 }  // namespace

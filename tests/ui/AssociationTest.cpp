@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "RunTool.h"
 #include "TempFolder.h"
 #include "ui/DesktopEntry.h"
+#include "util/RunProgram.h"
 
 namespace qv {
 namespace {
 
 using test::ReadTextFile;
-using test::RunTool;
 using test::TempFolder;
 using test::WriteTextFile;
 
@@ -41,14 +40,15 @@ TEST_F(AssociationTest, RegistrationIsSeenByTheDesktopTools) {
     ASSERT_EQ(association.RegisterAssociation(), 1);
     EXPECT_EQ(association.IsAssociationRegistered(), 1);
 
-    const test::ToolResult query =
-        RunTool({"xdg-mime", "query", "default", Association::kMimeType}, Session());
+    const std::vector<std::string> session = Session();
+    const ProgramResult query =
+        RunProgram({"xdg-mime", "query", "default", Association::kMimeType}, &session);
     EXPECT_EQ(query.status, 0);
     EXPECT_EQ(query.output, std::string(Association::kDesktopEntryName) + "\n");
 
     WriteTextFile(home / "rec.msd", "MSD");
-    const test::ToolResult type =
-        RunTool({"xdg-mime", "query", "filetype", (home / "rec.msd").string()}, Session());
+    const ProgramResult type =
+        RunProgram({"xdg-mime", "query", "filetype", (home / "rec.msd").string()}, &session);
     EXPECT_EQ(type.output, std::string(Association::kMimeType) + "\n");
 }
 
@@ -68,8 +68,8 @@ TEST_F(AssociationTest, ProgramPathCannotChangeTheCommand) {
     const std::filesystem::path arguments = home / "arguments.txt";
     session.push_back("QV_ARGUMENTS=" + arguments.string());
     const std::filesystem::path recording = home / "a b.msd";
-    const test::ToolResult launch = RunTool(
-        {"gio", "launch", association.DesktopEntryPath().string(), recording.string()}, session);
+    const ProgramResult launch = RunProgram(
+        {"gio", "launch", association.DesktopEntryPath().string(), recording.string()}, &session);
     ASSERT_EQ(launch.status, 0);
     for (int wait = 0; wait < 200 && ReadTextFile(arguments).empty(); ++wait) {
         ::usleep(10000);
