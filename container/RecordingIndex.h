@@ -60,6 +60,7 @@ class RecordingIndex {
     uint32_t packetCount = 0;
     uint32_t videoCount = 0;
     uint32_t lastVideoPacket = 0;
+    // contentFlags has the video bit (also when the audio bit is set).
     bool isVideoRecording = false;
 };
 

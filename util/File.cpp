@@ -1,5 +1,6 @@
 #include "util/File.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -50,6 +51,15 @@ bool ReadExactlyAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) 
         return file != nullptr;
     }
     return ReadUpToAt(file, offset, buffer, size) == size;
+}
+
+bool SizeOfOpenFile(std::FILE* file, uint64_t& size) {
+    struct stat status {};
+    if (file == nullptr || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    size = static_cast<uint64_t>(status.st_size);
+    return true;
 }
 
 bool FileSizeOf(const std::string& path, uint64_t& size) {

@@ -32,6 +32,8 @@ bool ReadExactlyAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
 // Seeks to offset and reads up to size bytes; returns how many arrived (0 on a failed seek).
 size_t ReadUpToAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
 
+// Size of an open file; false when it cannot be taken.
+bool SizeOfOpenFile(std::FILE* file, uint64_t& size);
 // Size of the file at path; false when it does not exist or is not a regular file.
 bool FileSizeOf(const std::string& path, uint64_t& size);
 bool FileExists(const std::string& path);

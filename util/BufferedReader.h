@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace qv {
+
+// Reads small pieces of a file at ascending offsets through one buffer allocated once, so
+// a walk over many small headers costs one system call per buffer, not one per header.
+// Pieces larger than the buffer are read directly.
+class BufferedReader {
+  public:
+    static constexpr size_t kDefaultCapacity = 128 * 1024;
+
+    explicit BufferedReader(std::FILE* file, size_t capacity = kDefaultCapacity);
+
+    // Copies size bytes at offset into out; false on a failed seek or a short read.
+    bool ReadExactly(uint64_t offset, void* out, size_t size);
+
+  private:
+    bool Holds(uint64_t offset, size_t size) const;
+
+    std::FILE* file;
+    std::unique_ptr<uint8_t[]> buffer;
+    size_t capacity;
+    uint64_t bufferStart = 0;
+    size_t bufferFilled = 0;
+};
+
+}  // namespace qv

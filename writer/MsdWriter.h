@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "container/HdpFile.h"
+#include "container/KtpFile.h"
+#include "container/MsdHeader.h"
+#include "container/PacketHeader.h"
+
+namespace qv {
+
+struct CaptureTime {
+    uint16_t year = 2026;
+    uint8_t month = 1;
+    uint8_t day = 1;
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+};
+
+// One packet to write. A section is written when its payload is present (an empty
+// payload gives a section of just its 4-byte prefix). Section payloads are opaque here.
+struct WriterPacket {
+    uint32_t deltaMs = 0;
+    std::optional<std::vector<uint8_t>> aux;
+    std::optional<std::vector<uint8_t>> audio;
+    uint8_t audioAttributes = 0;
+    std::optional<std::vector<uint8_t>> video;
+    uint8_t videoAttributes = 0;
+    uint16_t videoExtra = 0;
+    // Default: the recording's resolution code.
+    std::optional<int32_t> frameResolution;
+    // Tiles the picture codes without reference, for the revision "2" ktp record.
+    // Default: every tile for a plain key frame, none for relative and difference frames.
+    std::optional<uint64_t> tileMask;
+    // Default: the recording's start plus the packet's time.
+    std::optional<CaptureTime> capture;
+    // Changes the packet header after the writer filled it in: makes broken packets.
+    std::function<void(PacketHeader&)> damageHeader;
+
+    // Chained setters, so a test describes a packet in one expression.
+    WriterPacket& Delta(uint32_t ms);
+    WriterPacket& Aux(std::vector<uint8_t> payload);
+    WriterPacket& Audio(uint8_t attributes, std::vector<uint8_t> payload = {});
+    WriterPacket& Video(uint8_t attributes, std::vector<uint8_t> payload = {});
+    WriterPacket& Tiles(uint64_t mask);
+    WriterPacket& Damage(std::function<void(PacketHeader&)> damage);
+};
+
+struct WriterOptions {
+    char revision = '2';
+    uint8_t contentFlags = kContentVideo;
+    int32_t resolutionCode = 0;
+    CaptureTime start;
+
+    static WriterOptions VideoRecording(int32_t resolutionCode = 0, char revision = '2');
+    // Audio recordings carry resolution code -1.
+    static WriterOptions AudioRecording(char revision = '2');
+};
+
+// Which companions Finish writes beside the recording.
+enum CompanionFiles : uint32_t {
+    kNoCompanions = 0,
+    kWriteHdp = 1,
+    kWriteKtp = 2,
+    kWriteCompanions = kWriteHdp | kWriteKtp,
+};
+
+// Where a written packet went.
+struct WrittenPacket {
+    uint32_t fileOffset = 0;
+    uint32_t timeMs = 0;
+    bool hasVideo = false;
+    uint8_t videoAttributes = 0;
+    uint64_t tileMask = 0;
+};
+
+// Makes MSD recordings: add setup and main packets in file order, then Finish writes the
+// file (header counts, setup area and duration taken from what was added) and, on
+// request, its hdp and ktp companions. The damage hooks make deliberately broken
+// recordings for tests; without them every file is well formed.
+class MsdWriter {
+  public:
+    explicit MsdWriter(const WriterOptions& options = {});
+
+    void AddSetupPacket(const WriterPacket& packet);
+    void AddPacket(const WriterPacket& packet);
+    void AddVideoPacket(uint32_t deltaMs, uint8_t videoAttributes,
+                        std::span<const uint8_t> payload = {});
+    void AddAudioPacket(uint32_t deltaMs, uint8_t audioAttributes,
+                        std::span<const uint8_t> payload = {});
+
+    // The header Finish writes (before damageHeader).
+    MsdHeader Header() const;
+    const std::vector<WrittenPacket>& SetupPackets() const { return setupPackets; }
+    // Offsets are final once everything is added.
+    std::vector<WrittenPacket> MainPackets() const;
+
+    // Writes path and the companions named by `companions`; false when a file cannot be
+    // written.
+    bool Finish(const std::string& path, uint32_t companions = kNoCompanions) const;
+
+    std::function<void(MsdHeader&)> damageHeader;
+    std::function<void(std::vector<HdpRecord>&)> damageHdp;
+    std::function<void(std::vector<KtpRecord>&)> damageKtp;
+
+  private:
+    WrittenPacket AppendPacket(const WriterPacket& packet, uint32_t timeMs,
+                               std::vector<uint8_t>& area);
+    std::vector<HdpRecord> HdpRecords() const;
+    std::vector<KtpRecord> KtpRecords() const;
+    KtpRecord KtpRecordOf(const WrittenPacket& packet) const;
+
+    WriterOptions options;
+    std::vector<uint8_t> setupArea;
+    std::vector<uint8_t> mainArea;
+    std::vector<WrittenPacket> setupPackets;
+    // fileOffset counted from the start of the main area.
+    std::vector<WrittenPacket> mainPackets;
+    uint32_t nextTimeMs = 0;
+};
+
+}  // namespace qv
