@@ -1,27 +1,33 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "audio/AudioPlayer.h"
+#include "audio/AudioPlayerOwner.h"
+#include "container/MsdHeader.h"
+#include "container/PacketHeader.h"
+#include "container/RecordingIndex.h"
+#include "engine/AudioSlotPair.h"
 #include "engine/DecodedFrame.h"
 #include "platform/Event.h"
+#include "util/File.h"
 #include "util/WorkerThread.h"
+#include "video/VideoDecoder.h"
+#include "video/VideoFrameInfo.h"
 
 namespace qv {
 
 class PlayerHost;
-class RecordingIndex;
-class VideoDecoder;
-struct MsdHeader;
-struct PacketHeader;
-struct VideoFrameInfo;
+struct KtpChain;
 
 // The playback engine: opens one recording at a time, owns its decoding resources and the
 // playback thread, and carries out the transport commands. Every public operation is
 // called on the dialog's thread; the playback thread reads the run flags.
-class Player {
+class Player : public AudioPlayerOwner {
   public:
     enum IndexMode : int32_t {
         kNothingLoaded = 0,
@@ -33,9 +39,9 @@ class Player {
     explicit Player(PlayerHost* dialog);
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
-    ~Player();
+    ~Player() override;
 
-    // Allocates the header buffers and the DecodedFrame; false means the Player is unusable.
+    // Allocates the DecodedFrame and the start event; false means the Player is unusable.
     bool Init();
 
     int Open(const std::string& path);
@@ -65,10 +71,73 @@ class Player {
     int32_t Width() const { return width; }
     int32_t Height() const { return height; }
     const std::string& Path() const { return path; }
+    const MsdHeader& Header() const { return header; }
+
+    // What the AudioPlayer reaches through its owner.
+    AudioSlotPair& AudioSlots() override { return *audioSlots; }
+    platform::Event& AudioReadyEvent() override;
+    void PostToDialog(uint32_t message, int64_t lParam) override;
 
   private:
+    // Lifecycle (Player.cpp).
+    int Load();
+    bool LoadVideoResources();
+    void ReleaseVideoResources();
+    bool LoadAudioResources();
+    void ReleaseAudioResources();
+    bool StartThread();
+    void StopThread();
+    int OpenFiles(bool withCompanions);
+    void CloseFiles();
+    int StartScannedRun(int64_t startMs);
+    int StartCompanionRun(int64_t startMs);
+
+    // The playback thread (PlaybackLoop.cpp).
+    struct RunClock;
+    int PlaybackProcedure();
+    bool RunScannedLoop();
+    bool RunCompanionLoop();
+    bool PacketDue(RunClock& clock, uint32_t& elapsed, uint32_t& wait);
+    void BetweenPackets(RunClock& clock, uint32_t elapsed);
+    void MarkPresented(RunClock& clock, uint32_t elapsed, uint32_t wait);
+    bool PresentPacket(uint64_t packetOffset, bool playAudio, uint32_t audioLookMs);
+    bool PresentAudio(uint64_t packetOffset, uint32_t audioLookMs);
+    bool PresentVideo(uint64_t packetOffset);
+
+    // One video packet (PacketDecoding.cpp).
+    int ReadVideoSection(std::FILE* file, uint64_t packetOffset, const PacketHeader& packet);
+    int DecodeKeyPicture(uint32_t timeMs);
+    int DecodeDifferencePicture(uint32_t timeMs);
+    int DecodeVideo(uint32_t timeMs);
+    int DecodePacketAt(uint64_t fileOffset);
+    int ShowPacketAt(uint64_t fileOffset);
+    void InvalidateRefreshedTiles();
+
+    // Steps and seeks (Stepping.cpp).
+    bool StepPreconditions(int32_t count);
+    int StepScanned(int64_t ordinalDelta);
+    int StepCompanionForward(int32_t count);
+    int StepCompanionBack(int32_t count);
+    int SeekScanned(uint32_t t);
+    int SeekCompanion(uint32_t t);
+    int ShowCompanionTarget(int64_t record, uint32_t packetOffset);
+    bool ReadRecordPacket(int64_t record, uint32_t& packetOffset, PacketHeader& packet);
+    int FailCommand();
+
+    // Reference chains (ChainPreparation.cpp).
+    int PrepareChain(int32_t k);
+    int DecodeSetupPackets();
+    int PrepareChainKtp1(uint32_t target, uint32_t hdpRecord);
+    int PrepareChainKtp2(uint32_t target);
+    bool FindKtp1Start(uint32_t target, uint32_t hdpRecord, int64_t& position,
+                       bool& nothingToPrepare);
+    int DecodeChain(const KtpChain& chain, uint32_t target);
+    int PrepareChainForTarget(uint32_t packetOffset, int64_t record);
+
     PlayerHost* dialog;
     std::string path;
+    MsdHeader header;
+    PacketHeader packetHeader;
 
     std::atomic<int32_t> indexMode{kNothingLoaded};
     int32_t hasCompanions = 0;
@@ -76,16 +145,44 @@ class Player {
     int32_t width = 0;
     int32_t height = 0;
     int32_t rgbBytes = 0;
+    RecordingIndex index;
+
+    File msdFile;
+    File hdpFile;
+    File ktpFile;
+    uint64_t msdSize = 0;
+    uint64_t hdpSize = 0;
+    uint64_t ktpSize = 0;
 
     std::atomic<int32_t> state{0};
     std::atomic<int32_t> stopRequest{0};
     std::atomic<int32_t> quit{0};
     std::atomic<double> rate{1.0};
-    std::atomic<uint32_t> positionMs{0};
+    uint32_t currentPacket = 0;
+    uint32_t lastPresentedPacket = 0;
+    int64_t currentRecord = 0;
+    int64_t lastPlayedRecord = 0;
+    uint64_t currentPacketOffset = 0;
     std::atomic<uint8_t> currentSections{0};
+    std::atomic<uint32_t> positionMs{0};
 
-    WorkerThread thread;
+    std::unique_ptr<VideoDecoder> decoder;
+    std::array<std::unique_ptr<uint8_t[]>, 3> referencePlanes;
+    size_t referenceYSize = 0;
+    std::unique_ptr<DecodedFrame> decodedFrame;
+    std::unique_ptr<uint8_t[]> payload;
+    size_t payloadCapacity = 0;
+    VideoFrameInfo frameInfo;
+    int32_t tablesValid = 0;
+    int32_t haveReference = 0;
+    std::array<int32_t, kMaxTiles> tileValid{};
+
+    std::unique_ptr<AudioPlayer> audioPlayer;
+    std::unique_ptr<AudioSlotPair> audioSlots;
+
     std::unique_ptr<platform::Event> startEvent;
+    // Declared last so that it is joined before anything the thread uses goes away.
+    WorkerThread thread;
 };
 
 }  // namespace qv

@@ -1,0 +1,181 @@
+#include "engine/PacketDecoding.h"
+
+#include <algorithm>
+#include <new>
+
+#include "container/Resolution.h"
+#include "engine/FramePublishing.h"
+#include "engine/Player.h"
+#include "engine/PlayerHost.h"
+#include "util/ByteOrder.h"
+
+namespace qv {
+
+namespace {
+
+constexpr size_t kCodedHeightOffset = 20;
+constexpr size_t kDataOffsetField = 4;
+constexpr size_t kDescriptorOffset = 32;
+constexpr int kTileCodeBase = 100;
+constexpr int kMaxModeBytes = 16;
+
+uint8_t ByteAt(std::span<const uint8_t> payload, size_t offset) {
+    return offset < payload.size() ? payload[offset] : 0;
+}
+
+int TilesForHeight(int32_t height) {
+    switch (height) {
+        case 60:
+            return 1;
+        case 120:
+            return 4;
+        case 240:
+            return 16;
+        case 480:
+            return 64;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int ResolutionMismatch(const PacketHeader& packet, std::span<const uint8_t> payload) {
+    if (payload.size() < kCodedHeightOffset + 4) {
+        return 0;
+    }
+    const int32_t code =
+        ResolutionCodeForHeight(static_cast<int32_t>(LoadU32(payload.data() + kCodedHeightOffset)));
+    if (code < 0) {
+        return 0;
+    }
+    return code != packet.frameResolution ? 1 : 0;
+}
+
+uint8_t TileModeOf(std::span<const uint8_t> payload, int tile) {
+    const int tiles = ByteAt(payload, kDescriptorOffset) - kTileCodeBase;
+    const int modeBytes = tiles == 1 ? 1 : std::clamp(tiles / 4, 0, kMaxModeBytes);
+    const size_t mapStart = static_cast<size_t>(ByteAt(payload, kDataOffsetField) |
+                                                (ByteAt(payload, kDataOffsetField + 1) << 8)) +
+                            2;
+    const int mapByte = tile / 4;
+    if (mapByte >= modeBytes) {
+        return 0;
+    }
+    return (ByteAt(payload, mapStart + static_cast<size_t>(mapByte)) >> (2 * (tile % 4))) & 3;
+}
+
+int Player::ReadVideoSection(std::FILE* file, uint64_t packetOffset, const PacketHeader& packet) {
+    SectionLocation video;
+    if (!LocateSection(packet, kSectionVideo, video)) {
+        return 0;
+    }
+    frameInfo.payloadLength = video.contentLength;
+    frameInfo.inter = (packet.videoAttributes & kVideoInter) ? 1 : 0;
+    frameInfo.relative = (packet.videoAttributes & kVideoRelative) ? 1 : 0;
+    frameInfo.tableMode = TableModeOf(packet.videoAttributes);
+
+    const uint64_t contentStart = packetOffset + video.contentOffset;
+    // A length from a damaged file must not make us allocate what the file cannot hold.
+    if (contentStart > msdSize || video.contentLength > msdSize - contentStart) {
+        return 0;
+    }
+    if (video.contentLength > payloadCapacity) {
+        const size_t grown = static_cast<size_t>(video.contentLength) + 1;
+        payload.reset(new (std::nothrow) uint8_t[grown]);
+        payloadCapacity = payload ? grown : 0;
+        if (!payload) {
+            return 0;
+        }
+    }
+    if (!ReadExactlyAt(file, contentStart, payload.get(), video.contentLength)) {
+        return 0;
+    }
+    frameInfo.halfSize =
+        ResolutionMismatch(packet, std::span<const uint8_t>(payload.get(), video.contentLength));
+    return 1;
+}
+
+int Player::DecodeKeyPicture(uint32_t timeMs) {
+    DecodedFrame& frame = *decodedFrame;
+    int decoded = 0;
+    {
+        platform::LockGuard guard(dialog->DecodeLock());
+        decoded = decoder->DecodeKeyFrame(referencePlanes[0].get(), referencePlanes[1].get(),
+                                          referencePlanes[2].get(), frame.y.get(), frame.u.get(),
+                                          frame.v.get(), frameInfo, payload.get(), tablesValid);
+    }
+    frame.timeMs = static_cast<int32_t>(timeMs);
+    if (!decoded) {
+        frame.width = 0;
+        frame.height = 0;
+        return 0;
+    }
+    frame.halfSize = static_cast<int32_t>(frameInfo.halfSize);
+    frame.width = static_cast<int32_t>(frameInfo.width);
+    frame.height = static_cast<int32_t>(frameInfo.height);
+    if (frameInfo.relative) {
+        return haveReference;
+    }
+    haveReference = 1;
+    std::fill_n(tileValid.begin(), TilesForHeight(frame.height), 1);
+    return 1;
+}
+
+int Player::DecodeDifferencePicture(uint32_t timeMs) {
+    DecodedFrame& frame = *decodedFrame;
+    frame.timeMs = static_cast<int32_t>(timeMs);
+    frame.halfSize = static_cast<int32_t>(frameInfo.halfSize);
+    if (tablesValid == 1 && decoder->DecodeDifferenceFrame(
+                                referencePlanes[0].get(), referencePlanes[1].get(),
+                                referencePlanes[2].get(), frame.y.get(), frame.u.get(),
+                                frame.v.get(), frameInfo, payload.get(), tileValid, tablesValid)) {
+        frame.width = static_cast<int32_t>(frameInfo.width);
+        frame.height = static_cast<int32_t>(frameInfo.height);
+        return 1;
+    }
+    frame.width = 0;
+    frame.height = 0;
+    InvalidateRefreshedTiles();
+    return 0;
+}
+
+void Player::InvalidateRefreshedTiles() {
+    const std::span<const uint8_t> coded(payload.get(), frameInfo.payloadLength);
+    for (int tile = 0; tile < kMaxTiles; ++tile) {
+        if (TileModeOf(coded, tile) == 0) {
+            tileValid[static_cast<size_t>(tile)] = 0;
+        }
+    }
+}
+
+int Player::DecodeVideo(uint32_t timeMs) {
+    return frameInfo.inter ? DecodeDifferencePicture(timeMs) : DecodeKeyPicture(timeMs);
+}
+
+int Player::DecodePacketAt(uint64_t fileOffset) {
+    if (!ReadPacketHeader(msdFile.Get(), fileOffset, packetHeader)) {
+        return 0;
+    }
+    if (!packetHeader.HasSection(kSectionVideo)) {
+        return 1;
+    }
+    if (!ReadVideoSection(msdFile.Get(), fileOffset, packetHeader)) {
+        return 0;
+    }
+    platform::LockGuard guard(decodedFrame->lock);
+    DecodeVideo(0);
+    return 1;
+}
+
+int Player::ShowPacketAt(uint64_t fileOffset) {
+    if (!ReadPacketHeader(msdFile.Get(), fileOffset, packetHeader)) {
+        return 0;
+    }
+    if (!packetHeader.HasSection(kSectionVideo)) {
+        return 1;
+    }
+    return PresentVideo(fileOffset) ? 1 : 0;
+}
+
+}  // namespace qv

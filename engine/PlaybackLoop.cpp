@@ -1,0 +1,185 @@
+#include <sys/types.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "container/HdpFile.h"
+#include "engine/FramePublishing.h"
+#include "engine/Messages.h"
+#include "engine/Player.h"
+#include "engine/PlayerHost.h"
+#include "engine/RunTiming.h"
+#include "platform/Clock.h"
+
+namespace qv {
+
+namespace {
+constexpr uint32_t kCheckIntervalMs = 10;
+// How often the companion loop looks whether the audio thread took the last slot.
+constexpr uint32_t kCompanionAudioLookMs = 1;
+
+bool SeekTo(std::FILE* file, uint64_t offset) {
+    return offset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+           fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+}  // namespace
+
+// Timing of one run: when the last packet was presented and what the next one waits.
+struct Player::RunClock {
+    int64_t counterBase = platform::CounterTicks();
+    uint32_t nextDelayMs = 0;
+    uint32_t lateMs = 0;
+    uint32_t positionTickMs = 0;
+};
+
+int Player::PlaybackProcedure() {
+    for (;;) {
+        startEvent->Wait();
+        startEvent->Reset();
+        if (quit) {
+            // A run that was started but never got going still ends with its message.
+            if (state == 1) {
+                CloseFiles();
+                state = 0;
+                dialog->PostMessage(UM_RUN_STOPPED, 0);
+            }
+            stopRequest = 1;
+            return 0;
+        }
+        const bool reachedEnd = indexMode == kScanned ? RunScannedLoop() : RunCompanionLoop();
+        CloseFiles();
+        state = 0;
+        dialog->PostMessage(reachedEnd ? UM_RUN_FINISHED : UM_RUN_STOPPED, 0);
+        if (quit) {
+            return 0;
+        }
+    }
+}
+
+bool Player::PacketDue(RunClock& clock, uint32_t& elapsed, uint32_t& wait) {
+    wait = RunWaitMs(clock.nextDelayMs, clock.lateMs, rate);
+    elapsed = ElapsedMs(platform::CounterTicks(), clock.counterBase);
+    // A packet with nothing left to wait for goes at once, so full speed never sleeps.
+    return wait == 0 || elapsed > wait;
+}
+
+void Player::BetweenPackets(RunClock& clock, uint32_t elapsed) {
+    positionMs += PositionStepMs(elapsed, clock.positionTickMs, rate);
+    platform::SleepMs(kCheckIntervalMs);
+}
+
+void Player::MarkPresented(RunClock& clock, uint32_t elapsed, uint32_t wait) {
+    clock.counterBase = platform::CounterTicks();
+    clock.positionTickMs = 0;
+    clock.lateMs = elapsed - wait;
+}
+
+bool Player::RunScannedLoop() {
+    const std::span<const PacketEntry> packets = index.Packets();
+    const uint32_t packetCount = index.PacketCount();
+    RunClock clock;
+    uint32_t p = currentPacket;
+    while (!quit && !stopRequest && p < packetCount) {
+        uint32_t elapsed = 0;
+        uint32_t wait = 0;
+        if (!PacketDue(clock, elapsed, wait)) {
+            BetweenPackets(clock, elapsed);
+            continue;
+        }
+        MarkPresented(clock, elapsed, wait);
+        if (p + 1 < packetCount) {
+            clock.nextDelayMs = packets[p + 1].deltaMs;
+        }
+        positionMs = packets[p].timeMs;
+        currentSections = packets[p].sections;
+        if (!PresentPacket(packets[p].fileOffset, !isVideo, kCheckIntervalMs)) {
+            break;
+        }
+        lastPresentedPacket = p;
+        ++p;
+        platform::SleepMs(rate == 1.0 ? kCheckIntervalMs : 0);
+    }
+    return p >= packetCount;
+}
+
+bool Player::RunCompanionLoop() {
+    RunClock clock;
+    int64_t r = currentRecord;
+    uint64_t o = currentPacketOffset;
+    while (!quit && !stopRequest) {
+        uint32_t elapsed = 0;
+        uint32_t wait = 0;
+        if (!PacketDue(clock, elapsed, wait)) {
+            BetweenPackets(clock, elapsed);
+            continue;
+        }
+        MarkPresented(clock, elapsed, wait);
+        HdpRecord record;
+        if (!ReadHdpRecord(hdpFile.Get(), static_cast<uint64_t>(r) / HdpRecord::kSize, record)) {
+            return false;
+        }
+        positionMs = record.timeMs;
+        // Sound keeps its pace only at the recorded speed.
+        if (!PresentPacket(o, !isVideo && rate == 1.0, kCompanionAudioLookMs)) {
+            return false;
+        }
+        lastPlayedRecord = r;
+        r += HdpRecord::kSize;
+        if (static_cast<uint64_t>(r) >= hdpSize) {
+            return true;
+        }
+        o += packetHeader.packetSize;
+        PacketHeader next;
+        if (!ReadPacketHeader(msdFile.Get(), o, next)) {
+            return false;
+        }
+        clock.nextDelayMs = next.deltaMs;
+        platform::SleepMs(rate == 1.0 ? kCheckIntervalMs : 0);
+    }
+    return false;
+}
+
+bool Player::PresentPacket(uint64_t packetOffset, bool playAudio, uint32_t audioLookMs) {
+    if (!ReadPacketHeader(msdFile.Get(), packetOffset, packetHeader)) {
+        return false;
+    }
+    if (playAudio && packetHeader.HasSection(kSectionAudio) &&
+        !PresentAudio(packetOffset, audioLookMs)) {
+        return false;
+    }
+    if (!packetHeader.HasSection(kSectionVideo) || !isVideo) {
+        return true;
+    }
+    if (indexMode != kScanned) {
+        currentSections = packetHeader.sections;
+    }
+    return !quit && PresentVideo(packetOffset);
+}
+
+bool Player::PresentAudio(uint64_t packetOffset, uint32_t audioLookMs) {
+    platform::Event& audioReadyEvent = dialog->AudioReadyEvent();
+    // One filled slot at a time: the audio thread clears the event when it takes it.
+    while (!quit && audioReadyEvent.IsSet()) {
+        platform::SleepMs(audioLookMs);
+    }
+    if (quit) {
+        return false;
+    }
+    const uint64_t auxBytes = packetHeader.HasSection(kSectionAux) ? packetHeader.auxLength : 0;
+    return SeekTo(msdFile.Get(), packetOffset + PacketHeader::kSize + auxBytes) &&
+           FillAudioSlot(*audioSlots, msdFile.Get(), packetHeader.audioLength,
+                         packetHeader.audioAttributes, positionMs, audioReadyEvent);
+}
+
+bool Player::PresentVideo(uint64_t packetOffset) {
+    if (!ReadVideoSection(msdFile.Get(), packetOffset, packetHeader)) {
+        return false;
+    }
+    DecodedFrame& frame = *decodedFrame;
+    platform::LockGuard guard(frame.lock);
+    const int decoded = DecodeVideo(positionMs);
+    PushFrame(*dialog, frame, decoded ? 0 : 1);
+    return true;
+}
+
+}  // namespace qv
