@@ -1,0 +1,243 @@
+#include "ui/StillExport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ScriptedPrompt.h"
+#include "TempFolder.h"
+#include "engine/FrameRing.h"
+#include "presentation/PictureConversion.h"
+#include "ui/JpegFile.h"
+
+#include <jpeglib.h>
+
+namespace qv {
+namespace {
+
+using test::ScriptedPrompt;
+using test::TempFolder;
+
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Image DecodeJpeg(const std::filesystem::path& path) {
+    Image image;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return image;
+    }
+    jpeg_decompress_struct decompressor;
+    jpeg_error_mgr errors;
+    decompressor.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&decompressor);
+    jpeg_stdio_src(&decompressor, file);
+    jpeg_read_header(&decompressor, TRUE);
+    decompressor.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&decompressor);
+    image.width = static_cast<int32_t>(decompressor.output_width);
+    image.height = static_cast<int32_t>(decompressor.output_height);
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    while (decompressor.output_scanline < decompressor.output_height) {
+        JSAMPROW row = image.rgb.data() + decompressor.output_scanline * image.width * 3;
+        jpeg_read_scanlines(&decompressor, &row, 1);
+    }
+    jpeg_finish_decompress(&decompressor);
+    jpeg_destroy_decompress(&decompressor);
+    std::fclose(file);
+    return image;
+}
+
+// Publishes a smooth picture into slot 1 of the ring, as the Player would.
+void PublishPicture(FrameRing& ring, int32_t width, int32_t height, int32_t halfSize) {
+    FrameSlot& slot = ring.ringSlots[1];
+    slot.width = width;
+    slot.height = height;
+    slot.ySize = width * height;
+    slot.halfSize = halfSize;
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t x = 0; x < width; ++x) {
+            slot.y[row * width + x] = static_cast<uint8_t>(40 + (160 * x) / width);
+        }
+        for (int32_t x = 0; x < width / 4; ++x) {
+            slot.u[row * (width / 4) + x] = static_cast<uint8_t>(100 + (60 * row) / height);
+            slot.v[row * (width / 4) + x] = static_cast<uint8_t>(150 - (40 * x * 4) / width);
+        }
+    }
+    ring.newestSlot = 1;
+}
+
+// What the still must show: the conversion, widened and enlarged as on screen, in RGB.
+Image ExpectedStill(const FrameSlot& slot) {
+    Image image{slot.width, slot.height, {}};
+    std::vector<uint8_t> bgr(static_cast<size_t>(slot.width) * slot.height * 3);
+    ConvertTopDown(slot.y.get(), slot.u.get(), slot.v.get(), bgr.data(), slot.width, slot.height);
+    if (3 * slot.width != 4 * slot.height) {
+        std::vector<uint8_t> wide(bgr.size() * 2);
+        Widen(bgr.data(), wide.data(), image.width, image.height);
+        bgr.swap(wide);
+        image.width *= 2;
+    }
+    if (slot.halfSize != 0) {
+        bgr.resize(bgr.size() * 4);
+        EXPECT_TRUE(Enlarge(bgr.data(), image.width, image.height));
+        image.width *= 2;
+        image.height *= 2;
+    }
+    JpegFile::SwapRedBlue(bgr.data(), image.width, image.height);
+    image.rgb = bgr;
+    return image;
+}
+
+TEST(StillExportTest, SavesThePictureAtItsOwnSize) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int32_t halfSize;
+        int32_t stillWidth;
+        int32_t stillHeight;
+    };
+    const Case cases[] = {
+        {160, 120, 0, 160, 120},  // 4:3 as it is
+        {80, 120, 0, 160, 120},   // half of 4:3 wide: widened
+        {80, 60, 1, 160, 120},    // half size: enlarged
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        FrameRing ring;
+        ScriptedPrompt prompt;
+        PublishPicture(ring, c.width, c.height, c.halfSize);
+        StillExport still(ring, prompt, folder.Path());
+        ASSERT_EQ(still.SaveStill((folder / "still.jpg").string()), 1);
+
+        const Image saved = DecodeJpeg(folder / "still.jpg");
+        const Image expected = ExpectedStill(ring.ringSlots[1]);
+        ASSERT_EQ(saved.width, c.stillWidth);
+        ASSERT_EQ(saved.height, c.stillHeight);
+        ASSERT_EQ(expected.rgb.size(), saved.rgb.size());
+        int64_t totalError = 0;
+        int worst = 0;
+        for (size_t i = 0; i < saved.rgb.size(); ++i) {
+            const int error = std::abs(saved.rgb[i] - expected.rgb[i]);
+            totalError += error;
+            worst = std::max(worst, error);
+        }
+        EXPECT_LE(static_cast<double>(totalError) / saved.rgb.size(), 1.0) << c.width;
+        EXPECT_LE(worst, 6) << c.width;
+        EXPECT_TRUE(prompt.messages.empty());
+    }
+}
+
+TEST(StillExportTest, ExportNamesTheStillAndConfirmsThePath) {
+    TempFolder folder;
+    FrameRing ring;
+    ScriptedPrompt prompt;
+    PublishPicture(ring, 160, 120, 0);
+    StillExport still(ring, prompt, folder.Path());
+    prompt.stillNames = {"サンプル", "サンプル.jpg", "shot.JPG"};
+    for (int i = 0; i < 3; ++i) {
+        still.ExportStill();
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "サンプル.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "shot.JPG.jpg"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+    ASSERT_EQ(prompt.messages.size(), 3u);
+    EXPECT_EQ(prompt.messages[0].text, "静止画保存成功 \n" + (folder / "サンプル.jpg").string());
+    EXPECT_EQ(prompt.messages[0].caption, "静止画保存");
+    EXPECT_EQ(prompt.messages[0].buttons, Prompt::Buttons::Ok);
+    EXPECT_EQ(prompt.messages[0].icon, Prompt::Icon::None);
+}
+
+TEST(StillExportTest, NothingIsAskedOrShownWithoutAPictureAndFailuresStaySilent) {
+    TempFolder folder;
+    FrameRing ring;
+    ScriptedPrompt prompt;
+    StillExport still(ring, prompt, folder.Path());
+    prompt.stillNames = {"a"};
+    still.ExportStill();
+    EXPECT_EQ(prompt.stillNameRequests, 0);
+
+    PublishPicture(ring, 160, 120, 0);
+    prompt.stillNames = {"no such folder/a", "../outside"};
+    still.ExportStill();  // cannot be opened
+    still.ExportStill();  // would leave the folder
+    EXPECT_EQ(prompt.stillNameRequests, 2);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "outside.jpg"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST(StillExportTest, StillPathStaysInItsFolder) {
+    struct Case {
+        const char* name;
+        const char* path;  // empty: refused
+    };
+    const Case cases[] = {
+        {"a", "/p/a.jpg"},
+        {"a.jpg", "/p/a.jpg"},
+        {".jpg", "/p/.jpg"},
+        {"sub/b", "/p/sub/b.jpg"},
+        {"/etc/x", "/p//etc/x.jpg"},
+        {"sub/../c", "/p/sub/../c.jpg"},
+        {"../x", ""},
+        {"sub/../../x", ""},
+    };
+    for (const Case& c : cases) {
+        std::string path;
+        const bool accepted = StillExport::StillPath("/p", c.name, path);
+        EXPECT_EQ(accepted, c.path[0] != '\0') << c.name;
+        if (accepted) {
+            EXPECT_EQ(path, c.path) << c.name;
+        }
+    }
+}
+
+TEST(StillExportTest, UnwritableProgramFolderSendsStillsToThePicturesFolder) {
+    TempFolder home;
+    test::WriteTextFile(home / "config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    const std::filesystem::path folder = StillExport::StillFolder(home / "missing-program-folder");
+    EXPECT_EQ(folder, home / "Bilder" / "Quenvista");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    std::filesystem::remove(home / "config" / "user-dirs.dirs");
+    EXPECT_EQ(StillExport::StillFolder(home / "missing-program-folder"),
+              home / "Pictures" / "Quenvista");
+    EXPECT_EQ(StillExport::StillFolder(home.Path()), home.Path());
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(JpegFileTest, LibraryFailureShowsItsTextAndFailsTheWrite) {
+    TempFolder folder;
+    ScriptedPrompt prompt;
+    const JpegFile jpeg(&prompt);
+    const int32_t tooWide = 70000;  // beyond what a JPEG frame header can hold
+    std::vector<uint8_t> pixels(static_cast<size_t>(tooWide) * 3);
+    EXPECT_EQ(jpeg.WriteJpeg((folder / "wide.jpg").string(), pixels.data(), tooWide, 1, 100), 0);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].caption, "JPEG Fatal Error");
+    EXPECT_EQ(prompt.messages[0].icon, Prompt::Icon::Error);
+    EXPECT_FALSE(prompt.messages[0].ownedByDialog);
+    EXPECT_NE(prompt.messages[0].text.find("65500"), std::string::npos) << prompt.messages[0].text;
+
+    uint8_t pixel[3] = {1, 2, 3};
+    EXPECT_EQ(JpegFile::SwapRedBlue(pixel, 1, 1), 1);
+    EXPECT_EQ(pixel[0], 3);
+    EXPECT_EQ(pixel[2], 1);
+    EXPECT_EQ(JpegFile::SwapRedBlue(nullptr, 1, 1), 0);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,148 @@
+#include "ui/StillExport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "engine/FrameRing.h"
+#include "presentation/PictureConversion.h"
+#include "ui/Prompt.h"
+#include "util/RunProgram.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kJpegExtension = ".jpg";
+
+std::unique_ptr<uint8_t[]> ZeroFilled(size_t size) {
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
+}
+
+// xdg-user-dir names the home folder itself when no pictures folder is configured.
+std::filesystem::path PicturesFolder() {
+    const char* homeVariable = std::getenv("HOME");
+    const std::filesystem::path home = homeVariable != nullptr ? homeVariable : "/";
+    ProgramResult answer = RunProgram({"xdg-user-dir", "PICTURES"});
+    while (!answer.output.empty() && answer.output.back() == '\n') {
+        answer.output.pop_back();
+    }
+    const std::filesystem::path configured = answer.output;
+    if (answer.status == 0 && configured.is_absolute() &&
+        configured.lexically_normal() != home.lexically_normal()) {
+        return configured;
+    }
+    return home / "Pictures";
+}
+
+// A slot whose size does not fit its own planes cannot be converted.
+bool SlotIsConvertible(const FrameSlot& slot) {
+    return slot.width > 0 && slot.height > 0 && slot.width % 4 == 0 &&
+           slot.ySize <= FrameSlot::kLumaCapacity &&
+           static_cast<int64_t>(slot.width) * slot.height <= slot.ySize;
+}
+
+}  // namespace
+
+StillExport::StillExport(FrameRing& ring, Prompt& prompt, std::filesystem::path programFolder)
+    : ring(ring), prompt(prompt), jpegFile(&prompt), programFolder(std::move(programFolder)) {}
+
+std::filesystem::path StillExport::StillFolder(const std::filesystem::path& programFolder) {
+    if (::access(programFolder.c_str(), W_OK) == 0) {
+        return programFolder;
+    }
+    const std::filesystem::path folder = PicturesFolder() / "Quenvista";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+bool StillExport::StillPath(const std::filesystem::path& folder, std::string name,
+                            std::string& path) {
+    if (name.size() >= kJpegExtension.size() && name.ends_with(kJpegExtension)) {
+        name.resize(name.size() - kJpegExtension.size());
+    }
+    // Joined as text, so that a leading '/' stays below the folder too.
+    const std::filesystem::path joined = folder.string() + "/" + name + std::string(kJpegExtension);
+    const std::filesystem::path inside =
+        joined.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (inside.empty() || *inside.begin() == "..") {
+        return false;
+    }
+    path = joined.string();
+    return true;
+}
+
+void StillExport::ExportStill() {
+    {
+        platform::LockGuard guard(ring.ringLock);
+        if (ring.newestSlot == -1) {
+            return;
+        }
+    }
+    std::string name;
+    if (!prompt.AskStillName(name)) {
+        return;
+    }
+    std::string path;
+    if (!StillPath(StillFolder(programFolder), name, path) || SaveStill(path) == 0) {
+        return;
+    }
+    Prompt::Message message;
+    message.text = "静止画保存成功 \n" + path;
+    message.caption = "静止画保存";
+    prompt.ShowMessage(message);
+}
+
+int StillExport::SaveStill(const std::string& path) {
+    if (path.empty()) {
+        return 0;
+    }
+    platform::LockGuard guard(ring.ringLock);
+    if (ring.newestSlot == -1) {
+        return 0;
+    }
+    const FrameSlot& slot = ring.ringSlots[ring.newestSlot];
+    if (!SlotIsConvertible(slot)) {
+        return 0;
+    }
+    int32_t width = slot.width;
+    int32_t height = slot.height;
+    const bool widen = 3 * width != 4 * height;
+    const size_t pixelBytes = static_cast<size_t>(width) * height * 3;
+    const size_t outputBytes = pixelBytes * (widen ? 2 : 1) * (slot.halfSize != 0 ? 4 : 1);
+    const size_t chromaBytes = static_cast<size_t>(slot.ySize) / 2;
+    const auto y = ZeroFilled(static_cast<size_t>(slot.ySize));
+    const auto u = ZeroFilled(chromaBytes);
+    const auto v = ZeroFilled(chromaBytes);
+    const auto rgb = ZeroFilled(pixelBytes);
+    const auto output = ZeroFilled(outputBytes);
+    if (!y || !u || !v || !rgb || !output) {
+        return 0;
+    }
+    std::memcpy(y.get(), slot.y.get(), static_cast<size_t>(slot.ySize));
+    std::memcpy(u.get(), slot.u.get(), chromaBytes);
+    std::memcpy(v.get(), slot.v.get(), chromaBytes);
+    ConvertTopDown(y.get(), u.get(), v.get(), rgb.get(), width, height);
+    if (widen) {
+        Widen(rgb.get(), output.get(), width, height);
+        width *= 2;
+    } else {
+        std::memcpy(output.get(), rgb.get(), pixelBytes);
+    }
+    if (slot.halfSize != 0) {
+        if (!Enlarge(output.get(), width, height)) {
+            return 0;
+        }
+        width *= 2;
+        height *= 2;
+    }
+    JpegFile::SwapRedBlue(output.get(), width, height);
+    return jpegFile.WriteJpeg(path, output.get(), width, height, kQuality);
+}
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "ui/JpegFile.h"
+
+namespace qv {
+
+class Prompt;
+struct FrameRing;
+
+// The still command (button 205): asks for a name, saves the newest picture of the ring as
+// a JPEG file in the stills folder and confirms the path written.
+class StillExport {
+  public:
+    static constexpr int32_t kQuality = 100;
+
+    StillExport(FrameRing& ring, Prompt& prompt, std::filesystem::path programFolder);
+
+    void ExportStill();
+
+    // The newest picture at its own size (widened when it is not 4:3, enlarged when it is
+    // half size) written to path; the ring stays locked meanwhile. 1 when written.
+    int SaveStill(const std::string& path);
+
+    // The folder stills go to: the program's folder when it is writable, else the
+    // Quenvista folder in the user's pictures folder (created when missing).
+    static std::filesystem::path StillFolder(const std::filesystem::path& programFolder);
+
+    // The file of a still named `name` in `folder`: a ".jpg" ending is cut off and ".jpg"
+    // added. The name may hold folders below `folder`; false when it would lead out of it.
+    static bool StillPath(const std::filesystem::path& folder, std::string name, std::string& path);
+
+  private:
+    FrameRing& ring;
+    Prompt& prompt;
+    JpegFile jpegFile;
+    std::filesystem::path programFolder;
+};
+
+}  // namespace qv
