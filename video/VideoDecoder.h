@@ -6,6 +6,7 @@
 #include <span>
 
 #include "video/CodeKeySource.h"
+#include "video/TileGrid.h"
 #include "video/VideoFrameInfo.h"
 
 namespace qv {
@@ -17,8 +18,6 @@ struct VideoDecoderLimits {
     uint32_t maxHeight;
 };
 std::optional<VideoDecoderLimits> VideoDecoderLimitsFor(int32_t resolutionCode);
-
-inline constexpr int kMaxTiles = 64;
 
 // Decodes key frames and tiled difference frames into Y/U/V planes (4:1:1: Y is W x H,
 // U and V are W/4 x H each). Every plane passed in must hold the samples of a picture of
@@ -56,7 +55,7 @@ class VideoDecoder {
     uint32_t symbolCapacity;
     uint32_t maxWidth;
     uint32_t maxHeight;
-    std::unique_ptr<State> state;
+    std::unique_ptr<State> state;  // made by Prepare
 };
 
 }  // namespace qv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace qv {
+
+// Node numbers 0 to 255 are byte leaves, 256 ends a symbol section, 257 to 514 are inner
+// nodes whose children the table holds. Root 0 means no tree.
+inline constexpr uint32_t kEndLeaf = 256;
+inline constexpr uint32_t kFirstInnerNode = 257;
+inline constexpr uint32_t kMaxRoot = 514;
+
+struct CodeTree {
+    std::unique_ptr<std::array<uint16_t, 2>[]> children;  // kMaxRoot + 1 entries
+    uint32_t root = 0;
+
+    bool Allocate();
+};
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr size_t kSecurityCodeDigits = 8;
+
+// The values derived from a security code: its decimal value (the GSM key) and the keys
+// of the Y, U and V run counts. All zero for an empty code or a code of zeros.
+struct SecurityCode {
+    int32_t codeValue = 0;
+    int32_t codeKeyY = 0;
+    int32_t codeKeyU = 0;
+    int32_t codeKeyV = 0;
+};
+
+// code holds up to 8 ASCII digits; it ends at its first non-digit.
+SecurityCode DeriveCodeValues(std::string_view code);
+
+}  // namespace qv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "video/CodeTree.h"
+
+namespace qv {
+
+inline constexpr uint8_t kTablesCarried = 0;
+inline constexpr uint8_t kTablesKept = 21;
+inline constexpr uint8_t kTablesReused = 42;
+
+struct SymbolSection {
+    uint32_t count;  // symbols stored
+    size_t end;      // the byte after the section
+};
+
+// Reads the symbol section whose data starts at position (after its marker). A carried
+// tree replaces the plane's kept tree when tableMode is 21 or 42; root 0 decodes with the
+// kept tree. scratch holds a tableMode 0 tree and is swapped with kept on a replacement.
+// tableMode 42 is refused while tablesValid is 0, other modes than 0, 21, 42 always.
+std::optional<SymbolSection> ReadSymbolSection(const uint8_t* payload, size_t length,
+                                               size_t position, uint8_t tableMode,
+                                               int32_t tablesValid, CodeTree& kept,
+                                               CodeTree& scratch, uint8_t* symbols,
+                                               uint32_t capacity);
+
+}  // namespace qv

@@ -1,0 +1,421 @@
+#include "video/VideoDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "video/CodeTree.h"
+#include "video/Marker.h"
+#include "video/RunSection.h"
+#include "video/ScanOrder.h"
+#include "video/SymbolSection.h"
+#include "video/TileGrid.h"
+
+namespace qv {
+namespace {
+
+constexpr size_t kKeyHeaderBytes = 24;
+constexpr size_t kDifferenceHeaderBytes = 36;
+constexpr uint32_t kTileModeIntra = 0;
+constexpr uint32_t kTileModeFine = 1;
+constexpr uint32_t kTileModeUnchanged = 3;
+constexpr uint32_t kFineFlagBit = 1u << 15;
+constexpr int kPlaneV = 2;
+constexpr char kPlaneLetters[3] = {'Y', 'U', 'V'};
+
+uint32_t ReadU32LittleEndian(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+uint32_t ReadU16LittleEndian(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8);
+}
+
+bool HasTag(const uint8_t* payload, size_t length) {
+    return length >= 4 && std::memcmp(payload, "ms00", 4) == 0;
+}
+
+// clamp(reference + 2 value - 256)
+uint8_t ApplyChange(uint8_t reference, int change) {
+    return static_cast<uint8_t>(std::clamp(reference + change, 0, 255));
+}
+int ChangeOf(uint8_t value) {
+    return 2 * value - 256;
+}
+
+uint32_t GroupSize(uint32_t mode, bool fine) {
+    switch (mode) {
+        case kTileModeIntra:
+            return 1;
+        case kTileModeFine:
+            return fine ? 1 : 4;
+        default:
+            return 16;
+    }
+}
+
+}  // namespace
+
+std::optional<VideoDecoderLimits> VideoDecoderLimitsFor(int32_t resolutionCode) {
+    if (resolutionCode < 0 || resolutionCode > 3) {
+        return std::nullopt;
+    }
+    const uint32_t w = 640u >> resolutionCode, h = 480u >> resolutionCode;
+    return VideoDecoderLimits{3 * w * h, w, h};
+}
+
+struct VideoDecoder::State {
+    struct Planes {
+        uint8_t* reference;
+        uint8_t* output;
+    };
+    enum class PlaneOutcome { kDecoded, kFailed, kRunsFailed };
+
+    const CodeKeySource& dialog;
+    uint32_t symbolCapacity;
+    ScanOrder lumaOrder;
+    ScanOrder chromaOrder;
+    std::unique_ptr<uint8_t[]> symbols;
+    std::array<CodeTree, 3> keptTrees;
+    CodeTree scratchTree;
+
+    TileGrid grid;
+    std::array<std::unique_ptr<uint8_t[]>, kMaxTiles> tileSymbols;
+    std::array<uint32_t, kMaxTiles> tileSymbolCounts{};
+    std::unique_ptr<uint32_t[]> tileRuns;
+
+    State(const CodeKeySource& dialog, uint32_t symbolCapacity)
+        : dialog(dialog), symbolCapacity(symbolCapacity) {}
+
+    bool Allocate() {
+        for (CodeTree& tree : keptTrees) {
+            if (!tree.Allocate()) {
+                return false;
+            }
+        }
+        symbols.reset(new (std::nothrow) uint8_t[symbolCapacity]());
+        tileRuns.reset(new (std::nothrow) uint32_t[kTileLumaSamples]());
+        return scratchTree.Allocate() && symbols && tileRuns;
+    }
+
+    int32_t CodeKey(int plane) const {
+        return plane == 0 ? dialog.CodeKeyY() : plane == 1 ? dialog.CodeKeyU() : dialog.CodeKeyV();
+    }
+
+    bool EnsureKeyFrameOrders(uint32_t w, uint32_t h) {
+        if (lumaOrder.Built() && lumaOrder.Width() == w && lumaOrder.Height() == h) {
+            return true;
+        }
+        if (lumaOrder.Build(w, h) && chromaOrder.Build(w / 2, h / 2)) {
+            return true;
+        }
+        lumaOrder.Clear();
+        chromaOrder.Clear();
+        return false;
+    }
+
+    // Tile tables follow the difference-frame size; symbol buffers outlive size changes.
+    bool EnsureTileTables(uint32_t w, uint32_t h) {
+        if (grid.BuiltFor(w, h)) {
+            return true;
+        }
+        if (!grid.Build(w, h)) {
+            return false;
+        }
+        for (uint32_t t = 0; t < grid.Tiles(); ++t) {
+            if (!tileSymbols[t]) {
+                tileSymbols[t].reset(new (std::nothrow) uint8_t[kTileLumaSamples]());
+                if (!tileSymbols[t]) {
+                    grid.Clear();
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::optional<SymbolSection> ReadSymbols(int plane, const VideoFrameInfo& info,
+                                             const uint8_t* payload, size_t position,
+                                             int32_t tablesValid, uint8_t* out, uint32_t capacity) {
+        const auto data =
+            FindMarker(payload, info.payloadLength, position, kPlaneLetters[plane], 'H');
+        if (!data) {
+            return std::nullopt;
+        }
+        return ReadSymbolSection(payload, info.payloadLength, *data, info.tableMode, tablesValid,
+                                 keptTrees[plane], scratchTree, out, capacity);
+    }
+
+    // The position of the first run, after a count that matches symbolCount under the
+    // plane's current code key.
+    std::optional<size_t> ReadRunHeader(int plane, const VideoFrameInfo& info,
+                                        const uint8_t* payload, size_t position,
+                                        uint32_t symbolCount) const {
+        const auto data =
+            FindMarker(payload, info.payloadLength, position, kPlaneLetters[plane], 'W');
+        if (!data) {
+            return std::nullopt;
+        }
+        return ReadRunCount(payload, info.payloadLength, *data, CodeKey(plane), symbolCount);
+    }
+
+    PlaneOutcome DecodeKeyPlane(int plane, std::span<const uint32_t> order, Planes planes,
+                                const VideoFrameInfo& info, const uint8_t* payload,
+                                size_t& position, int32_t& tablesValid, bool& tablesSettled) {
+        const auto section =
+            ReadSymbols(plane, info, payload, position, tablesValid, symbols.get(), symbolCapacity);
+        if (!section) {
+            return PlaneOutcome::kFailed;
+        }
+        if (plane == kPlaneV && info.tableMode == kTablesKept) {
+            tablesValid = 1;
+            tablesSettled = true;
+        }
+        const auto runs = ReadRunHeader(plane, info, payload, section->end, section->count);
+        if (!runs) {
+            return PlaneOutcome::kFailed;
+        }
+        RunReader reader(payload, info.payloadLength, *runs);
+        const size_t samples = order.size();
+        size_t covered = 0;
+        uint8_t value = 0;
+        PlaneOutcome outcome = PlaneOutcome::kDecoded;
+        for (uint32_t r = 0; r < section->count; ++r) {
+            uint32_t runLength = 0;
+            if (!reader.Next(runLength) || runLength > samples - covered) {
+                outcome = PlaneOutcome::kRunsFailed;
+                break;
+            }
+            value = static_cast<uint8_t>(value + symbols[r]);
+            const uint32_t* run = order.data() + covered;
+            if (info.relative) {
+                const int change = ChangeOf(value);
+                for (uint32_t i = 0; i < runLength; ++i) {
+                    planes.output[run[i]] = ApplyChange(planes.reference[run[i]], change);
+                }
+            } else {
+                for (uint32_t i = 0; i < runLength; ++i) {
+                    planes.reference[run[i]] = value;
+                }
+            }
+            covered += runLength;
+        }
+        // A V plane ends at a failing run but is still shown.
+        if (!info.relative && (outcome == PlaneOutcome::kDecoded || plane == kPlaneV)) {
+            std::memcpy(planes.output, planes.reference, samples);
+        }
+        position = reader.End();
+        return outcome;
+    }
+
+    int DecodeKeyFrame(const Planes (&planes)[3], VideoFrameInfo& info, const uint8_t* payload,
+                       uint32_t maxWidth, uint32_t maxHeight, int32_t& tablesValid) {
+        const size_t length = info.payloadLength;
+        bool tablesSettled = false;  // the V symbol section of a mode-21 picture was read
+        const auto fail = [&] {
+            if (info.tableMode == kTablesKept && !tablesSettled) {
+                tablesValid = 0;
+            }
+            return 0;
+        };
+        if (!HasTag(payload, length) || length < kKeyHeaderBytes) {
+            return fail();
+        }
+        const uint32_t w = ReadU16LittleEndian(payload + 16);
+        const uint32_t h = ReadU16LittleEndian(payload + 20);
+        info.width = w;
+        info.height = h;
+        if (w > maxWidth || w % 40 != 0 || h > maxHeight || h % 30 != 0 ||
+            !EnsureKeyFrameOrders(w, h)) {
+            return fail();
+        }
+        size_t position = ReadU16LittleEndian(payload + 4);
+        for (int plane = 0; plane < 3; ++plane) {
+            const ScanOrder& order = plane == 0 ? lumaOrder : chromaOrder;
+            const PlaneOutcome outcome =
+                DecodeKeyPlane(plane, order.Entries(), planes[plane], info, payload, position,
+                               tablesValid, tablesSettled);
+            if (outcome == PlaneOutcome::kFailed ||
+                (outcome == PlaneOutcome::kRunsFailed && plane != kPlaneV)) {
+                return fail();
+            }
+        }
+        return 1;
+    }
+    // Reads all runs of a tile into tileRuns; they may cover at most maxGroups groups.
+    bool ReadTileRuns(int plane, const VideoFrameInfo& info, const uint8_t* payload,
+                      size_t& position, uint32_t runCount, uint32_t maxGroups) {
+        const auto runs = ReadRunHeader(plane, info, payload, position, runCount);
+        if (!runs) {
+            return false;
+        }
+        RunReader reader(payload, info.payloadLength, *runs);
+        uint64_t groups = 0;
+        for (uint32_t r = 0; r < runCount; ++r) {
+            if (!reader.Next(tileRuns[r])) {
+                return false;
+            }
+            groups += tileRuns[r];
+            if (groups > maxGroups) {
+                return false;
+            }
+        }
+        position = reader.End();
+        return true;
+    }
+
+    // Run r covers the next runs[r] * groupSize positions of the tile's walk; positions
+    // no run reaches keep their samples.
+    static void WriteTile(std::span<const uint32_t> walk, uint32_t mode, uint32_t groupSize,
+                          const uint32_t* runs, uint32_t runCount, const uint8_t* symbols,
+                          Planes planes) {
+        size_t position = 0;
+        uint8_t value = 0;
+        for (uint32_t r = 0; r < runCount && position < walk.size(); ++r) {
+            value = static_cast<uint8_t>(value + symbols[r]);
+            const size_t end =
+                std::min<uint64_t>(position + uint64_t{runs[r]} * groupSize, walk.size());
+            if (mode == kTileModeIntra) {
+                for (; position < end; ++position) {
+                    planes.reference[walk[position]] = value;
+                    planes.output[walk[position]] = value;
+                }
+            } else {
+                const int change = ChangeOf(value);
+                for (; position < end; ++position) {
+                    const uint32_t s = walk[position];
+                    planes.output[s] = ApplyChange(planes.reference[s], change);
+                }
+            }
+        }
+    }
+
+    int DecodeDifferenceFrame(const Planes (&planes)[3], VideoFrameInfo& info,
+                              const uint8_t* payload, uint32_t maxWidth, uint32_t maxHeight,
+                              std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid) {
+        const size_t length = info.payloadLength;
+        if (!HasTag(payload, length) || length < kDifferenceHeaderBytes) {
+            return 0;
+        }
+        const uint32_t descriptor = ReadU32LittleEndian(payload + 32);
+        info.fineFlag = (descriptor & kFineFlagBit) != 0 ? 1 : 0;
+        const auto layout = TileLayoutForCode(descriptor & 0xFFu);
+        if (!layout) {
+            return 0;
+        }
+        info.width = layout->width;
+        info.height = layout->height;
+        const size_t modeStart = ReadU16LittleEndian(payload + 4) + size_t{2};
+        const uint32_t modeBytes = TileModeBytes(layout->tiles);
+        if (layout->width > maxWidth || layout->height > maxHeight ||
+            modeStart + modeBytes > length || !EnsureTileTables(layout->width, layout->height)) {
+            return 0;
+        }
+        std::array<uint32_t, kMaxTiles> modes{};
+        for (uint32_t t = 0; t < layout->tiles; ++t) {
+            modes[t] = TileMode(payload + modeStart, t);
+        }
+        const auto sectionFailed = [&] {
+            if (info.tableMode == kTablesKept) {
+                tablesValid = 0;
+            }
+            return 0;
+        };
+        size_t position = modeStart + modeBytes;
+        bool skipped = false;
+        for (int plane = 0; plane < 3; ++plane) {
+            const uint32_t samples = plane == 0 ? kTileLumaSamples : kTileChromaSamples;
+            for (uint32_t t = 0; t < layout->tiles; ++t) {
+                uint8_t* tileSymbolBuffer = tileSymbols[t].get();
+                if (modes[t] == kTileModeUnchanged) {
+                    tileSymbolBuffer[0] = 128;
+                    tileSymbolBuffer[1] = 0;
+                    tileSymbolCounts[t] = 2;
+                    continue;
+                }
+                const auto section = ReadSymbols(plane, info, payload, position, tablesValid,
+                                                 tileSymbolBuffer, kTileLumaSamples);
+                if (!section) {
+                    return sectionFailed();
+                }
+                tileSymbolCounts[t] = section->count;
+                position = section->end;
+            }
+            for (uint32_t t = 0; t < layout->tiles; ++t) {
+                const uint32_t groupSize = GroupSize(modes[t], info.fineFlag != 0);
+                if (modes[t] == kTileModeUnchanged) {
+                    tileRuns[0] = 1;
+                    tileRuns[1] = samples / groupSize - 1;
+                } else if (!ReadTileRuns(plane, info, payload, position, tileSymbolCounts[t],
+                                         samples / groupSize)) {
+                    return sectionFailed();
+                }
+                if (modes[t] != kTileModeIntra && !tileValid[t]) {
+                    skipped = true;
+                    continue;
+                }
+                WriteTile(plane == 0 ? grid.Luma(t) : grid.Chroma(t), modes[t], groupSize,
+                          tileRuns.get(), tileSymbolCounts[t], tileSymbols[t].get(), planes[plane]);
+                if (plane == kPlaneV && modes[t] == kTileModeIntra) {
+                    tileValid[t] = 1;
+                }
+            }
+        }
+        if (info.tableMode == kTablesKept) {
+            tablesValid = 1;
+        }
+        return skipped ? 0 : 1;
+    }
+};
+
+VideoDecoder::VideoDecoder(const CodeKeySource& dialog, uint32_t symbolCapacity, uint32_t maxWidth,
+                           uint32_t maxHeight)
+    : dialog(dialog), symbolCapacity(symbolCapacity), maxWidth(maxWidth), maxHeight(maxHeight) {}
+
+VideoDecoder::~VideoDecoder() = default;
+
+int VideoDecoder::Prepare() {
+    auto prepared = std::unique_ptr<State>(new (std::nothrow) State(dialog, symbolCapacity));
+    if (!prepared || !prepared->Allocate()) {
+        return 0;
+    }
+    state = std::move(prepared);
+    return 1;
+}
+
+void VideoDecoder::Reset() {
+    if (state) {
+        state->lumaOrder.Clear();
+        state->chromaOrder.Clear();
+        state->grid.Clear();
+    }
+}
+
+int VideoDecoder::DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
+                                 uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
+                                 VideoFrameInfo& info, const uint8_t* payload,
+                                 int32_t& tablesValid) {
+    if (!state) {
+        return 0;
+    }
+    const State::Planes planes[3] = {
+        {referenceY, outputY}, {referenceU, outputU}, {referenceV, outputV}};
+    return state->DecodeKeyFrame(planes, info, payload, maxWidth, maxHeight, tablesValid);
+}
+
+int VideoDecoder::DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU,
+                                        uint8_t* referenceV, uint8_t* outputY, uint8_t* outputU,
+                                        uint8_t* outputV, VideoFrameInfo& info,
+                                        const uint8_t* payload,
+                                        std::span<int32_t, kMaxTiles> tileValid,
+                                        int32_t& tablesValid) {
+    if (!state) {
+        return 0;
+    }
+    const State::Planes planes[3] = {
+        {referenceY, outputY}, {referenceU, outputU}, {referenceV, outputV}};
+    return state->DecodeDifferenceFrame(planes, info, payload, maxWidth, maxHeight, tileValid,
+                                        tablesValid);
+}
+
+}  // namespace qv
