@@ -6,12 +6,12 @@
 #include <optional>
 #include <span>
 
+#include "container/Resolution.h"
+
 namespace qv {
 
-inline constexpr size_t kMaxTiles = 64;
-inline constexpr uint32_t kTileWidth = 80;
-inline constexpr uint32_t kTileHeight = 60;
-inline constexpr uint32_t kTileLumaSamples = kTileWidth * kTileHeight;
+inline constexpr int kMaxTiles = 64;
+inline constexpr uint32_t kTileLumaSamples = uint32_t{kTileWidth} * kTileHeight;
 inline constexpr uint32_t kTileChromaSamples = kTileLumaSamples / 4;
 
 // The picture a difference frame's tile code (descriptor low byte) stands for.
@@ -29,8 +29,8 @@ inline uint32_t TileMode(const uint8_t* modeBytes, uint32_t tile) {
     return (modeBytes[tile / 4] >> (2 * (tile % 4))) & 3u;
 }
 
-// Per 80 x 60 tile of a W x H picture: the plane index of every position of the tile's
-// walk, for Y (4800 entries) and for U and V (1200 entries of the W/4-wide planes).
+// Per tile (kTileWidth x kTileHeight) of a W x H picture: the plane index of every position of the
+// tile's walk, for Y (4800 entries) and for U and V (1200 entries of the W/4-wide planes).
 class TileGrid {
   public:
     bool Build(uint32_t width, uint32_t height);
