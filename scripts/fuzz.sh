@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz and runs each for a
+# while on its committed corpus:
+#   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]
+# -t       seconds per target (default 60); -j targets run at once (default: half the cores)
+# --seeds  first add the writer-made seeds to the committed corpora (tests/fuzz/corpus/)
+# --minimise  afterwards merge what the run found into the committed corpora, minimised
+# New inputs go to out/fuzz/TARGET/corpus, crashes and logs to out/fuzz/TARGET/; the
+# committed corpora are only read unless --seeds or --minimise is given.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+parallel=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+seeds=0
+minimise=0
+targets=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        -t) seconds=$2; shift 2 ;;
+        -j) parallel=$2; shift 2 ;;
+        --seeds) seeds=1; shift ;;
+        --minimise) minimise=1; shift ;;
+        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+        -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
+        *) targets+=("$1"); shift ;;
+    esac
+done
+
+build=build-fuzz
+bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQV_BUILD_FUZZ=ON -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
+if [ ${#targets[@]} -eq 0 ]; then
+    shopt -s nullglob
+    for source in tests/fuzz/*Fuzz.cpp; do
+        targets+=("$(basename "$source" .cpp)")
+    done
+fi
+if [ "$seeds" -eq 1 ]; then
+    "$build/tests/fuzz/MakeSeeds" tests/fuzz/corpus
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_target() {
+    local target=$1 out=out/fuzz/$1 status=0
+    mkdir -p "$out/corpus" tests/fuzz/corpus/"$target"
+    rm -f "$out/status"
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+        -dict=tests/fuzz/msd.dict -print_final_stats=1 -artifact_prefix="$out/" \
+        "$out/corpus" tests/fuzz/corpus/"$target" >"$out/log" 2>&1 || status=$?
+    echo "$status" >"$out/status"
+}
+
+minimise_corpus() {
+    local target=$1 out=out/fuzz/$1 merged
+    merged=$(mktemp -d)
+    "$build/tests/fuzz/$target" -merge=1 -timeout=5 -rss_limit_mb=2048 \
+        "$merged" tests/fuzz/corpus/"$target" "$out/corpus" >>"$out/log" 2>&1
+    rm -rf tests/fuzz/corpus/"$target"
+    mv "$merged" tests/fuzz/corpus/"$target"
+    chmod 755 tests/fuzz/corpus/"$target"
+}
+
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n || true
+    done
+    echo "fuzz: $target for ${seconds}s"
+    run_target "$target" &
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+    [ "$(cat "out/fuzz/$target/status")" = 0 ] || failed+=("$target")
+done
+
+for target in "${targets[@]}"; do
+    out=out/fuzz/$target
+    stats=$(grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$out/log" | tr '\n' ' ')
+    cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$out/log" | tail -1 || true)
+    echo "fuzz: $target: $cov $stats"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    for target in "${failed[@]}"; do
+        echo "fuzz: $target FAILED; the end of out/fuzz/$target/log:" >&2
+        grep -v -E '^#[0-9]+' "out/fuzz/$target/log" | tail -40 >&2
+    done
+    exit 1
+fi
+if [ "$minimise" -eq 1 ]; then
+    for target in "${targets[@]}"; do
+        minimise_corpus "$target"
+    done
+fi

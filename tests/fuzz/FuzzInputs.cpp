@@ -1,0 +1,39 @@
+#include "FuzzInputs.h"
+
+namespace qv::fuzz {
+
+void WriteVideoDecoderInput(InputBuilder& builder, const VideoDecoderInput& input) {
+    builder.U8(input.resolutionCode);
+    for (int32_t key : input.codeKeys) {
+        builder.U32(static_cast<uint32_t>(key));
+    }
+}
+
+VideoDecoderInput ReadVideoDecoderInput(InputCursor& cursor) {
+    VideoDecoderInput input;
+    input.resolutionCode = cursor.U8() % 4;
+    for (int32_t& key : input.codeKeys) {
+        key = static_cast<int32_t>(cursor.U32());
+    }
+    return input;
+}
+
+void WriteVideoPicture(InputBuilder& builder, const VideoPictureInput& picture) {
+    builder.U8(picture.videoAttributes)
+        .U8(picture.control)
+        .U64(picture.tileMask)
+        .U32(static_cast<uint32_t>(picture.payload.size()))
+        .Bytes(picture.payload);
+}
+
+VideoPictureInput ReadVideoPicture(InputCursor& cursor) {
+    VideoPictureInput picture;
+    picture.videoAttributes = cursor.U8();
+    picture.control = cursor.U8();
+    picture.tileMask = cursor.U64();
+    uint32_t length = cursor.U32();
+    picture.payload = cursor.Bytes(length);
+    return picture;
+}
+
+}  // namespace qv::fuzz

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "FuzzSupport.h"
+
+namespace qv::fuzz {
+
+// The layouts of the structured inputs, shared by the targets that read them and the seed
+// generator that writes them.
+
+// VideoDecoderFuzz: a decoder for one resolution, then up to kMaxPictures pictures decoded
+// in turn, so kept code trees, tile tables and scan orders carry over between them.
+struct VideoDecoderInput {
+    static constexpr int kMaxPictures = 8;
+    uint8_t resolutionCode = 0;  // taken modulo 4
+    int32_t codeKeys[3] = {0, 0, 0};
+};
+
+struct VideoPictureInput {
+    enum Control : uint8_t {
+        kSetTablesValid = 1,  // tablesValid = bit 1 before the picture
+        kTablesValidValue = 2,
+        kSetTileValid = 4,  // tileValid from tileMask before the picture
+        kResetDecoder = 8,  // VideoDecoder::Reset before the picture
+    };
+    uint8_t videoAttributes = 0;
+    uint8_t control = 0;
+    uint64_t tileMask = 0;
+    std::span<const uint8_t> payload;
+};
+
+void WriteVideoDecoderInput(InputBuilder& builder, const VideoDecoderInput& input);
+VideoDecoderInput ReadVideoDecoderInput(InputCursor& cursor);
+void WriteVideoPicture(InputBuilder& builder, const VideoPictureInput& picture);
+VideoPictureInput ReadVideoPicture(InputCursor& cursor);
+
+}  // namespace qv::fuzz
