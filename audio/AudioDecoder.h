@@ -57,12 +57,16 @@ class AudioDecoder {
     int32_t DropIfConstant(const int16_t* samples, int32_t byteCount, int32_t queuedCount) const;
     int32_t ExpandHalfRate(int32_t count);
 
-    const uint8_t* DecodeBuffer() const { return decodeBuffer.get(); }
+    const uint8_t* DecodeBuffer() const { return DecodeBytes(); }
     const uint8_t* UpsampleBuffer() const { return upsampleBuffer.get(); }
     uint8_t CarriedSample() const { return carriedSample; }
     void SetCarriedSample(uint8_t sample) { carriedSample = sample; }
 
   private:
+    static constexpr int32_t kDecodeSamples = kWorkBufferBytes / 2;
+
+    // The decode buffer holds 16-bit samples for GSM and bytes for the 8-bit codings.
+    uint8_t* DecodeBytes() const { return reinterpret_cast<uint8_t*>(decodeBuffer.get()); }
     int32_t QueuedCount() { return WaveQueueState::kBufferCount - queue.FreeCount(); }
 
     WaveQueueState& queue;
@@ -74,7 +78,7 @@ class AudioDecoder {
     int32_t codeWeight = kCodeWeight;
     std::unique_ptr<uint8_t[]> upsampleBuffer;
     uint8_t carriedSample = kInitialCarriedSample;
-    std::unique_ptr<uint8_t[]> decodeBuffer;
+    std::unique_ptr<int16_t[]> decodeBuffer;
 };
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioPlayerOwner.h"
@@ -86,7 +85,9 @@ class AudioPlayer : public WaveQueueState {
     BufferRecord buffers[kBufferCount];
     std::atomic<int32_t> started{0};
     int32_t sixteenBit = 1;
-    std::vector<platform::WaveHeader*> freeList;  // guarded by freeListLock
+    // Headers not handed to the device, in the order they came back; guarded by freeListLock.
+    platform::WaveHeader* freeList[kBufferCount] = {};
+    int32_t freeCount = 0;
     platform::Lock freeListLock;
     platform::Lock writeLock;
     platform::Lock deviceLock;

@@ -92,7 +92,6 @@ bool Player::RunScannedLoop() {
         }
         positionMs = packets[p].timeMs;
         currentSections = packets[p].sections;
-        presentingPacket = p;
         if (!PresentPacket(packets[p].fileOffset, !isVideo, kCheckIntervalMs)) {
             break;
         }
@@ -120,7 +119,6 @@ bool Player::RunCompanionLoop() {
             return false;
         }
         positionMs = record.timeMs;
-        presentingPacket = static_cast<uint32_t>(r / HdpRecord::kSize - header.setupCount);
         // Sound keeps its pace only at the recorded speed.
         if (!PresentPacket(o, !isVideo && rate == 1.0, kCompanionAudioLookMs)) {
             return false;

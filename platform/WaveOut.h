@@ -13,6 +13,8 @@ struct WaveFormat {
     uint32_t avgBytesPerSec = 22050;
     uint16_t blockAlign = 2;
     uint16_t bitsPerSample = 16;
+
+    friend bool operator==(const WaveFormat&, const WaveFormat&) = default;
 };
 
 constexpr uint16_t WAVE_FORMAT_PCM = 1;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/WaveOut.h"
+
+namespace qv::platform {
+
+// A mono PCM WAV file that is valid after every Append: the sizes in its header are
+// brought up to date each time.
+class WavFileWriter {
+  public:
+    static constexpr uint32_t kHeaderBytes = 44;
+
+    WavFileWriter() = default;
+    WavFileWriter(const WavFileWriter&) = delete;
+    WavFileWriter& operator=(const WavFileWriter&) = delete;
+    ~WavFileWriter() { Close(); }
+
+    // Creates (or truncates) the file; false if it cannot be written.
+    bool Open(const std::string& path, const WaveFormat& format);
+    bool Append(const uint8_t* data, uint32_t bytes);
+    bool Close();
+    bool IsOpen() const { return file != nullptr; }
+    const WaveFormat& Format() const { return format; }
+
+  private:
+    bool WriteHeader();
+
+    std::FILE* file = nullptr;
+    WaveFormat format;
+    uint32_t dataBytes = 0;
+    bool failed = false;
+};
+
+}  // namespace qv::platform

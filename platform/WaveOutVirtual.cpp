@@ -1,0 +1,127 @@
+#include "platform/WaveOutVirtual.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/WaveOutQueue.h"
+
+namespace qv::platform {
+
+namespace {
+
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+constexpr auto kTick = std::chrono::milliseconds(10);
+
+class VirtualWaveOut : public WaveOutQueue {
+  public:
+    VirtualWaveOut(const WaveFormat& format, WaveOutCallback callback, void* instance,
+                   WavRecording* recording)
+        : WaveOutQueue(format, callback, instance), recording(recording) {
+        player = std::thread([this] { Play(); });
+    }
+
+    ~VirtualWaveOut() override {
+        Reset();
+        Close();
+    }
+
+    bool Close() override {
+        if (!MarkClosed()) {
+            return false;
+        }
+        if (player.joinable()) {
+            player.join();
+        }
+        return true;
+    }
+
+  private:
+    // Consumes the queue at the format's byte rate, in ticks.
+    void Play() {
+        std::unique_lock guard(mutex);
+        auto last = std::chrono::steady_clock::now();
+        int64_t credit = 0;  // byte-nanoseconds not yet played
+        while (!closed) {
+            if (paused || !HasQueuedLocked()) {
+                changed.wait(guard, [this] { return closed || (!paused && HasQueuedLocked()); });
+                last = std::chrono::steady_clock::now();
+                credit = 0;
+                continue;
+            }
+            changed.wait_for(guard, kTick);
+            const auto now = std::chrono::steady_clock::now();
+            credit += std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count() *
+                      format.avgBytesPerSec;
+            last = now;
+            if (closed || paused) {
+                continue;
+            }
+            uint32_t bytes = static_cast<uint32_t>(credit / kNanosPerSecond);
+            bytes -= bytes % format.blockAlign;
+            credit -= static_cast<int64_t>(bytes) * kNanosPerSecond;
+            DrainLocked(bytes, [this](const uint8_t* data, uint32_t count) {
+                if (recording != nullptr) {
+                    recording->Append(format, data, count);
+                }
+            });
+        }
+    }
+
+    WavRecording* const recording;
+    std::thread player;
+};
+
+}  // namespace
+
+bool IsPlayableFormat(const WaveFormat& format) {
+    return format.formatTag == WAVE_FORMAT_PCM && format.channels == 1 &&
+           (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
+           format.blockAlign == format.bitsPerSample / 8 && format.samplesPerSec > 0 &&
+           format.avgBytesPerSec == format.samplesPerSec * format.blockAlign;
+}
+
+std::string WavRecording::SegmentPath(const std::string& path, int32_t segment) {
+    if (segment <= 1) {
+        return path;
+    }
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string suffix = "." + std::to_string(segment);
+    return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+}
+
+void WavRecording::Append(const WaveFormat& format, const uint8_t* data, uint32_t bytes) {
+    std::lock_guard guard(mutex);
+    if (segments == 0 || !(writer.Format() == format)) {
+        ++segments;
+        writer.Open(SegmentPath(path, segments), format);
+    }
+    writer.Append(data, bytes);
+}
+
+VirtualWaveOutSystem::VirtualWaveOutSystem(const std::string& wavPath) {
+    if (!wavPath.empty()) {
+        recording = std::make_unique<WavRecording>(wavPath);
+    }
+}
+
+bool VirtualWaveOutSystem::GetDevCaps(uint32_t deviceId, WaveOutCaps& caps) {
+    if (deviceId != 0) {
+        return false;
+    }
+    caps.formats = kMonoFormats;
+    caps.channels = 1;
+    return true;
+}
+
+std::unique_ptr<WaveOut> VirtualWaveOutSystem::Open(uint32_t deviceId, const WaveFormat& format,
+                                                    WaveOutCallback callback, void* instance) {
+    if (deviceId != 0 || !IsPlayableFormat(format)) {
+        return nullptr;
+    }
+    return std::make_unique<VirtualWaveOut>(format, callback, instance, recording.get());
+}
+
+}  // namespace qv::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/WavFileWriter.h"
+#include "platform/WaveOut.h"
+
+namespace qv::platform {
+
+// Everything the devices of one VirtualWaveOutSystem played, in WAV files: PATH for the
+// first format, PATH with ".2", ".3", ... before its extension for each change of format.
+class WavRecording {
+  public:
+    explicit WavRecording(std::string path) : path(std::move(path)) {}
+    void Append(const WaveFormat& format, const uint8_t* data, uint32_t bytes);
+    static std::string SegmentPath(const std::string& path, int32_t segment);
+
+  private:
+    const std::string path;
+    std::mutex mutex;
+    int32_t segments = 0;
+    WavFileWriter writer;
+};
+
+// One virtual device that plays every buffer for its real duration on a thread of its own;
+// with a WAV path it also records what it played.
+class VirtualWaveOutSystem : public WaveOutSystem {
+  public:
+    explicit VirtualWaveOutSystem(const std::string& wavPath);
+    uint32_t GetNumDevs() override { return 1; }
+    bool GetDevCaps(uint32_t deviceId, WaveOutCaps& caps) override;
+    std::unique_ptr<WaveOut> Open(uint32_t deviceId, const WaveFormat& format,
+                                  WaveOutCallback callback, void* instance) override;
+
+  private:
+    std::unique_ptr<WavRecording> recording;
+};
+
+// The four mono formats every backend supports, and the check of a requested format.
+constexpr uint32_t kMonoFormats =
+    WAVE_FORMAT_1M08 | WAVE_FORMAT_1M16 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2M16;
+bool IsPlayableFormat(const WaveFormat& format);
+
+}  // namespace qv::platform
