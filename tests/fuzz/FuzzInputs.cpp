@@ -2,6 +2,26 @@
 
 namespace qv::fuzz {
 
+void WriteCompanionInput(InputBuilder& builder, const CompanionInput& input) {
+    builder.U8(input.recording)
+        .U32(input.timeMs)
+        .U32(static_cast<uint32_t>(input.hdp.size()))
+        .Bytes(input.hdp)
+        .U32(static_cast<uint32_t>(input.ktp.size()))
+        .Bytes(input.ktp)
+        .Bytes(input.commands);
+}
+
+CompanionInput ReadCompanionInput(InputCursor& cursor) {
+    CompanionInput input;
+    input.recording = cursor.U8();
+    input.timeMs = cursor.U32();
+    input.hdp = cursor.Bytes(cursor.U32());
+    input.ktp = cursor.Bytes(cursor.U32());
+    input.commands = cursor.Rest();
+    return input;
+}
+
 void WriteVideoDecoderInput(InputBuilder& builder, const VideoDecoderInput& input) {
     builder.U8(input.resolutionCode);
     for (int32_t key : input.codeKeys) {

@@ -31,6 +31,19 @@ struct VideoPictureInput {
     std::span<const uint8_t> payload;
 };
 
+// CompanionFuzz: fuzzed hdp and ktp files beside one of the well-formed recordings, a
+// time to start from, and navigation commands (one byte each) on a Player.
+struct CompanionInput {
+    uint8_t recording = 0;
+    uint32_t timeMs = 0;
+    std::span<const uint8_t> hdp;
+    std::span<const uint8_t> ktp;
+    std::span<const uint8_t> commands;
+};
+
+void WriteCompanionInput(InputBuilder& builder, const CompanionInput& input);
+CompanionInput ReadCompanionInput(InputCursor& cursor);
+
 void WriteVideoDecoderInput(InputBuilder& builder, const VideoDecoderInput& input);
 VideoDecoderInput ReadVideoDecoderInput(InputCursor& cursor);
 void WriteVideoPicture(InputBuilder& builder, const VideoPictureInput& picture);

@@ -1,5 +1,6 @@
 // Writes the seed inputs of every fuzz target with our writer:
 //   MakeSeeds DIR    makes DIR/<target>/seed-<name> for each target
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzInputs.h"
+#include "FuzzRecordings.h"
 #include "FuzzSupport.h"
 #include "container/PacketHeader.h"
 #include "writer/MsdWriter.h"
@@ -14,18 +17,7 @@
 namespace {
 
 using namespace qv;
-
-// A video payload the scan never looks into: the tag and the coded height only.
-std::vector<uint8_t> OpaqueVideoPayload(uint32_t height) {
-    std::vector<uint8_t> payload(24, 0);
-    payload[0] = 'm';
-    payload[1] = 's';
-    payload[2] = '0';
-    payload[3] = '0';
-    payload[20] = static_cast<uint8_t>(height);
-    payload[21] = static_cast<uint8_t>(height >> 8);
-    return payload;
-}
+using namespace qv::fuzz;
 
 class SeedFolder {
   public:
@@ -71,6 +63,48 @@ void WriteIndexSeeds(const std::string& root) {
     audio.Finish(seeds.PathOf("audio.msd"));
 }
 
+// Companions as the writer makes them, and damaged the ways a copy or a recorder gets
+// them wrong: cut short, out of order, every slot a continuation, a size not a multiple of 8.
+void WriteCompanionSeeds(const std::string& root) {
+    SeedFolder seeds(root, "CompanionFuzz");
+    const ScratchFolder& scratch = ScratchFolder::Instance();
+    for (uint8_t variant = 0; variant < kCompanionRecordingCount; ++variant) {
+        MsdWriter writer = CompanionRecording(variant);
+        const std::string path = scratch.PathOf("seed.msd");
+        writer.Finish(path, kWriteCompanions);
+        const std::vector<uint8_t> hdp = ReadWholeFile(scratch.PathOf("seed.hdp"));
+        const std::vector<uint8_t> ktp = ReadWholeFile(scratch.PathOf("seed.ktp"));
+        const uint32_t duration = writer.Header().durationMs;
+        const std::string name = "recording" + std::to_string(variant);
+        auto write = [&](const std::string& suffix, uint32_t timeMs, std::span<const uint8_t> h,
+                         std::span<const uint8_t> k) {
+            InputBuilder builder;
+            WriteCompanionInput(builder, {variant, timeMs, h, k, {}});
+            seeds.Write(name + "-" + suffix, builder.Input());
+        };
+        write("start", 0, hdp, ktp);
+        write("middle", duration / 2, hdp, ktp);
+        write("end", duration, hdp, ktp);
+        write("short-hdp", duration, std::span(hdp).first(hdp.size() / 2), ktp);
+        if (ktp.size() > 3) {
+            write("short-ktp", duration, hdp, std::span(ktp).first(ktp.size() - 3));
+        }
+
+        std::vector<uint8_t> reversed = hdp;
+        for (size_t front = 0, back = hdp.size() - 8; front < back; front += 8, back -= 8) {
+            std::swap_ranges(reversed.begin() + front, reversed.begin() + front + 8,
+                             reversed.begin() + back);
+        }
+        write("reversed-hdp", duration / 2, reversed, ktp);
+
+        std::vector<uint8_t> continuations = ktp;
+        for (size_t slot = 0; slot + 8 <= continuations.size(); slot += 8) {
+            continuations[slot + 3] |= 0x80;
+        }
+        write("continuation-ktp", duration / 2, hdp, continuations);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +114,6 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     WriteIndexSeeds(root);
+    WriteCompanionSeeds(root);
     return 0;
 }
