@@ -79,12 +79,11 @@ class AudioPlayer : public WaveQueueState {
     std::unique_ptr<platform::WaveOutSystem> waveOutSystem;
     // Format fields change under deviceLock.
     int32_t rateSelect = 0;
+    int32_t sixteenBit = 1;  // before format, which is made from it
     platform::WaveFormat format;
     std::unique_ptr<platform::WaveOut> device;
-    int32_t bufferCount = kBufferCount;
     BufferRecord buffers[kBufferCount];
     std::atomic<int32_t> started{0};
-    int32_t sixteenBit = 1;
     // Headers not handed to the device, in the order they came back; guarded by freeListLock.
     platform::WaveHeader* freeList[kBufferCount] = {};
     int32_t freeCount = 0;
