@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "container/PacketHeader.h"
 #include "video/ScanOrder.h"
 #include "video/SecurityCode.h"
 #include "video/TileGrid.h"
@@ -13,9 +14,6 @@
 #include "writer/YuvPicture.h"
 
 namespace qv {
-
-inline constexpr uint8_t kVideoInter = 0x80;
-inline constexpr uint8_t kVideoRelative = 0x40;
 
 struct KeyFrameOptions {
     bool relative = false;
