@@ -80,7 +80,7 @@ bool IsPlayableFormat(const WaveFormat& format) {
            format.avgBytesPerSec == format.samplesPerSec * format.blockAlign;
 }
 
-std::string WavRecording::SegmentPath(const std::string& path, int32_t segment) {
+std::string WavRecordingPathFor(const std::string& path, int32_t segment) {
     if (segment <= 1) {
         return path;
     }
@@ -96,7 +96,7 @@ void WavRecording::Append(const WaveFormat& format, const uint8_t* data, uint32_
     std::lock_guard guard(mutex);
     if (segments == 0 || !(writer.Format() == format)) {
         ++segments;
-        writer.Open(SegmentPath(path, segments), format);
+        writer.Open(WavRecordingPathFor(path, segments), format);
     }
     writer.Append(data, bytes);
 }

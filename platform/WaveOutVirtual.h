@@ -15,7 +15,6 @@ class WavRecording {
   public:
     explicit WavRecording(std::string path) : path(std::move(path)) {}
     void Append(const WaveFormat& format, const uint8_t* data, uint32_t bytes);
-    static std::string SegmentPath(const std::string& path, int32_t segment);
 
   private:
     const std::string path;
@@ -23,6 +22,9 @@ class WavRecording {
     int32_t segments = 0;
     WavFileWriter writer;
 };
+
+// The file of the segment-th format (from 1) of a wav: recording at path.
+std::string WavRecordingPathFor(const std::string& path, int32_t segment);
 
 // One virtual device that plays every buffer for its real duration on a thread of its own;
 // with a WAV path it also records what it played.

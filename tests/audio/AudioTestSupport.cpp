@@ -1,0 +1,138 @@
+#include "AudioTestSupport.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "container/MsdHeader.h"
+#include "container/PacketHeader.h"
+#include "engine/Messages.h"
+#include "util/File.h"
+
+namespace qv::testing {
+
+void TestAudioOwner::PostToDialog(uint32_t message, int64_t lParam) {
+    std::lock_guard guard(mutex);
+    if (message == UM_FRAME_TIME) {
+        frameTimes.push_back(lParam);
+    }
+    posted.notify_all();
+}
+
+std::vector<int64_t> TestAudioOwner::FrameTimes() {
+    std::lock_guard guard(mutex);
+    return frameTimes;
+}
+
+bool TestAudioOwner::WaitForFrameTimes(size_t count) {
+    std::unique_lock guard(mutex);
+    return posted.wait_for(guard, std::chrono::seconds(30),
+                           [&] { return frameTimes.size() >= count; });
+}
+
+void TestAudioOwner::WaitUntilTaken() {
+    while (ready.IsSet()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool TestAudioOwner::FeedRecording(const std::string& path, bool paced,
+                                   const std::function<void(uint8_t)>& beforeFill) {
+    File file;
+    MsdHeader header;
+    if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
+        return false;
+    }
+    uint64_t offset = MsdHeader::kSize + header.setupBytes;
+    uint32_t timeMs = 0;
+    for (uint32_t i = 0; i < header.packetCount; ++i) {
+        PacketHeader packet;
+        if (!ReadPacketHeader(file.Get(), offset, packet)) {
+            return false;
+        }
+        if (i > 0) {
+            timeMs += packet.deltaMs;
+            if (paced) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(packet.deltaMs));
+            }
+        }
+        const uint64_t audioAt =
+            offset + PacketHeader::kSize + (packet.HasSection(kSectionAux) ? packet.auxLength : 0);
+        if (packet.HasSection(kSectionAudio)) {
+            WaitUntilTaken();
+            if (beforeFill) {
+                beforeFill(packet.audioAttributes);
+            }
+            if (std::fseek(file.Get(), static_cast<long>(audioAt), SEEK_SET) != 0 ||
+                FillAudioSlot(*slots, file.Get(), packet.audioLength, packet.audioAttributes,
+                              timeMs, ready) == 0) {
+                return false;
+            }
+        }
+        offset += packet.packetSize;
+    }
+    WaitUntilTaken();
+    return true;
+}
+
+void TestAudioOwner::FeedPayload(const std::vector<uint8_t>& payload, uint8_t audioAttributes,
+                                 int32_t timeMs) {
+    WaitUntilTaken();
+    const std::string path = TempPath("payload.bin");
+    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    const uint8_t prefix[4] = {};
+    std::fwrite(prefix, 1, 4, file);
+    std::fwrite(payload.data(), 1, payload.size(), file);
+    std::rewind(file);
+    FillAudioSlot(*slots, file, static_cast<uint32_t>(payload.size() + 4), audioAttributes,
+                  static_cast<uint32_t>(timeMs), ready);
+    std::fclose(file);
+}
+
+namespace {
+
+uint32_t U32(const uint8_t* at) {
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+uint16_t U16(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+}  // namespace
+
+bool ReadWav(const std::string& path, WavContent& content) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    uint8_t header[44];
+    bool ok = std::fread(header, 1, 44, file) == 44 && std::memcmp(header, "RIFF", 4) == 0 &&
+              std::memcmp(header + 8, "WAVEfmt ", 8) == 0 &&
+              std::memcmp(header + 36, "data", 4) == 0;
+    if (ok) {
+        content.format.formatTag = U16(header + 20);
+        content.format.channels = U16(header + 22);
+        content.format.samplesPerSec = U32(header + 24);
+        content.format.avgBytesPerSec = U32(header + 28);
+        content.format.blockAlign = U16(header + 32);
+        content.format.bitsPerSample = U16(header + 34);
+        content.data.resize(U32(header + 40));
+        ok = U32(header + 4) == 36 + content.data.size() &&
+             std::fread(content.data.data(), 1, content.data.size(), file) == content.data.size() &&
+             std::fgetc(file) == EOF;
+    }
+    std::fclose(file);
+    return ok;
+}
+
+std::string TempPath(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qv_audio_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+}  // namespace qv::testing

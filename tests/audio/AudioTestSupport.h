@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/AudioPlayerOwner.h"
+#include "engine/AudioSlotPair.h"
+#include "platform/Event.h"
+#include "platform/WaveOut.h"
+
+namespace qv::testing {
+
+// Plays the Player's part for an AudioPlayer: the slot pair, the event, and the messages.
+class TestAudioOwner : public AudioPlayerOwner {
+  public:
+    AudioSlotPair& AudioSlots() override { return *slots; }
+    platform::Event& AudioReadyEvent() override { return ready; }
+    void PostToDialog(uint32_t message, int64_t lParam) override;
+
+    std::vector<int64_t> FrameTimes();
+    // Waits (generously) until `count` UM_FRAME_TIME messages came.
+    bool WaitForFrameTimes(size_t count);
+
+    // The producer's side for one recording written at path: every audio section in file
+    // order, paced by the packets' delays as the playback thread paces them.
+    // beforeFill sees each section's audioAttributes before its slot is filled.
+    bool FeedRecording(const std::string& path, bool paced = true,
+                       const std::function<void(uint8_t)>& beforeFill = {});
+    // One slot with the given payload, as FillAudioSlot leaves it.
+    void FeedPayload(const std::vector<uint8_t>& payload, uint8_t audioAttributes, int32_t timeMs);
+
+    std::unique_ptr<AudioSlotPair> slots = AllocateAudioSlots();
+    platform::Event ready;
+
+  private:
+    void WaitUntilTaken();
+
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<int64_t> frameTimes;
+};
+
+// Waits (generously) until `condition` holds, polling.
+template <class Condition>
+bool WaitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct WavContent {
+    platform::WaveFormat format;
+    std::vector<uint8_t> data;
+};
+
+// Reads a WAV file our WavFileWriter wrote; false if it is missing or malformed.
+bool ReadWav(const std::string& path, WavContent& content);
+
+std::string TempPath(const std::string& name);
+
+}  // namespace qv::testing
