@@ -1,7 +1,9 @@
 // Writes the seed inputs of every fuzz target with our writer:
 //   MakeSeeds DIR    makes DIR/<target>/seed-<name> for each target
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,7 +14,11 @@
 #include "FuzzRecordings.h"
 #include "FuzzSupport.h"
 #include "container/PacketHeader.h"
+#include "container/Resolution.h"
+#include "video/SecurityCode.h"
 #include "writer/MsdWriter.h"
+#include "writer/SyntheticSource.h"
+#include "writer/VideoEncoder.h"
 
 namespace {
 
@@ -105,6 +111,80 @@ void WriteCompanionSeeds(const std::string& root) {
     }
 }
 
+// Picture sequences as the encoder writes them: a group with kept tables, relative key
+// frames, difference frames with every tile mode, own-table key frames; also a picture
+// smaller than the decoder's maximum and a protected sequence.
+class VideoSeed {
+  public:
+    VideoSeed(uint8_t resolutionCode, const SecurityCode& code = {}) {
+        input.resolutionCode = resolutionCode;
+        input.codeKeys[0] = code.codeKeyY;
+        input.codeKeys[1] = code.codeKeyU;
+        input.codeKeys[2] = code.codeKeyV;
+        encoder.SetSecurityCode(code);
+    }
+    VideoSeed& Key(const YuvPicture& picture, const KeyFrameOptions& options) {
+        return Add(encoder.EncodeKeyFrame(picture, options));
+    }
+    VideoSeed& Difference(const YuvPicture& picture, const DifferenceFrameOptions& options) {
+        return Add(encoder.EncodeDifferenceFrame(picture, options));
+    }
+    std::vector<uint8_t> Input() const {
+        InputBuilder builder;
+        WriteVideoDecoderInput(builder, input);
+        for (const EncodedVideo& picture : pictures) {
+            WriteVideoPicture(builder, {picture.videoAttributes, 0, 0, picture.payload});
+        }
+        return builder.Input();
+    }
+
+  private:
+    VideoSeed& Add(std::optional<EncodedVideo> picture) {
+        if (!picture) {
+            std::fprintf(stderr, "MakeSeeds: the encoder refused a picture\n");
+            std::exit(1);
+        }
+        pictures.push_back(std::move(*picture));
+        return *this;
+    }
+    VideoDecoderInput input;
+    VideoEncoder encoder;
+    std::vector<EncodedVideo> pictures;
+};
+
+void WriteVideoDecoderSeeds(const std::string& root) {
+    SeedFolder seeds(root, "VideoDecoderFuzz");
+    std::array<uint8_t, kMaxTiles> everyMode{};
+    for (size_t tile = 0; tile < everyMode.size(); ++tile) {
+        everyMode[tile] = static_cast<uint8_t>(tile % 4);
+    }
+    for (uint8_t code : {3, 2}) {
+        const Resolution size = ResolutionOf(code);
+        const uint32_t w = static_cast<uint32_t>(size.width);
+        const uint32_t h = static_cast<uint32_t>(size.height);
+        VideoSeed group(code);
+        group.Key(SyntheticPicture(w, h, 0), {.tableMode = kTableModeKeep})
+            .Key(SyntheticPicture(w, h, 1), {.relative = true, .tableMode = kTableModeKept})
+            .Difference(SyntheticPicture(w, h, 2), {})
+            .Difference(SyntheticPicture(w, h, 3), {.fine = true, .forcedModes = everyMode})
+            .Key(SyntheticPicture(w, h, 4), {.tableMode = kTableModeKept})
+            .Key(SyntheticPicture(w, h, 5), {.tableMode = kTableModeOwn})
+            .Difference(SyntheticPicture(w, h, 6),
+                        {.tableMode = kTableModeKeep, .carryTrees = true});
+        seeds.Write("group-" + std::to_string(code), group.Input());
+
+        VideoSeed protectedGroup(code, DeriveCodeValues("12345678"));
+        protectedGroup.Key(SyntheticPicture(w, h, 0), {.tableMode = kTableModeKeep, .filler = 9})
+            .Difference(SyntheticPicture(w, h, 1), {.filler = 3});
+        seeds.Write("protected-" + std::to_string(code), protectedGroup.Input());
+    }
+    VideoSeed large(0);
+    large.Key(YuvPicture(640, 480), {.tableMode = kTableModeKeep})
+        .Difference(SyntheticPicture(640, 480, 1), {.forcedModes = everyMode})
+        .Key(SyntheticPicture(80, 60, 2), {.tableMode = kTableModeOwn});
+    seeds.Write("large", large.Input());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,5 +195,6 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     WriteIndexSeeds(root);
     WriteCompanionSeeds(root);
+    WriteVideoDecoderSeeds(root);
     return 0;
 }
