@@ -5,7 +5,6 @@
 
 #include "container/PacketHeader.h"
 #include "container/PacketWalk.h"
-#include "util/BufferedReader.h"
 #include "util/File.h"
 
 namespace qv {
@@ -13,24 +12,12 @@ namespace qv {
 namespace {
 
 // Every packet is at least a header long, so a file holds at most this many packets
-// after `start`: a larger count in the header cannot be walked and sizes no table.
-uint64_t PacketsTheFileCanHold(uint64_t fileSize, uint64_t start) {
-    return fileSize > start ? (fileSize - start) / PacketHeader::kSize : 0;
-}
-
-bool WalkSetupPackets(BufferedReader& reader, const MsdHeader& header) {
-    if (!header.HasSetupPackets()) {
-        return true;
-    }
-    uint64_t offset = MsdHeader::kSize;
-    PacketHeader packet;
-    for (uint32_t i = 0; i < header.setupCount; ++i) {
-        if (ReadWalkedPacket(reader, offset, packet) != PacketStatus::kOk) {
-            return false;
-        }
-        offset = NextPacketOffset(offset, packet);
-    }
-    return true;
+// after `start`. A larger count fails the walk when it reaches the end of the file (or
+// ends early at the 2 GiB limit), so it never sizes a table.
+uint32_t PacketsTheFileCanHold(uint64_t fileSize, const MsdHeader& header) {
+    const uint64_t start = header.FirstPacketOffset();
+    const uint64_t capacity = fileSize > start ? (fileSize - start) / PacketHeader::kSize : 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(header.packetCount, capacity));
 }
 
 }  // namespace
@@ -51,12 +38,7 @@ bool RecordingIndex::Build(const std::string& path, MsdHeader& header) {
     if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
         return false;
     }
-    const uint64_t start = header.FirstPacketOffset();
-    // A count larger than the file can hold fails the walk when it reaches the end of
-    // the file (or ends early at the 2 GiB limit), so it never sizes a table.
-    const uint64_t capacity = PacketsTheFileCanHold(fileSize, start);
-    const uint32_t packetSlots =
-        static_cast<uint32_t>(std::min<uint64_t>(header.packetCount, capacity));
+    const uint32_t packetSlots = PacketsTheFileCanHold(fileSize, header);
     const uint32_t videoSlots = std::min(header.videoPacketCount, packetSlots);
     packets.reset(new (std::nothrow) PacketEntry[packetSlots]());
     videos.reset(new (std::nothrow) VideoEntry[videoSlots]());
@@ -65,56 +47,53 @@ bool RecordingIndex::Build(const std::string& path, MsdHeader& header) {
         return false;
     }
 
-    BufferedReader reader(file.Get());
-    if (!WalkSetupPackets(reader, header)) {
-        Release();
-        return false;
-    }
-
-    uint64_t offset = start;
-    uint32_t k = 0;
-    PacketHeader packet;
-    for (uint32_t j = 0; j < header.packetCount; ++j) {
-        if (j == packetSlots || offset > kLastPacketOffset ||
-            ReadWalkedPacket(reader, offset, packet) != PacketStatus::kOk) {
+    PacketWalker walker(file.Get(), header);
+    WalkedPacket packet;
+    while (walker.Next(packet)) {
+        if (packet.setup) {
+            continue;
+        }
+        const uint32_t j = packet.index;
+        const bool isVideo = packet.header.HasSection(kSectionVideo);
+        if (j == packetSlots || (isVideo && videoCount == header.videoPacketCount)) {
             Release();
             return false;
         }
         PacketEntry& entry = packets[j];
-        entry.fileOffset = static_cast<uint32_t>(offset);
-        entry.sections = packet.sections;
-        if (j > 0) {
-            entry.timeMs = packets[j - 1].timeMs + packet.deltaMs;
-            entry.deltaMs = packet.deltaMs;
-        }
-        if (packet.HasSection(kSectionVideo)) {
-            if (k == header.videoPacketCount) {
-                Release();
-                return false;
-            }
-            const int32_t self = static_cast<int32_t>(j);
-            VideoEntry& video = videos[k];
-            video.packetIndex = j;
-            video.lastIndependent = (packet.videoAttributes & kVideoRelative) == 0 ? self
-                                    : k > 0 ? videos[k - 1].lastIndependent
-                                            : -1;
-            video.lastTableSource = TableModeOf(packet.videoAttributes) != kTableModeKept ? self
-                                    : k > 0 ? videos[k - 1].lastTableSource
-                                            : -1;
-            entry.videoOrdinal = k;
-            lastVideoPacket = j;
-            ++k;
+        entry.fileOffset = static_cast<uint32_t>(packet.offset);
+        entry.timeMs = packet.timeMs;
+        entry.deltaMs = j == 0 ? 0 : packet.header.deltaMs;
+        entry.sections = packet.header.sections;
+        if (isVideo) {
+            AddVideoEntry(j, packet.header.videoAttributes);
         }
         packetCount = j + 1;
-        videoCount = k;
-        offset = NextPacketOffset(offset, packet);
-        if (offset > kLastPacketOffset) {
-            header.packetCount = packetCount;
-            header.videoPacketCount = videoCount;
-            break;
-        }
+    }
+    if (walker.Problem() != PacketStatus::kOk) {
+        Release();
+        return false;
+    }
+    if (walker.StoppedAtLimit()) {
+        header.packetCount = packetCount;
+        header.videoPacketCount = videoCount;
     }
     return true;
+}
+
+void RecordingIndex::AddVideoEntry(uint32_t packet, uint8_t videoAttributes) {
+    const uint32_t k = videoCount;
+    const int32_t self = static_cast<int32_t>(packet);
+    VideoEntry& video = videos[k];
+    video.packetIndex = packet;
+    video.lastIndependent = (videoAttributes & kVideoRelative) == 0 ? self
+                            : k > 0                                 ? videos[k - 1].lastIndependent
+                                                                    : -1;
+    video.lastTableSource = TableModeOf(videoAttributes) != kTableModeKept ? self
+                            : k > 0 ? videos[k - 1].lastTableSource
+                                    : -1;
+    packets[packet].videoOrdinal = k;
+    lastVideoPacket = packet;
+    videoCount = k + 1;
 }
 
 int32_t RecordingIndex::FindPacketAtTime(uint32_t timeMs) const {

@@ -55,6 +55,8 @@ class RecordingIndex {
     uint32_t LastVideoPacket() const { return lastVideoPacket; }
 
   private:
+    void AddVideoEntry(uint32_t packet, uint8_t videoAttributes);
+
     std::unique_ptr<PacketEntry[]> packets;
     std::unique_ptr<VideoEntry[]> videos;
     uint32_t packetCount = 0;

@@ -1,11 +1,55 @@
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/Command.h"
+
+namespace qv::tool {
+namespace {
+
+const Command* const kCommands[] = {&kInfoCommand, &kVerifyCommand, &kWriteCommand};
+
+void PrintOverview(std::FILE* out) {
+    std::fprintf(out, "usage: msdtool COMMAND ARGUMENTS...  (msdtool COMMAND --help for more)\n\n");
+    for (const Command* command : kCommands) {
+        std::fprintf(out, "  msdtool %s %s\n      %s\n", command->name, command->usage,
+                     command->summary);
+    }
+}
+
+void PrintHelp(const Command& command) {
+    std::printf("usage: msdtool %s %s\n%s\n\n%s", command.name, command.usage, command.summary,
+                command.details);
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2) {
+        PrintOverview(stderr);
+        return kExitUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintOverview(stdout);
+        return kExitOk;
+    }
+    for (const Command* command : kCommands) {
+        if (name == command->name) {
+            Arguments arguments(std::vector<std::string>(argv + 2, argv + argc));
+            if (arguments.TakeFlag("--help") || arguments.TakeFlag("-h")) {
+                PrintHelp(*command);
+                return kExitOk;
+            }
+            return command->run(*command, arguments);
+        }
+    }
+    std::fprintf(stderr, "msdtool: unknown command \"%s\" (msdtool --help lists them)\n",
+                 name.c_str());
+    return kExitUsage;
+}
+
+}  // namespace
+}  // namespace qv::tool
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: msdtool COMMAND ...\n");
-        return 0;
-    }
-    std::fprintf(stderr, "usage: msdtool COMMAND ... (see msdtool --help)\n");
-    return 2;
+    return qv::tool::Run(argc, argv);
 }

@@ -70,6 +70,10 @@ void Md5::Transform(const uint8_t* block) {
 }
 
 void Md5::Update(std::span<const uint8_t> bytes) {
+    // An empty span may carry a null pointer, which memcpy must not get.
+    if (bytes.empty()) {
+        return;
+    }
     totalBytes += bytes.size();
     size_t used = 0;
     if (pendingBytes > 0) {

@@ -1,0 +1,199 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "container/PacketWalk.h"
+#include "container/RecordingIndex.h"
+#include "container/Resolution.h"
+#include "tools/Command.h"
+#include "tools/Json.h"
+#include "tools/Recording.h"
+#include "util/TimeText.h"
+
+namespace qv::tool {
+namespace {
+
+struct Facts {
+    std::string path;
+    MsdHeader header;
+    // The header as read, before a scan lowered its counts.
+    MsdHeader fileHeader;
+    Companions companions;
+    int32_t indexMode = 1;
+};
+
+void PrintText(const Facts& facts) {
+    const MsdHeader& h = facts.header;
+    std::printf("recording: %s\n", facts.path.c_str());
+    std::printf("kind: %s\n", KindOf(h));
+    std::printf("revision: %c\n", h.revision);
+    std::printf("resolution: %s (code %d)\n", ResolutionText(h.resolutionCode).c_str(),
+                h.resolutionCode);
+    std::printf("duration: %s (%u ms)\n", FormatTime(h.durationMs).c_str(), h.durationMs);
+    std::printf("packets: %u", h.packetCount);
+    if (h.packetCount != facts.fileHeader.packetCount) {
+        std::printf(" (the header says %u; the scan stops at 2 GiB)", facts.fileHeader.packetCount);
+    }
+    std::printf("\nsetup packets: %u (%u bytes)\n", h.setupCount, h.setupBytes);
+    std::printf("video packets: %u\n", h.videoPacketCount);
+    std::printf("companions: hdp %s, ktp %s\n", facts.companions.hdp ? "yes" : "no",
+                facts.companions.ktp ? "yes" : "no");
+    std::printf("index mode: %d (%s)\n", facts.indexMode, DescribeIndexMode(facts.indexMode));
+}
+
+void AddHeaderJson(JsonWriter& json, const Facts& facts) {
+    const MsdHeader& h = facts.header;
+    json.String("path", facts.path)
+        .String("kind", KindOf(h))
+        .String("revision", std::string(1, h.revision))
+        .Number("resolutionCode", h.resolutionCode)
+        .String("resolution", ResolutionText(h.resolutionCode))
+        .Number("durationMs", h.durationMs)
+        .String("duration", FormatTime(h.durationMs))
+        .Number("packetCount", h.packetCount)
+        .Number("headerPacketCount", facts.fileHeader.packetCount)
+        .Number("setupCount", h.setupCount)
+        .Number("setupBytes", h.setupBytes)
+        .Number("videoPacketCount", h.videoPacketCount)
+        .BeginObject("companions")
+        .Bool("hdp", facts.companions.hdp)
+        .Bool("ktp", facts.companions.ktp)
+        .EndObject()
+        .Number("indexMode", facts.indexMode)
+        .String("indexModeName", DescribeIndexMode(facts.indexMode));
+}
+
+std::string PacketLine(const WalkedPacket& p) {
+    const PacketHeader& h = p.header;
+    std::string line = p.setup ? "setup " : "packet ";
+    line += std::to_string(p.index) + ": offset " + std::to_string(p.offset);
+    if (!p.setup) {
+        line += ", time " + std::to_string(p.timeMs) + " ms";
+    }
+    line += ", delta " + std::to_string(h.deltaMs) + " ms, size " + std::to_string(h.packetSize) +
+            ", sections " + SectionsText(h.sections);
+    if (h.HasSection(kSectionAux)) {
+        line += ", aux " + std::to_string(h.auxLength);
+    }
+    if (h.HasSection(kSectionAudio)) {
+        line += ", audio " + std::to_string(h.audioLength) + " (" +
+                AudioAttributesText(h.audioAttributes) + ")";
+    }
+    if (h.HasSection(kSectionVideo)) {
+        line += ", video " + std::to_string(h.videoLength) + " (" +
+                VideoAttributesText(h.videoAttributes) + ", frame " +
+                std::to_string(h.frameResolution) + ")";
+    }
+    return line + ", captured " + CaptureText(h);
+}
+
+void AddPacketJson(JsonWriter& json, const WalkedPacket& p) {
+    const PacketHeader& h = p.header;
+    json.BeginObject()
+        .String("area", p.setup ? "setup" : "main")
+        .Number("index", p.index)
+        .Number("offset", static_cast<int64_t>(p.offset))
+        .Number("timeMs", p.timeMs)
+        .Number("deltaMs", h.deltaMs)
+        .Number("packetSize", h.packetSize)
+        .Number("sections", h.sections)
+        .String("sectionNames", SectionsText(h.sections));
+    if (h.HasSection(kSectionAux)) {
+        json.Number("auxLength", h.auxLength);
+    }
+    if (h.HasSection(kSectionAudio)) {
+        json.Number("audioLength", h.audioLength)
+            .Number("audioAttributes", h.audioAttributes)
+            .String("audio", AudioAttributesText(h.audioAttributes));
+    }
+    if (h.HasSection(kSectionVideo)) {
+        json.Number("videoLength", h.videoLength)
+            .Number("videoAttributes", h.videoAttributes)
+            .String("video", VideoAttributesText(h.videoAttributes))
+            .Number("frameResolution", h.frameResolution);
+    }
+    json.String("captured", CaptureText(h)).EndObject();
+}
+
+int RunInfo(const Command& command, Arguments& arguments) {
+    const bool json = arguments.TakeFlag("--json");
+    const bool listPackets = arguments.TakeFlag("--packets");
+    std::vector<std::string> operands;
+    int status = kExitOk;
+    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+        return status;
+    }
+    Facts facts;
+    facts.path = operands[0];
+    File file;
+    if (!OpenRecording(command, facts.path, file, facts.header, status)) {
+        return status;
+    }
+    facts.fileHeader = facts.header;
+    if (facts.header.IsVideo() && !IsValidResolutionCode(facts.header.resolutionCode)) {
+        return Fail(command, facts.path + ": video recording with invalid resolution code " +
+                                 std::to_string(facts.header.resolutionCode));
+    }
+    facts.companions = FindCompanions(facts.path);
+    facts.indexMode = IndexModeFor(facts.header, facts.companions);
+    if (facts.indexMode == 1) {
+        RecordingIndex index;
+        if (!index.Build(facts.path, facts.header)) {
+            return Fail(
+                command,
+                facts.path + ": the packets cannot be indexed (msdtool verify tells where)");
+        }
+    }
+
+    JsonWriter jsonText;
+    if (json) {
+        jsonText.BeginObject();
+        AddHeaderJson(jsonText, facts);
+    } else {
+        PrintText(facts);
+    }
+    std::string walkProblem;
+    if (listPackets) {
+        if (json) {
+            jsonText.BeginArray("packets");
+        }
+        PacketWalker walker(file.Get(), facts.header);
+        WalkedPacket packet;
+        while (walker.Next(packet)) {
+            if (json) {
+                AddPacketJson(jsonText, packet);
+            } else {
+                std::printf("%s\n", PacketLine(packet).c_str());
+            }
+        }
+        if (walker.Problem() != PacketStatus::kOk) {
+            walkProblem = facts.path + ": offset " + std::to_string(walker.ProblemOffset()) + ": " +
+                          DescribePacketStatus(walker.Problem());
+        }
+        if (json) {
+            jsonText.EndArray();
+        }
+    }
+    if (json) {
+        jsonText.EndObject();
+        std::printf("%s\n", jsonText.Text().c_str());
+    }
+    return walkProblem.empty() ? kExitOk : Fail(command, walkProblem);
+}
+
+}  // namespace
+
+const Command kInfoCommand = {
+    "info",
+    "REC [--json] [--packets]",
+    "Show what a recording is: kind, revision, resolution, duration, counts, companions and "
+    "the index mode the player would use.",
+    "  --json     print one JSON object instead of text\n"
+    "  --packets  also list every setup and main packet: offset, time, deltaMs, sections and\n"
+    "             their lengths, audio and video attributes, capture date and time\n\n"
+    "Exit status 0; 1 when the file is not a recording the player can open; 2 on a usage\n"
+    "error.\n",
+    RunInfo,
+};
+
+}  // namespace qv::tool

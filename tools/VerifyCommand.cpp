@@ -1,0 +1,360 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "container/HdpFile.h"
+#include "container/KtpFile.h"
+#include "container/PacketWalk.h"
+#include "container/Resolution.h"
+#include "tools/Command.h"
+#include "tools/Recording.h"
+#include "util/BufferedReader.h"
+#include "util/ByteOrder.h"
+
+namespace qv::tool {
+namespace {
+
+constexpr uint64_t kPrintedProblems = 200;
+
+// What the companions must say about one walked packet.
+struct WalkedFacts {
+    uint32_t offset;
+    uint32_t timeMs;
+    bool setup;
+    bool video;
+    uint8_t videoAttributes;
+};
+
+class Verifier {
+  public:
+    explicit Verifier(std::string path) : path(std::move(path)) {}
+
+    // Returns the exit status; problems go to stdout.
+    int Run(const Command& command);
+
+  private:
+    void Problem(const char* where, uint64_t offset, const std::string& text);
+    void CheckHeader();
+    void CheckPacket(const WalkedPacket& packet);
+    void WalkSetup();
+    void WalkMain();
+    void CheckHdp(const std::string& hdpPath);
+    void CheckKtp(const std::string& ktpPath);
+
+    std::string path;
+    File file;
+    uint64_t fileSize = 0;
+    MsdHeader header;
+    std::vector<WalkedFacts> walked;
+    uint64_t problems = 0;
+};
+
+void Verifier::Problem(const char* where, uint64_t offset, const std::string& text) {
+    if (problems++ < kPrintedProblems) {
+        std::printf("%s@%llu: %s\n", where, static_cast<unsigned long long>(offset), text.c_str());
+    }
+}
+
+void Verifier::CheckHeader() {
+    if ((header.contentFlags & (kContentAudio | kContentVideo)) == 0) {
+        Problem("msd", 46, "contentFlags mark neither an audio nor a video recording");
+    }
+    if (header.IsVideo() && !IsValidResolutionCode(header.resolutionCode)) {
+        Problem("msd", 55, "bad resolution code " + std::to_string(header.resolutionCode));
+    }
+    if (header.HasSetupPackets() && header.setupOffset != MsdHeader::kSize) {
+        Problem("msd", 4,
+                "setupOffset " + std::to_string(header.setupOffset) +
+                    " is not the first setup packet at 71");
+    }
+}
+
+void Verifier::CheckPacket(const WalkedPacket& packet) {
+    const PacketHeader& h = packet.header;
+    const std::string name =
+        (packet.setup ? "setup packet " : "packet ") + std::to_string(packet.index) + ": ";
+    uint64_t used = PacketHeader::kSize;
+    const std::pair<uint8_t, uint32_t> sections[] = {
+        {kSectionAux, h.auxLength}, {kSectionAudio, h.audioLength}, {kSectionVideo, h.videoLength}};
+    for (const auto& [bit, length] : sections) {
+        if (!h.HasSection(bit)) {
+            continue;
+        }
+        if (length < PacketHeader::kSectionPrefix) {
+            Problem("msd", packet.offset,
+                    name + SectionsText(bit) + " section length " + std::to_string(length) +
+                        " is shorter than its 4-byte prefix");
+        }
+        used += length;
+    }
+    if (used > h.packetSize) {
+        Problem("msd", packet.offset,
+                name + "sections need " + std::to_string(used) + " bytes but packetSize is " +
+                    std::to_string(h.packetSize));
+    }
+    if (packet.offset + h.packetSize > fileSize) {
+        Problem("msd", packet.offset,
+                name + "truncated packet: it ends at " +
+                    std::to_string(packet.offset + h.packetSize) + " but the file has " +
+                    std::to_string(fileSize) + " bytes");
+    }
+    if (h.HasSection(kSectionVideo) && header.IsVideo() &&
+        h.frameResolution != header.resolutionCode) {
+        Problem("msd", packet.offset,
+                name + "frameResolution " + std::to_string(h.frameResolution) +
+                    " disagrees with the header's resolution code " +
+                    std::to_string(header.resolutionCode));
+    }
+    walked.push_back({static_cast<uint32_t>(packet.offset), packet.timeMs, packet.setup,
+                      h.HasSection(kSectionVideo), h.videoAttributes});
+}
+
+void Verifier::WalkSetup() {
+    MsdHeader setupOnly = header;
+    setupOnly.packetCount = 0;
+    PacketWalker walker(file.Get(), setupOnly);
+    WalkedPacket packet;
+    uint64_t end = MsdHeader::kSize;
+    while (walker.Next(packet)) {
+        CheckPacket(packet);
+        end = packet.offset + packet.header.packetSize;
+    }
+    if (walker.Problem() != PacketStatus::kOk) {
+        Problem("msd", walker.ProblemOffset(),
+                "setup packet " + std::to_string(walked.size()) + ": " +
+                    DescribePacketStatus(walker.Problem()));
+    } else if (end != header.FirstPacketOffset()) {
+        Problem("msd", end,
+                "the setup packets end here but setupBytes puts the first main packet at " +
+                    std::to_string(header.FirstPacketOffset()));
+    }
+}
+
+void Verifier::WalkMain() {
+    MsdHeader mainOnly = header;
+    mainOnly.setupCount = 0;
+    PacketWalker walker(file.Get(), mainOnly);
+    WalkedPacket packet;
+    uint32_t count = 0;
+    uint32_t videos = 0;
+    uint64_t end = header.FirstPacketOffset();
+    while (walker.Next(packet)) {
+        CheckPacket(packet);
+        ++count;
+        videos += packet.header.HasSection(kSectionVideo) ? 1 : 0;
+        end = packet.offset + packet.header.packetSize;
+    }
+    if (walker.Problem() != PacketStatus::kOk) {
+        std::string text =
+            "packet " + std::to_string(count) + ": " + DescribePacketStatus(walker.Problem());
+        if (walker.ProblemOffset() >= fileSize) {
+            text += " (the file ends after " + std::to_string(count) + " of packetCount " +
+                    std::to_string(header.packetCount) + " packets)";
+        }
+        Problem("msd", walker.ProblemOffset(), text);
+    } else if (walker.StoppedAtLimit() && count < header.packetCount) {
+        Problem("msd", packet.offset,
+                "packet " + std::to_string(count - 1) +
+                    " ends past 2 GiB: the scan stops there, below packetCount " +
+                    std::to_string(header.packetCount));
+    } else if (end < fileSize) {
+        Problem("msd", end,
+                std::to_string(fileSize - end) + " bytes follow the last of packetCount " +
+                    std::to_string(header.packetCount) + " packets");
+    }
+    if (walker.Problem() == PacketStatus::kOk && videos != header.videoPacketCount) {
+        Problem("msd", 63,
+                "videoPacketCount " + std::to_string(header.videoPacketCount) + " but " +
+                    std::to_string(videos) + " main packets carry a video section");
+    }
+}
+
+void Verifier::CheckHdp(const std::string& hdpPath) {
+    File hdp;
+    uint64_t size = 0;
+    if (!hdp.Open(hdpPath) || !SizeOfOpenFile(hdp.Get(), size)) {
+        Problem("hdp", 0, "cannot be read");
+        return;
+    }
+    if (size % HdpRecord::kSize != 0) {
+        Problem("hdp", size - size % HdpRecord::kSize,
+                "size " + std::to_string(size) + " is not a whole number of 8-byte records");
+    }
+    const uint64_t records = size / HdpRecord::kSize;
+    if (records != walked.size()) {
+        Problem(
+            "hdp", 0,
+            std::to_string(records) + " records for " + std::to_string(walked.size()) + " packets");
+    }
+    BufferedReader reader(hdp.Get());
+    uint32_t previousTime = 0;
+    uint32_t lastTime = 0;
+    for (uint64_t i = 0; i < records; ++i) {
+        uint8_t bytes[HdpRecord::kSize];
+        if (!reader.ReadExactly(i * HdpRecord::kSize, bytes, sizeof bytes)) {
+            Problem("hdp", i * HdpRecord::kSize, "cannot be read");
+            return;
+        }
+        const uint32_t offset = LoadU32(bytes);
+        const uint32_t timeMs = LoadU32(bytes + 4);
+        if (i > 0 && timeMs < previousTime) {
+            Problem("hdp", i * HdpRecord::kSize + 4,
+                    "timeMs " + std::to_string(timeMs) + " is earlier than the record before");
+        }
+        previousTime = lastTime = timeMs;
+        if (i >= walked.size()) {
+            continue;
+        }
+        const WalkedFacts& packet = walked[i];
+        if (offset != packet.offset) {
+            Problem("hdp", i * HdpRecord::kSize,
+                    "packetOffset " + std::to_string(offset) + " but the packet is at " +
+                        std::to_string(packet.offset));
+        }
+        if (!packet.setup && timeMs != packet.timeMs) {
+            Problem("hdp", i * HdpRecord::kSize + 4,
+                    "timeMs " + std::to_string(timeMs) + " but the packet's time is " +
+                        std::to_string(packet.timeMs));
+        }
+    }
+    if (records > 0 && header.durationMs > lastTime) {
+        Problem("msd", 12,
+                "durationMs " + std::to_string(header.durationMs) +
+                    " is past the last hdp record's time " + std::to_string(lastTime));
+    }
+}
+
+void Verifier::CheckKtp(const std::string& ktpPath) {
+    File ktp;
+    uint64_t size = 0;
+    if (!ktp.Open(ktpPath) || !SizeOfOpenFile(ktp.Get(), size)) {
+        Problem("ktp", 0, "cannot be read");
+        return;
+    }
+    const uint32_t recordSize = KtpRecordSize(header.revision, header.resolutionCode);
+    if (size % recordSize != 0) {
+        Problem("ktp", size - size % recordSize,
+                "size " + std::to_string(size) + " is not a whole number of " +
+                    std::to_string(recordSize) + "-byte records");
+    }
+    std::vector<const WalkedFacts*> expected;
+    for (const WalkedFacts& packet : walked) {
+        if (packet.setup || packet.video) {
+            expected.push_back(&packet);
+        }
+    }
+    const uint64_t records = size / recordSize;
+    if (records != expected.size()) {
+        Problem("ktp", 0,
+                std::to_string(records) + " records for " + std::to_string(expected.size()) +
+                    " setup and video packets");
+    }
+    BufferedReader reader(ktp.Get());
+    for (uint64_t i = 0; i < records; ++i) {
+        const uint64_t at = i * recordSize;
+        uint8_t bytes[2 * KtpRecord::kSlotSize];
+        if (!reader.ReadExactly(at, bytes, recordSize)) {
+            Problem("ktp", at, "cannot be read");
+            return;
+        }
+        KtpRecord record;
+        record.packetOffset = LoadU32(bytes);
+        record.attributes = LoadU32(bytes + 4);
+        if ((record.packetOffset & kKtpContinuationBit) != 0) {
+            Problem("ktp", at, "record start has bit 31 set");
+        }
+        if (recordSize > KtpRecord::kSlotSize && (LoadU32(bytes + 8) & kKtpContinuationBit) == 0) {
+            Problem("ktp", at + 8, "continuation slot lacks bit 31");
+        }
+        if (header.revision == '2' && record.ResolutionCode() != header.resolutionCode) {
+            Problem("ktp", at + 4,
+                    "resolution code " + std::to_string(record.ResolutionCode()) +
+                        " disagrees with the header's " + std::to_string(header.resolutionCode));
+        }
+        if (i >= expected.size()) {
+            continue;
+        }
+        const WalkedFacts& packet = *expected[i];
+        if (record.packetOffset != packet.offset) {
+            Problem("ktp", at,
+                    "packetOffset " + std::to_string(record.packetOffset) +
+                        " but the packet is at " + std::to_string(packet.offset));
+        } else if (record.VideoAttributes() != packet.videoAttributes) {
+            Problem("ktp", at + 4,
+                    "attributes " + std::to_string(record.VideoAttributes()) +
+                        " but the packet's videoAttributes are " +
+                        std::to_string(packet.videoAttributes));
+        }
+    }
+}
+
+int Verifier::Run(const Command& command) {
+    int status = kExitOk;
+    if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
+        return Fail(command, path + ": cannot be opened for reading");
+    }
+    if (!ReadMsdHeader(file.Get(), header)) {
+        Problem("msd", 0,
+                fileSize < MsdHeader::kSize ? "truncated header: fewer than 71 bytes"
+                                            : "bad magic: not a recording (no \"MSD\")");
+    } else {
+        CheckHeader();
+        WalkSetup();
+        WalkMain();
+        const Companions companions = FindCompanions(path);
+        if (companions.hdp != companions.ktp) {
+            std::printf("note: only the %s companion exists; the player ignores it\n",
+                        companions.hdp ? "hdp" : "ktp");
+        }
+        if (companions.hdp) {
+            CheckHdp(companions.hdpPath);
+        }
+        if (companions.ktp && !header.HasCompanionLayout()) {
+            Problem("msd", 3,
+                    std::string("revision '") + header.revision +
+                        "' defines no layout for the ktp companion beside it");
+        } else if (companions.ktp) {
+            CheckKtp(companions.ktpPath);
+        }
+    }
+    if (problems > kPrintedProblems) {
+        std::printf("... %llu more\n",
+                    static_cast<unsigned long long>(problems - kPrintedProblems));
+    }
+    if (problems == 0) {
+        std::printf("%s: ok\n", path.c_str());
+    } else {
+        std::printf("%s: %llu problem%s\n", path.c_str(), static_cast<unsigned long long>(problems),
+                    problems == 1 ? "" : "s");
+        status = kExitFailure;
+    }
+    return status;
+}
+
+int RunVerify(const Command& command, Arguments& arguments) {
+    std::vector<std::string> operands;
+    int status = kExitOk;
+    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+        return status;
+    }
+    return Verifier(operands[0]).Run(command);
+}
+
+}  // namespace
+
+const Command kVerifyCommand = {
+    "verify",
+    "REC",
+    "Walk the whole recording and its companions and report every structural problem with "
+    "its offset.",
+    "Each problem is one line FILE@OFFSET: TEXT, where FILE is msd, hdp or ktp; the last line\n"
+    "says ok or how many problems were found. Checked: the header (magic, contentFlags,\n"
+    "resolution code, setupOffset, the revision when companions exist), every setup and main\n"
+    "packet (tag, size, sections within the packet and the file, frameResolution), the counts\n"
+    "against the file, and every hdp and ktp record against the packets.\n\n"
+    "Exit status 0 when clean, 1 when a problem was found or the file cannot be read, 2 on a\n"
+    "usage error.\n",
+    RunVerify,
+};
+
+}  // namespace qv::tool
