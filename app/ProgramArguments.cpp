@@ -1,0 +1,91 @@
+#include "app/ProgramArguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "util/File.h"
+
+namespace qv {
+namespace {
+
+std::string Lowercase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// "--regserver", "-RegServer", "/REGSERVER", ...: the word after one switch prefix.
+std::string SwitchWord(std::string_view argument) {
+    if (argument.rfind("--", 0) == 0) {
+        argument.remove_prefix(2);
+    } else if (!argument.empty() && (argument.front() == '-' || argument.front() == '/')) {
+        argument.remove_prefix(1);
+    } else {
+        return {};
+    }
+    return Lowercase(argument);
+}
+
+bool IsRegistrationSwitch(std::string_view argument) {
+    const std::string word = SwitchWord(argument);
+    return word == "regserver" || word == "unregserver";
+}
+
+ProgramArguments UsageError(std::string error) {
+    ProgramArguments parsed;
+    parsed.action = ProgramArguments::Action::UsageError;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+}  // namespace
+
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments,
+                                       const std::filesystem::path& currentFolder) {
+    ProgramArguments parsed;
+    // A registration switch counts only as the last thing on the line.
+    if (!arguments.empty() && IsRegistrationSwitch(arguments.back())) {
+        parsed.action = SwitchWord(arguments.back()) == "unregserver"
+                            ? ProgramArguments::Action::Unregister
+                            : ProgramArguments::Action::Register;
+        return parsed;
+    }
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
+        if (isOption && argument == "--") {
+            optionsEnded = true;
+        } else if (isOption && argument == "--help") {
+            parsed.action = ProgramArguments::Action::Help;
+            return parsed;
+        } else if (isOption && argument == "--version") {
+            parsed.action = ProgramArguments::Action::Version;
+            return parsed;
+        } else if (isOption && argument == "--size=L") {
+            // M wins when both are given, as on the Windows command line.
+            if (parsed.request.requestedSizeMode != 1) {
+                parsed.request.requestedSizeMode = 0;
+            }
+        } else if (isOption && argument == "--size=M") {
+            parsed.request.requestedSizeMode = 1;
+        } else if (isOption && IsRegistrationSwitch(argument)) {
+            continue;
+        } else if (isOption) {
+            return UsageError("unknown option " + argument);
+        } else {
+            parsed.request.hasFileArgument = 1;
+            const std::filesystem::path path =
+                (currentFolder / std::filesystem::path(argument)).lexically_normal();
+            if (FileExists(path.string())) {
+                parsed.request.startupPaths.push_back(path.string());
+            } else {
+                parsed.missingFiles.push_back(argument);
+            }
+        }
+    }
+    return parsed;
+}
+
+}  // namespace qv

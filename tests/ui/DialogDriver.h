@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "ScriptedPrompt.h"
+#include "TempFolder.h"
+#include "engine/Player.h"
+#include "ui/MainDialog.h"
+
+namespace qv::test {
+
+// Shows a MainDialog with a scripted prompt and drives it as a user would: commands,
+// clicks, keys, menus; it pumps the event loop so that posted messages are handled.
+// XDG folders point into a temporary folder.
+class DialogDriver {
+  public:
+    explicit DialogDriver(StartupRequest request = {},
+                          std::string programPath = "/usr/bin/quenvista") {
+        qputenv("XDG_DATA_HOME", (xdg / "data").string().c_str());
+        qputenv("XDG_CONFIG_HOME", (xdg / "config").string().c_str());
+        auto scripted = std::make_unique<ScriptedPrompt>();
+        prompt = scripted.get();
+        dialog = std::make_unique<MainDialog>(std::move(request), std::move(programPath),
+                                              std::move(scripted));
+        dialog->show();
+        WaitUntil([this] { return dialog->PlayerObject() != nullptr || !dialog->isVisible(); });
+    }
+
+    MainDialog& Dialog() { return *dialog; }
+    ScriptedPrompt& Prompt() { return *prompt; }
+
+    // Pumps events until the condition holds; false after the time-out.
+    bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Handles what is queued now and what it posts in turn for a while.
+    void Settle(int ms = 50) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
+    // Waits until the Player's run has ended and the dialog has handled its end.
+    bool WaitForIdle(int timeoutMs = 20000) {
+        return WaitUntil(
+            [this] { return dialog->PlayerObject()->State() == 0 && !dialog->IsPlaying(); },
+            timeoutMs);
+    }
+
+    void Click(int id) { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
+
+    void DoubleClick(QPoint clientPosition) {
+        SendMouse(QEvent::MouseButtonDblClick, Qt::LeftButton, clientPosition);
+    }
+
+    // Right-clicks at the position; when a pop-up menu opens, picks the item `actionId`
+    // (0 closes it) and returns the menu that was shown, else returns null.
+    QMenu* RightClickAndPick(QPoint clientPosition, int actionId) {
+        QMenu* shown = nullptr;
+        QTimer picker;
+        picker.setInterval(5);
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            picker.stop();
+            shown = menu;
+            if (actionId != 0) {
+                dialog->MenuAction(actionId)->trigger();
+            }
+            menu->close();
+        });
+        picker.start();
+        SendMouse(QEvent::MouseButtonPress, Qt::RightButton, clientPosition);
+        picker.stop();
+        return shown;
+    }
+
+    void PressKey(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &press);
+    }
+
+  private:
+    void SendMouse(QEvent::Type type, Qt::MouseButton button, QPoint clientPosition) {
+        const QPointF local(clientPosition);
+        const QPointF global(dialog->mapToGlobal(clientPosition));
+        QMouseEvent event(type, local, global, button, button, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &event);
+    }
+
+    TempFolder xdg;
+    ScriptedPrompt* prompt = nullptr;
+    std::unique_ptr<MainDialog> dialog;
+};
+
+}  // namespace qv::test

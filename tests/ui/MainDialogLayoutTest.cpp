@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QWindow>
+
+#include "DialogDriver.h"
+#include "ui/ControlIds.h"
+#include "ui/MainDialog.h"
+
+namespace qv {
+namespace {
+
+using test::DialogDriver;
+
+TEST(MainDialogLayout, ControlsHaveTheirKindsAndTexts) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("QUENvista2"));
+    EXPECT_TRUE(dialog.font().families().contains(QStringLiteral("Noto Sans CJK JP")));
+    EXPECT_EQ(dialog.font().pointSize(), 9);
+
+    const struct {
+        int id;
+        const char* text;
+    } buttons[] = {{205, "静止"}, {206, "頭"},     {207, "コマ戻"}, {208, "停止"},
+                   {210, "再生"}, {211, "一時停"}, {212, "コマ送"}, {213, "早送"}};
+    for (const auto& button : buttons) {
+        auto* push = qobject_cast<QPushButton*>(dialog.Control(button.id));
+        ASSERT_NE(push, nullptr) << button.id;
+        EXPECT_EQ(push->accessibleName(), QString::fromUtf8(button.text)) << button.id;
+        // The bitmap replaces the text.
+        EXPECT_TRUE(push->text().isEmpty()) << button.id;
+        EXPECT_EQ(push->icon().pixmap(35, 35).size(), QSize(35, 35)) << button.id;
+    }
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = {{209, "再生履歴"},           {216, "再生時間"},
+                  {217, "総録画時間"},         {218, "00時間00分00.000秒"},
+                  {219, "00時間00分00.000秒"}, {220, "セキュリティコード"}};
+    for (const auto& label : labels) {
+        auto* text = qobject_cast<QLabel*>(dialog.Control(label.id));
+        ASSERT_NE(text, nullptr) << label.id;
+        EXPECT_EQ(text->text(), QString::fromUtf8(label.text)) << label.id;
+    }
+    EXPECT_NE(qobject_cast<QGroupBox*>(dialog.Control(203)), nullptr);
+    EXPECT_NE(qobject_cast<QGroupBox*>(dialog.Control(215)), nullptr);
+    EXPECT_NE(qobject_cast<QListWidget*>(dialog.Control(214)), nullptr);
+    auto* slider = qobject_cast<QSlider*>(dialog.Control(204));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+    auto* code = qobject_cast<QLineEdit*>(dialog.Control(221));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(code->maxLength(), 8);
+    EXPECT_EQ(code->text(), QStringLiteral("********"));
+    EXPECT_EQ(qobject_cast<QPushButton*>(dialog.Control(222))->text(), QStringLiteral("適用"));
+}
+
+TEST(MainDialogLayout, WindowedLayoutsPlaceEveryControlExactly) {
+    struct Place {
+        int id;
+        QRect large;
+        QRect medium;
+    };
+    const Place places[] = {
+        {201, {5, 5, 650, 490}, {5, 5, 330, 250}},
+        {202, {10, 10, 640, 480}, {10, 10, 320, 240}},
+        {203, {5, 495, 330, 85}, {5, 255, 330, 85}},
+        {204, {15, 510, 310, 25}, {15, 270, 310, 25}},
+        {205, {12, 540, 35, 35}, {12, 300, 35, 35}},
+        {206, {52, 540, 35, 35}, {52, 300, 35, 35}},
+        {207, {92, 540, 35, 35}, {92, 300, 35, 35}},
+        {208, {132, 540, 35, 35}, {132, 300, 35, 35}},
+        {210, {172, 540, 35, 35}, {172, 300, 35, 35}},
+        {211, {212, 540, 35, 35}, {212, 300, 35, 35}},
+        {212, {252, 540, 35, 35}, {252, 300, 35, 35}},
+        {213, {292, 540, 35, 35}, {292, 300, 35, 35}},
+        {209, {660, 5, 200, 20}, {340, 5, 200, 20}},
+        {214, {660, 30, 200, 465}, {340, 30, 200, 225}},
+        {215, {660, 495, 200, 85}, {340, 255, 200, 85}},
+        {216, {665, 510, 50, 15}, {345, 270, 50, 15}},
+        {218, {745, 510, 110, 15}, {425, 270, 110, 15}},
+        {217, {665, 525, 60, 15}, {345, 285, 60, 15}},
+        {219, {745, 525, 110, 15}, {425, 285, 110, 15}},
+        {220, {665, 540, 100, 15}, {345, 300, 100, 15}},
+        {221, {665, 555, 100, 20}, {345, 315, 100, 20}},
+        {222, {775, 545, 75, 30}, {455, 305, 75, 30}},
+    };
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    for (int mode : {0, 1, 0}) {
+        ASSERT_EQ(dialog.ApplyLayout(mode), 1);
+        EXPECT_EQ(dialog.SizeMode(), mode);
+        EXPECT_EQ(dialog.frameGeometry().size(), mode == 0 ? QSize(870, 610) : QSize(550, 370));
+        for (const Place& place : places) {
+            QWidget* control = dialog.Control(place.id);
+            EXPECT_EQ(control->geometry(), mode == 0 ? place.large : place.medium)
+                << "control " << place.id << " mode " << mode;
+            EXPECT_TRUE(control->isVisible()) << place.id;
+        }
+        EXPECT_EQ(dialog.MenuAction(ids::kSizeL)->isChecked(), mode == 0);
+        EXPECT_EQ(dialog.MenuAction(ids::kSizeM)->isChecked(), mode == 1);
+    }
+}
+
+TEST(MainDialogLayout, FullScreenShowsOnlyThePictureAndReturnsToThePreviousMode) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    dialog.Command(ids::kSizeM);
+    dialog.Command(ids::kFullScreen);
+    const QSize screen = dialog.screen()->geometry().size();
+    EXPECT_EQ(dialog.SizeMode(), 2);
+    EXPECT_EQ(dialog.PreviousSizeMode(), 1);
+    EXPECT_EQ(QSize(dialog.ScreenWidth(), dialog.ScreenHeight()), screen);
+    EXPECT_EQ(dialog.geometry(), QRect(QPoint(0, 0), screen));
+    EXPECT_TRUE(dialog.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dialog.Control(201)->geometry(), QRect(QPoint(0, 0), screen));
+    EXPECT_EQ(dialog.Control(202)->geometry(), QRect(QPoint(0, 0), screen));
+    for (int id : {203, 204, 205, 209, 210, 214, 218, 221, 222}) {
+        EXPECT_FALSE(dialog.Control(id)->isVisible()) << id;
+    }
+    // The check marks stay as they were when full screen was entered.
+    EXPECT_TRUE(dialog.MenuAction(ids::kSizeM)->isChecked());
+
+    dialog.Command(ids::kMenuRestoreSize);
+    EXPECT_EQ(dialog.SizeMode(), 1);
+    EXPECT_FALSE(dialog.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(dialog.Control(214)->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(MainDialogLayout, DoubleClickOnThePictureSwitchesSizes) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    driver.DoubleClick(QPoint(5, 5));  // on the frame, outside the picture
+    EXPECT_EQ(dialog.SizeMode(), 0);
+    driver.DoubleClick(QPoint(10, 10));  // the picture's corner counts
+    EXPECT_EQ(dialog.SizeMode(), 1);
+    driver.DoubleClick(QPoint(330, 250));  // so does the far corner
+    EXPECT_EQ(dialog.SizeMode(), 0);
+    dialog.Command(ids::kFullScreen);
+    driver.DoubleClick(QPoint(400, 300));
+    EXPECT_EQ(dialog.SizeMode(), 0);  // full screen returns to L
+}
+
+TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    EXPECT_EQ(driver.RightClickAndPick(QPoint(700, 100), 0), nullptr);  // outside the picture
+
+    QMenu* shown = driver.RightClickAndPick(QPoint(100, 100), 0);
+    ASSERT_EQ(shown, dialog.WindowMenu());
+    QStringList texts;
+    for (QAction* action : shown->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"ファイルを追加(&I)", "ファイルを削除(&D)", "-",
+                                  "一覧から削除(&C)", "一覧からすべて削除(&A)", "-",
+                                  "表示サイズ変更(&S)", "-", "MSDファイルを関連付ける(&R)", "-",
+                                  "フル画面表示(&F)", "-", "キャンセル(&C)"}));
+    for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
+        EXPECT_TRUE(dialog.MenuAction(id)->isEnabled()) << id;
+    }
+    EXPECT_EQ(dialog.MenuAction(ids::kRegisterAssociation)->isChecked(),
+              dialog.AssociationRegistered() == 1);
+
+    // Picking "Mサイズ" through the menu switches to M.
+    driver.RightClickAndPick(QPoint(100, 100), ids::kSizeM);
+    EXPECT_EQ(dialog.SizeMode(), 1);
+
+    dialog.Command(ids::kFullScreen);
+    shown = driver.RightClickAndPick(QPoint(100, 100), 0);
+    ASSERT_EQ(shown, dialog.FullScreenMenu());
+    texts.clear();
+    for (QAction* action : shown->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"再生(&P)", "停止(&S)", "一時停止(&O)", "早送り(&F)",
+                                  "コマ戻し(&R)", "コマ送り(&N)", "頭だし(&T)", "-",
+                                  "元のサイズ(&D)", "-", "キャンセル(&C)"}));
+    driver.RightClickAndPick(QPoint(100, 100), ids::kMenuRestoreSize);
+    EXPECT_EQ(dialog.SizeMode(), 1);
+}
+
+TEST(MainDialogLayout, EnterAndEscapeEndTheDialog) {
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, 1}, std::pair{Qt::Key_Escape, 2}}) {
+        DialogDriver driver;
+        driver.PressKey(key);
+        EXPECT_FALSE(driver.Dialog().isVisible());
+        EXPECT_EQ(driver.Dialog().result(), result);
+    }
+}
+
+}  // namespace
+}  // namespace qv

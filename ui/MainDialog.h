@@ -1,0 +1,210 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QTimer>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/FrameRing.h"
+#include "engine/PlayerHost.h"
+#include "platform/Event.h"
+#include "platform/Lock.h"
+#include "presentation/RendererHost.h"
+#include "ui/CommandLine.h"
+#include "ui/History.h"
+#include "ui/Prompt.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSlider;
+
+namespace qv {
+
+class FrameRenderer;
+class PictureWidget;
+class Player;
+class StillExport;
+
+// Dialog 101, the whole user interface: owns the Player, the FrameRenderer and the frame
+// ring, lays the window out in L, M or full screen and routes every command and posted
+// message to its handler on the UI thread.
+class MainDialog : public QDialog, public PlayerHost, public RendererHost, public HistoryHost {
+    Q_OBJECT
+
+  public:
+    // The prompt shows the message boxes and dialogs; null means the Qt prompt.
+    MainDialog(StartupRequest request, std::string programPath,
+               std::unique_ptr<Prompt> prompt = nullptr);
+    ~MainDialog() override;
+
+    // PlayerHost and RendererHost.
+    FrameRing& Ring() override { return ring; }
+    platform::Lock& DecodeLock() override { return decodeLock; }
+    platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
+    int32_t CodeValue() const override { return codeValue; }
+    int32_t CodeKeyY() const override { return codeKeyY; }
+    int32_t CodeKeyU() const override { return codeKeyU; }
+    int32_t CodeKeyV() const override { return codeKeyV; }
+    void SetRewindPending() override { rewindPending = 1; }
+    void SetTotalTime(uint32_t ms) override;
+    void PostMessage(uint32_t message, int64_t lParam) override;
+    int32_t SizeMode() const override { return sizeMode; }
+    int32_t ScreenWidth() const override { return screenWidth; }
+    int32_t ScreenHeight() const override { return screenHeight; }
+    PictureSurface* PictureControl() override;
+
+    // HistoryHost.
+    bool IsPlaying() const override { return isPlaying == 1; }
+    bool HasPlayer() const override { return player != nullptr; }
+    void OpenRecording(const std::string& path) override;
+    void ShowFirstFrame() override;
+    void StopPlayer() override;
+    void SetReopenSelected() override { reopenSelected = 1; }
+    void ClearPicture() override;
+
+    // Routing: a command (control or menu id with its notification code), a slider
+    // scroll, and a command posted to be routed later.
+    void Command(int id, int notification = 0);
+    void HorizontalScroll(int scrollCode, int position);
+    void PostCommand(int id);
+
+    // Returns 1, or 0 when the screen size cannot be measured for full screen.
+    int ApplyLayout(int mode);
+    void UpdateSizeMenuChecks(int mode);
+    uint32_t SliderPositionMs() const;
+    void SetCurrentTime(uint32_t ms);
+
+    QWidget* Control(int id) const;
+    QMenu* WindowMenu() const { return windowMenu; }
+    QMenu* FullScreenMenu() const { return fullScreenMenu; }
+    QAction* MenuAction(int id) const;
+    PictureWidget* Picture() const { return picture; }
+    Player* PlayerObject() const { return player.get(); }
+    History& HistoryList() { return *history; }
+    FrameRenderer* Renderer() const { return renderer.get(); }
+
+    int32_t StopPressed() const { return stopPressed; }
+    int32_t PreviousSizeMode() const { return previousSizeMode; }
+    int32_t LeaveFullScreenAtEnd() const { return leaveFullScreenAtEnd; }
+    uint32_t SliderScale() const { return sliderScale; }
+    int32_t AssociationRegistered() const { return associationRegistered; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void accept() override;
+    void reject() override;
+    void done(int result) override;
+
+  private:
+    void CreateControls();
+    QPushButton* AddButton(int id, const char* text);
+    void ConnectControls();
+    void BuildMenus();
+    QAction* AddMenuItem(QMenu* menu, int id, const char* text);
+    void InitDialog();
+    int FinishInit();
+    bool SetButtonBitmaps();
+    void StartCommandLineRecordings();
+    void RouteMessage(uint32_t message, int64_t wParam, int64_t lParam);
+    void Teardown();
+
+    void SetCaption(bool withCaption);
+    QSize FrameMargins() const;
+    bool InsidePicture(const QPoint& globalPosition) const;
+    void ShowContextMenu(const QPoint& globalPosition);
+    void Refresh(int64_t noPicture);
+    void RefreshTimerStep();
+    void NoPicture();
+    void ShowSecurityCode();
+
+    // Transport commands and the ends of a run.
+    bool EntryLoaded() const { return history->CurrentEntry() != -1; }
+    bool RecordingPresent();
+    void SetPlaying(int32_t playing);
+    void Play();
+    void FastForward();
+    void StopCommand();
+    void Pause();
+    void StepForward();
+    void StepBack();
+    void GoToStart();
+    void RunFinished();
+    void RunStopped();
+    void LeaveFullScreenAfterRun();
+    void SelectFirstRow();
+    void RegisterAssociation();
+
+    // Shared with the Player and the FrameRenderer; created before and destroyed after both.
+    platform::Lock decodeLock;
+    platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
+    FrameRing ring;
+
+    const std::string programPath;
+    std::unique_ptr<Prompt> prompt;
+
+    // Guarded by ringLock: the renderer reads them before scaling a picture.
+    int32_t sizeMode = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t previousSizeMode = 0;
+    int32_t leaveFullScreenAtEnd = 0;
+    const int32_t hasFileArgument;
+    const int32_t requestedSizeMode;
+    const std::vector<std::string> startupPaths;
+
+    int32_t isPlaying = 0;
+    int32_t stopPressed = 0;
+    int32_t restartAfterCode = 0;
+    int32_t rewindPending = 0;
+    int32_t reopenSelected = 0;
+    uint32_t sliderScale = 1;
+
+    std::string securityCode;
+    // Read by the decoding threads; changed only under decodeLock.
+    std::atomic<int32_t> codeValue{0};
+    std::atomic<int32_t> codeKeyY{0};
+    std::atomic<int32_t> codeKeyU{0};
+    std::atomic<int32_t> codeKeyV{0};
+    int32_t suppressCodeEdit = 0;
+    int32_t caretToEnd = 0;
+    int32_t associationRegistered = 0;
+
+    QTimer refreshTimer;
+    QMenu* windowMenu = nullptr;
+    QMenu* fullScreenMenu = nullptr;
+    std::map<int, QAction*> menuActions;
+    QIcon icon;
+    bool initialised = false;
+    bool tornDown = false;
+
+    std::map<int, QWidget*> controls;
+    PictureWidget* picture = nullptr;
+    QSlider* slider = nullptr;
+    QLabel* currentTime = nullptr;
+    QLabel* totalTime = nullptr;
+    QListWidget* historyList = nullptr;
+    QLineEdit* codeEdit = nullptr;
+    std::vector<QPushButton*> transportButtons;
+
+    std::unique_ptr<History> history;
+    std::unique_ptr<StillExport> stillExport;
+    std::unique_ptr<FrameRenderer> renderer;
+    std::unique_ptr<Player> player;
+};
+
+}  // namespace qv
