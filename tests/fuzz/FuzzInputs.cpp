@@ -2,6 +2,39 @@
 
 namespace qv::fuzz {
 
+void WriteAudioDecoderInput(InputBuilder& builder, const AudioDecoderInput& input) {
+    builder.U8(input.highRate)
+        .U32(static_cast<uint32_t>(input.codeValue))
+        .U8(input.carriedSample)
+        .U8(input.stopAfter)
+        .Bytes(input.freeCounts);
+}
+
+AudioDecoderInput ReadAudioDecoderInput(InputCursor& cursor) {
+    AudioDecoderInput input;
+    input.highRate = cursor.U8() & 1;
+    input.codeValue = static_cast<int32_t>(cursor.U32());
+    input.carriedSample = cursor.U8();
+    input.stopAfter = cursor.U8();
+    for (uint8_t& count : input.freeCounts) {
+        count = cursor.U8() % 16;
+    }
+    return input;
+}
+
+void WriteAudioPayload(InputBuilder& builder, const AudioPayloadInput& payload) {
+    builder.U8(payload.audioAttributes)
+        .U16(static_cast<uint16_t>(payload.payload.size()))
+        .Bytes(payload.payload);
+}
+
+AudioPayloadInput ReadAudioPayload(InputCursor& cursor) {
+    AudioPayloadInput payload;
+    payload.audioAttributes = cursor.U8();
+    payload.payload = cursor.Bytes(cursor.U16());
+    return payload;
+}
+
 void WriteCompanionInput(InputBuilder& builder, const CompanionInput& input) {
     builder.U8(input.recording)
         .U32(input.timeMs)

@@ -41,6 +41,29 @@ struct CompanionInput {
     std::span<const uint8_t> commands;
 };
 
+// AudioFuzz: one AudioDecoder (its GSM reader for a rate, code value, carried sample and
+// the wave queue's free counts, consulted in turn), then up to kMaxPayloads payloads.
+struct AudioDecoderInput {
+    static constexpr int kMaxPayloads = 6;
+    static constexpr int kFreeCountSteps = 8;
+    uint8_t highRate = 0;
+    int32_t codeValue = 0;
+    uint8_t carriedSample = 128;
+    // FreeCount calls after which the queue reports stopping; 0 = never.
+    uint8_t stopAfter = 0;
+    uint8_t freeCounts[kFreeCountSteps] = {15, 15, 15, 15, 15, 15, 15, 15};
+};
+
+struct AudioPayloadInput {
+    uint8_t audioAttributes = 0;
+    std::span<const uint8_t> payload;
+};
+
+void WriteAudioDecoderInput(InputBuilder& builder, const AudioDecoderInput& input);
+AudioDecoderInput ReadAudioDecoderInput(InputCursor& cursor);
+void WriteAudioPayload(InputBuilder& builder, const AudioPayloadInput& payload);
+AudioPayloadInput ReadAudioPayload(InputCursor& cursor);
+
 void WriteCompanionInput(InputBuilder& builder, const CompanionInput& input);
 CompanionInput ReadCompanionInput(InputCursor& cursor);
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,7 +18,11 @@
 #include "container/PacketHeader.h"
 #include "container/Resolution.h"
 #include "video/SecurityCode.h"
+#include "writer/AudioStreamWriter.h"
+#include "writer/DeltaAudioEncoder.h"
+#include "writer/GsmAudioEncoder.h"
 #include "writer/MsdWriter.h"
+#include "writer/PlainAudioEncoder.h"
 #include "writer/SyntheticSource.h"
 #include "writer/VideoEncoder.h"
 
@@ -185,6 +191,54 @@ void WriteVideoDecoderSeeds(const std::string& root) {
     seeds.Write("large", large.Input());
 }
 
+// Payloads of the three codings as the writer's encoders make them, a tone and silence,
+// at both rates, at half rate and under a code; queues from idle to full.
+void WriteAudioSeeds(const std::string& root) {
+    SeedFolder seeds(root, "AudioFuzz");
+    const std::vector<int16_t> tone = SynthesizeTone(11025, 300, 440.0, 0.5);
+    const std::vector<uint8_t> tone8 = ToUnsigned8(tone);
+    std::vector<int16_t> silence(3000, 0);
+    const std::vector<uint8_t> silence8 = ToUnsigned8(silence);
+    std::vector<uint8_t> toneAndSilence8 = tone8;
+    toneAndSilence8.insert(toneAndSilence8.end(), silence8.begin(), silence8.end());
+
+    GsmAudioEncoder gsm;
+    const int32_t code = DeriveCodeValues("20240607").codeValue;
+    const std::vector<uint8_t> gsmTone = gsm.Encode(tone, 0);
+    const std::vector<uint8_t> gsmSilence = gsm.Encode(silence, 0);
+    const std::vector<uint8_t> gsmProtected = gsm.Encode(tone, code);
+
+    auto write = [&](const std::string& name, AudioDecoderInput input,
+                     std::initializer_list<AudioPayloadInput> payloads) {
+        InputBuilder builder;
+        WriteAudioDecoderInput(builder, input);
+        for (const AudioPayloadInput& payload : payloads) {
+            WriteAudioPayload(builder, payload);
+        }
+        seeds.Write(name, builder.Input());
+    };
+    const AudioDecoderInput idle;
+    AudioDecoderInput busy;
+    std::fill(std::begin(busy.freeCounts), std::end(busy.freeCounts), uint8_t{3});
+    AudioDecoderInput protectedInput;
+    protectedInput.codeValue = code;
+    AudioDecoderInput stopping;
+    stopping.stopAfter = 3;
+
+    write("plain", idle,
+          {{0, EncodePlainAudio(toneAndSilence8)},
+           {kAudioDoubleRate | kAudioRate22050, EncodePlainAudio(tone8)}});
+    write("plain-busy", busy, {{0, EncodePlainAudio(toneAndSilence8)}});
+    write("delta", idle,
+          {{kAudioDelta, EncodeDeltaAudio(toneAndSilence8)},
+           {kAudioDelta | kAudioDoubleRate, EncodeDeltaAudio(tone8)}});
+    write("delta-busy", busy, {{kAudioDelta, EncodeDeltaAudio(toneAndSilence8)}});
+    write("delta-stopping", stopping, {{kAudioDelta, EncodeDeltaAudio(toneAndSilence8)}});
+    write("gsm", idle, {{kAudioGsm, gsmTone}, {kAudioGsm | kAudioRate22050, gsmSilence}});
+    write("gsm-busy", busy, {{kAudioGsm, gsmSilence}, {kAudioGsm, gsmTone}});
+    write("gsm-protected", protectedInput, {{kAudioGsm, gsmProtected}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,5 +250,6 @@ int main(int argc, char** argv) {
     WriteIndexSeeds(root);
     WriteCompanionSeeds(root);
     WriteVideoDecoderSeeds(root);
+    WriteAudioSeeds(root);
     return 0;
 }
