@@ -45,8 +45,8 @@ int PushFrame(PlayerHost& host, const DecodedFrame& frame, int32_t noPicture) {
     slot.timeMs = frame.timeMs;
     ring.newestSlot = ring.writeSlot;
     ring.writeSlot = ring.writeSlot + 1 == FrameRing::kSlotCount ? 0 : ring.writeSlot + 1;
-    host.FramePublished(slot);
     ring.frameReadyEvent.Set();
+    host.FramePublished(slot);
     return 1;
 }
 

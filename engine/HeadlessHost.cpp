@@ -18,6 +18,8 @@ void HeadlessHost::FramePublished(const FrameSlot& slot) {
     if (frameObserver) {
         frameObserver(slot);
     }
+    // Taken at once, so the producer's throttle never waits for a renderer.
+    ring.frameReadyEvent.Reset();
 }
 
 void HeadlessHost::SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV) {

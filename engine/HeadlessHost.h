@@ -23,7 +23,8 @@ struct HostMessage {
 
 // A PlayerHost without a window, for msdtool and the tests: it owns the frame ring, the
 // locks and events and the security-code values, queues the posted messages for whoever
-// waits on them, and hands every published picture to an optional observer.
+// waits on them, and takes every published picture at once, handing it to an optional
+// observer.
 class HeadlessHost : public PlayerHost {
   public:
     // Runs on the publishing thread inside ringLock, once per published slot.

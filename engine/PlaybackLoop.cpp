@@ -92,6 +92,7 @@ bool Player::RunScannedLoop() {
         }
         positionMs = packets[p].timeMs;
         currentSections = packets[p].sections;
+        presentingPacket = p;
         if (!PresentPacket(packets[p].fileOffset, !isVideo, kCheckIntervalMs)) {
             break;
         }
@@ -119,6 +120,7 @@ bool Player::RunCompanionLoop() {
             return false;
         }
         positionMs = record.timeMs;
+        presentingPacket = static_cast<uint32_t>(r / HdpRecord::kSize - header.setupCount);
         // Sound keeps its pace only at the recorded speed.
         if (!PresentPacket(o, !isVideo && rate == 1.0, kCompanionAudioLookMs)) {
             return false;

@@ -64,6 +64,8 @@ class Player : public AudioPlayerOwner {
     int32_t State() const { return state; }
     uint32_t PositionMs() const { return positionMs; }
     uint8_t CurrentSections() const { return currentSections; }
+    // Main packet index of the packet the run presents now, or presented last.
+    uint32_t PresentingPacket() const { return presentingPacket; }
     double Rate() const { return rate; }
     int32_t IsVideo() const { return isVideo; }
     int32_t IndexModeValue() const { return indexMode; }
@@ -165,6 +167,7 @@ class Player : public AudioPlayerOwner {
     uint64_t currentPacketOffset = 0;
     std::atomic<uint8_t> currentSections{0};
     std::atomic<uint32_t> positionMs{0};
+    std::atomic<uint32_t> presentingPacket{0};
 
     std::unique_ptr<VideoDecoder> decoder;
     std::array<std::unique_ptr<uint8_t[]>, 3> referencePlanes;

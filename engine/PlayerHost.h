@@ -23,8 +23,9 @@ class PlayerHost : public CodeKeySource, public platform::MessageTarget {
     // Set by Player::GoToStart during a run: play again from the start once it has stopped.
     virtual void SetRewindPending() = 0;
     virtual void SetTotalTime(uint32_t ms) = 0;
-    // Called by PushFrame inside ringLock right after it published `slot`. The window needs
-    // only the newest picture and ignores it; a headless host can record every picture.
+    // Called by PushFrame inside ringLock right after it published `slot` and set
+    // frameReadyEvent. The window needs only the newest picture and ignores it; a headless
+    // host can take every picture here, as a renderer would.
     virtual void FramePublished(const FrameSlot& slot) { (void)slot; }
 };
 

@@ -24,12 +24,16 @@ void Fill(DecodedFrame& frame, uint8_t fill, int32_t timeMs) {
     frame.timeMs = timeMs;
 }
 
-TEST(FramePublishing, ProducerOutrunningTheRendererOverwritesOldestAndWrapsTheWriteSlot) {
-    HeadlessHost host;
+// A renderer that never takes a picture: frameReadyEvent stays set.
+struct BlockedRendererHost : HeadlessHost {
     std::vector<int32_t> published;
-    host.SetFrameObserver([&](const FrameSlot& slot) { published.push_back(slot.timeMs); });
-    // The renderer never clears frameReadyEvent: every push after the first is throttled,
-    // then goes on regardless.
+    void FramePublished(const FrameSlot& slot) override { published.push_back(slot.timeMs); }
+};
+
+TEST(FramePublishing, ProducerOutrunningTheRendererOverwritesOldestAndWrapsTheWriteSlot) {
+    BlockedRendererHost host;
+    std::vector<int32_t>& published = host.published;
+    // Every push after the first is throttled, then goes on regardless.
     for (int i = 0; i < 4; ++i) {
         DecodedFrame frame;
         Fill(frame, static_cast<uint8_t>(10 * i), 100 * i);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/FrameRing.h"
+
+namespace qv {
+
+// One line of `msdtool frames --digest` for a published slot: packet index, time, size,
+// halfSize, shown, and the MD5 of the Y, U and V planes ("-" each when not shown).
+std::string FrameDigestLine(uint32_t packetIndex, const FrameSlot& slot);
+
+}  // namespace qv
