@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "presentation/ConvertRowAvx2.h"
+
 namespace qv {
 namespace {
 
@@ -26,7 +28,8 @@ uint8_t Clamped(int32_t value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
-void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width) {
+void ConvertRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
+                      int32_t width) {
     for (int32_t chroma = 0; chroma < width / 4; ++chroma) {
         const ChromaTerms terms = TermsOf(u[chroma], v[chroma]);
         for (int32_t i = 0; i < 4; ++i) {
@@ -37,6 +40,14 @@ void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* o
             out += kBytesPerPixel;
         }
     }
+}
+
+// The vector path takes the row 32 pixels at a time where the processor has it; the
+// scalar arithmetic does the rest (and everything elsewhere). Both give the same bytes.
+void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width) {
+    const int32_t done = CpuHasAvx2() ? ConvertRowAvx2(y, u, v, out, width) : 0;
+    ConvertRowScalar(y + done, u + done / 4, v + done / 4, out + done * kBytesPerPixel,
+                     width - done);
 }
 
 void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width,

@@ -45,7 +45,8 @@ SymbolSection DecodeSymbols(const uint8_t* payload, size_t length, size_t positi
     uint32_t count = 0;
     while (count < capacity) {
         uint32_t node = tree.root;
-        while (node > kEndLeaf) {
+        // A cycle among inner nodes never reaches a leaf; the payload's end stops it.
+        while (node > kEndLeaf && !bits.Failed()) {
             node = children[node][bits.Bit()];
         }
         if (bits.Failed() || node == kEndLeaf) {

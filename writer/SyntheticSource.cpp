@@ -26,6 +26,8 @@ YuvPicture SyntheticPicture(uint32_t w, uint32_t h, uint32_t frame) {
     const uint32_t discX = w / 2 + radius, discY = Bounce(frame, 3, h, 2 * radius) + radius;
     const uint32_t noiseX = w - w / 8, noiseY = h - h / 8;
     uint32_t random = 0x9E3779B9u ^ frame * 2654435761u;
+    const uint32_t pulse = Bounce(frame, 2, 60, 0);
+    const int contrast = static_cast<int>(Bounce(frame, 8, 100, 0));
     const uint32_t cw = w / 4;
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
@@ -42,6 +44,12 @@ YuvPicture SyntheticPicture(uint32_t w, uint32_t h, uint32_t frame) {
                 blue = 220;
             } else if (x >= noiseX && y >= noiseY) {
                 luma = static_cast<uint8_t>(NextRandom(random));
+            } else if (y >= h / 2 && x < w / 4) {
+                luma = static_cast<uint8_t>(luma + pulse);  // fades evenly
+            } else if (y >= h / 2 && x < w / 2) {
+                // A 2 x 2 checker whose contrast changes: even in small groups only.
+                const int sign = ((x / 2 + y / 2) % 2) != 0 ? 1 : -1;
+                luma = static_cast<uint8_t>(128 + sign * contrast);
             }
             picture.y[size_t{y} * w + x] = luma;
             if (x % 4 == 0) {

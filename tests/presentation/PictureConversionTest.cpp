@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace qv {
@@ -38,6 +40,51 @@ TEST(PictureConversion, ColourTable) {
         EXPECT_EQ(got.blue, c.expected.blue) << int(c.y) << "," << int(c.u) << "," << int(c.v);
         EXPECT_EQ(got.green, c.expected.green) << int(c.y) << "," << int(c.u) << "," << int(c.v);
         EXPECT_EQ(got.red, c.expected.red) << int(c.y) << "," << int(c.u) << "," << int(c.v);
+    }
+}
+
+// The arithmetic as written, one pixel at a time.
+std::array<uint8_t, 3> FormulaPixel(int yv, int cu, int cv) {
+    const int luma = ((yv - 16) * 1164) / 1000;
+    const int blue = luma + ((cv - 128) * 2018) / 1000;
+    const int green = luma - ((cv - 128) * 391) / 1000 - ((cu - 128) * 813) / 1000;
+    const int red = luma + ((cu - 128) * 1596) / 1000;
+    return {static_cast<uint8_t>(std::clamp(blue, 0, 255)),
+            static_cast<uint8_t>(std::clamp(green, 0, 255)),
+            static_cast<uint8_t>(std::clamp(red, 0, 255))};
+}
+
+TEST(PictureConversion, EveryValueCombinationMatchesTheFormulaAtEveryWidth) {
+    // Every (U, V) pair with all 256 luma values: 64 chroma samples per pair. The same
+    // planes read at several widths, since sample k of a row-major plane stays sample k:
+    // 1024 goes through the 32-pixel vector path where there is one, 16 only through the
+    // scalar one, 80 through both (64 + 16).
+    constexpr size_t kChroma = 65536 * 64;
+    std::vector<uint8_t> y(kChroma * 4);
+    std::vector<uint8_t> u(kChroma);
+    std::vector<uint8_t> v(kChroma);
+    std::vector<uint8_t> expected(kChroma * 4 * 3);
+    for (size_t k = 0; k < kChroma; ++k) {
+        u[k] = static_cast<uint8_t>(k >> 14);
+        v[k] = static_cast<uint8_t>(k >> 6);
+        for (size_t i = 0; i < 4; ++i) {
+            const size_t pixel = k * 4 + i;
+            y[pixel] = static_cast<uint8_t>((k % 64) * 4 + i);
+            const std::array<uint8_t, 3> bgr = FormulaPixel(y[pixel], u[k], v[k]);
+            std::memcpy(&expected[pixel * 3], bgr.data(), 3);
+        }
+    }
+    std::vector<uint8_t> out(expected.size());
+    for (const int32_t width : {1024, 16, 80}) {
+        const int32_t height = static_cast<int32_t>(kChroma / (width / 4));
+        const size_t bytes = static_cast<size_t>(width) * height * 3;
+        ConvertTopDown(y.data(), u.data(), v.data(), out.data(), width, height);
+        const auto mismatch = std::mismatch(out.begin(), out.begin() + bytes, expected.begin());
+        if (mismatch.first != out.begin() + bytes) {
+            const size_t pixel = static_cast<size_t>(mismatch.first - out.begin()) / 3;
+            ADD_FAILURE() << "width " << width << ": Y " << int(y[pixel]) << " U "
+                          << int(u[pixel / 4]) << " V " << int(v[pixel / 4]);
+        }
     }
 }
 

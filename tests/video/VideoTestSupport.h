@@ -120,4 +120,36 @@ inline size_t Find(const std::vector<uint8_t>& payload, const char* marker) {
     return payload.size();
 }
 
+// A difference frame of the given tile modes and per-plane, per-tile runs (runs of
+// mode-3 tiles are not written), with tableMode 0 trees of its own.
+inline std::vector<uint8_t> ComposeDifferenceFrame(
+    uint32_t w, uint32_t h, bool fine, const std::vector<uint8_t>& modes,
+    const std::array<std::vector<PlaneRuns>, 3>& runs) {
+    std::vector<uint8_t> payload = VideoPayloadHeader(kDifferenceFrameHeaderBytes, w, h);
+    PutU32LittleEndian(payload, 32,
+                       (100 + static_cast<uint32_t>(modes.size())) | (fine ? 1u << 15 : 0));
+    payload.insert(payload.end(), 2, 0);
+    const size_t modeStart = payload.size();
+    payload.insert(payload.end(), TileModeBytes(static_cast<uint32_t>(modes.size())), 0);
+    for (size_t t = 0; t < modes.size(); ++t) {
+        payload[modeStart + t / 4] |= static_cast<uint8_t>(modes[t] << (2 * (t % 4)));
+    }
+    for (int p = 0; p < 3; ++p) {
+        for (size_t t = 0; t < modes.size(); ++t) {
+            if (modes[t] != 3) {
+                const std::vector<uint8_t> symbols = runs[p][t].Symbols();
+                WriteSymbolSection(payload, "YUV"[p], 0,
+                                   BuildCodeBook(CountSymbols(symbols, false)), true, symbols,
+                                   kTileLumaSamples);
+            }
+        }
+        for (size_t t = 0; t < modes.size(); ++t) {
+            if (modes[t] != 3) {
+                WriteRunSection(payload, "YUV"[p], 0, 0, runs[p][t].lengths);
+            }
+        }
+    }
+    return payload;
+}
+
 }  // namespace qv::test

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table from Google Benchmark JSON files.
+
+Each row sets one of our paths against a peer or a limit measured in the same run. The
+ratio is their time over ours: above 1 our path is faster. Times are the medians of the
+repetitions (wall clock).
+
+usage: report.py RESULT.json...
+"""
+
+import json
+import sys
+
+# (our path, our benchmark, what it is measured against, that benchmark, target ratio)
+ROWS = [
+    ("conversion 640x480 4:1:1 -> BGR (top-down)", "ConvertOurs/top_down",
+     "libswscale yuv411p->bgr24 FAST_BILINEAR, 1 thread", "ConvertSwscale/fast_bilinear", 2.0),
+    ("conversion 640x480 4:1:1 -> BGR (top-down)", "ConvertOurs/top_down",
+     "memcpy 921,600 bytes", "CopyBytes/921600", None),
+    ("conversion 640x480 4:1:1 -> BGR (bottom-up)", "ConvertOurs/bottom_up",
+     "libswscale yuv411p->bgr24 FAST_BILINEAR, 1 thread", "ConvertSwscale/fast_bilinear", 2.0),
+    ("Widen 640x480", "WidenOurs", "memcpy 1,843,200 bytes", "CopyBytes/1843200", None),
+    ("Enlarge 320x240", "EnlargeOurs", "memcpy 921,600 bytes", "CopyBytes/921600", None),
+    ("key-frame decode 640x480, synthetic", "KeyFrameDecode/synthetic",
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloorBatched/synthetic", 0.7),
+    ("key-frame decode 640x480, synthetic", "KeyFrameDecode/synthetic",
+     "plain scatter floor (load, store)", "ScatterFloorPlain/synthetic", None),
+    ("key-frame decode 640x480, noise", "KeyFrameDecode/noise",
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloorBatched/noise", None),
+    ("difference-frame decode 640x480", "DifferenceFrameDecode/synthetic",
+     "scatter floor over the tiles written", "TileScatterFloor/synthetic", None),
+    ("RecordingIndex::Build, 1,000,000 packets", "IndexBuild",
+     "one sequential read of the file", "SequentialRead", 0.5),
+    ("seek deep into 1 h, scanned", "SeekDeep/scanned",
+     "decoding the target picture alone", "DecodeTargetAlone", None),
+    ("seek deep into 1 h, companions rev 1", "SeekDeep/revision1",
+     "decoding the target picture alone", "DecodeTargetAlone", None),
+    ("seek deep into 1 h, companions rev 2", "SeekDeep/revision2",
+     "decoding the target picture alone", "DecodeTargetAlone", None),
+    ("rate-0.0 run 640x480, per picture", "RateZeroRun",
+     "decoding the same pictures alone", "DecodeSamePictures", None),
+    ("still export 640x480", "SaveStill",
+     "libjpeg compression alone, quality 100", "JpegCompressAlone", None),
+]
+
+# Absolute limits: (benchmark, milliseconds it must stay under)
+TIME_LIMITS = {
+    "SeekDeep/scanned": 20.0,
+    "SeekDeep/revision1": 20.0,
+    "SeekDeep/revision2": 20.0,
+}
+
+
+def medians(paths):
+    """run_name -> median wall-clock time in seconds."""
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    found = {}
+    single = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as handle:
+            data = json.load(handle)
+        for run in data.get("benchmarks", []):
+            if run.get("error_occurred"):
+                continue
+            seconds = run["real_time"] * scale[run["time_unit"]]
+            if run.get("run_type") == "aggregate":
+                if run.get("aggregate_name") == "median":
+                    found[run["run_name"]] = seconds
+            else:
+                single.setdefault(run["run_name"], []).append(seconds)
+    for name, times in single.items():
+        if name not in found:
+            times.sort()
+            found[name] = times[len(times) // 2]
+    return found
+
+
+def show_time(seconds):
+    if seconds >= 1e-3:
+        return f"{seconds * 1e3:.2f} ms"
+    return f"{seconds * 1e6:.1f} us"
+
+
+def show_rate(seconds):
+    return f"{1.0 / seconds:,.0f}/s"
+
+
+def main(paths):
+    times = medians(paths)
+    header = ("our path", "ours", "per s", "measured against", "theirs", "ratio", "target")
+    lines = []
+    for label, ours, against, theirs, target in ROWS:
+        our_time = times.get(ours)
+        their_time = times.get(theirs)
+        if our_time is None or their_time is None:
+            missing = ours if our_time is None else theirs
+            lines.append((label, "-", "-", against, "-", "-", f"not measured ({missing})"))
+            continue
+        ratio = their_time / our_time
+        verdict = ""
+        if target is not None:
+            verdict = f">= {target}: " + ("met" if ratio >= target else "MISSED")
+        limit = TIME_LIMITS.get(ours)
+        if limit is not None:
+            verdict = f"< {limit:g} ms: " + ("met" if our_time * 1e3 < limit else "MISSED")
+        lines.append((label, show_time(our_time), show_rate(our_time), against,
+                      show_time(their_time), f"{ratio:.2f}", verdict))
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+
+    def emit(row):
+        print("| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |")
+
+    emit(header)
+    print("|" + "|".join("-" * (width + 2) for width in widths) + "|")
+    for row in lines:
+        emit(row)
+    print("\nratio = their time / our time (above 1: ours is faster); medians of the repetitions")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    main(sys.argv[1:])
