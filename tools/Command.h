@@ -51,5 +51,7 @@ bool TakeOperandsOrFail(const Command& command, Arguments& arguments, size_t cou
 extern const Command kInfoCommand;
 extern const Command kVerifyCommand;
 extern const Command kWriteCommand;
+extern const Command kAudioCommand;
+extern const Command kExportCommand;
 
 }  // namespace qv::tool

@@ -5,6 +5,7 @@
 #include "container/KtpFile.h"
 #include "container/Resolution.h"
 #include "tools/Command.h"
+#include "tools/WriteAudio.h"
 #include "util/ByteOrder.h"
 #include "writer/MsdWriter.h"
 
@@ -62,14 +63,29 @@ const WriteKind kKinds[] = {
 
 int RunWrite(const Command& command, Arguments& arguments) {
     const bool noCompanions = arguments.TakeFlag("--no-companions");
+    AudioWriteRequest audio;
+    std::string reason;
+    if (!TakeAudioWriteOptions(arguments, audio, reason)) {
+        return UsageError(command, reason);
+    }
     std::vector<std::string> operands;
     int status = kExitOk;
     if (!TakeOperandsOrFail(command, arguments, 2, operands, status)) {
         return status;
     }
+    const uint32_t companions = noCompanions ? kNoCompanions : kWriteCompanions;
+    if (operands[0] == "audio") {
+        if (!WriteAudioRecording(operands[1], companions, audio, reason)) {
+            return Fail(command, reason);
+        }
+        return kExitOk;
+    }
+    if (audio.anyOption) {
+        return UsageError(command, "the sound options are for kind audio");
+    }
     for (const WriteKind& kind : kKinds) {
         if (operands[0] == kind.name) {
-            if (!kind.write(operands[1], noCompanions ? kNoCompanions : kWriteCompanions)) {
+            if (!kind.write(operands[1], companions)) {
                 return Fail(command, operands[1] + ": cannot be written");
             }
             return kExitOk;
@@ -82,10 +98,14 @@ int RunWrite(const Command& command, Arguments& arguments) {
 
 const Command kWriteCommand = {
     "write",
-    "KIND OUT.msd [--no-companions]",
+    "KIND OUT.msd [--no-companions] [sound options for kind audio]",
     "Write a recording of the given kind, with its hdp and ktp companions beside it.",
     "Kinds:\n"
-    "  demo   a short 640x480 video recording with placeholder pictures (revision 2)\n\n"
+    "  demo   a short 640x480 video recording with placeholder pictures (revision 2)\n"
+    "  audio  an audio recording of a WAV file (--wav IN.wav, 11025 or 22050 Hz PCM) or\n"
+    "         of a tone (--tone HZ, default 440, --ms N, default 3000), coded by\n"
+    "         --coding plain|delta|gsm (default plain), --rate 11025|22050, --half-rate\n"
+    "         (8-bit codings), --code DIGITS (GSM scrambling), --packet-ms N (500)\n\n"
     "  --no-companions  write the .msd file alone\n\n"
     "Exit status 0; 1 when a file cannot be written; 2 on a usage error.\n",
     RunWrite,

@@ -7,7 +7,8 @@
 namespace qv::tool {
 namespace {
 
-const Command* const kCommands[] = {&kInfoCommand, &kVerifyCommand, &kWriteCommand};
+const Command* const kCommands[] = {&kInfoCommand, &kVerifyCommand, &kWriteCommand, &kAudioCommand,
+                                    &kExportCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out, "usage: msdtool COMMAND ARGUMENTS...  (msdtool COMMAND --help for more)\n\n");

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunMsdtool.h"
 #include "support/TempDir.h"
 #include "util/PathParts.h"
 #include "writer/MsdWriter.h"
@@ -16,18 +17,8 @@
 namespace qv {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = test::MsdtoolResult;
+using test::Slurp;
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -35,17 +26,7 @@ int CountLines(const std::string& text) {
 
 class MsdtoolTest : public ::testing::Test {
   protected:
-    Result Run(const std::string& arguments) {
-        const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
-        const std::string line =
-            std::string(QV_MSDTOOL) + " " + arguments + " >" + outPath + " 2>" + errPath;
-        const int raw = std::system(line.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Slurp(outPath);
-        result.err = Slurp(errPath);
-        return result;
-    }
+    Result Run(const std::string& arguments) { return test::RunMsdtool(dir, arguments); }
 
     // A small video recording: one setup packet, pictures and an audio-only packet.
     MsdWriter VideoRecording(char revision = '2', int32_t code = 0) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace qv::test {
+
+struct MsdtoolResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs msdtool with the arguments (a shell word list), its output captured in dir.
+inline MsdtoolResult RunMsdtool(const TempDir& dir, const std::string& arguments) {
+    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
+    const std::string line =
+        std::string(QV_MSDTOOL) + " " + arguments + " >" + outPath + " 2>" + errPath;
+    const int raw = std::system(line.c_str());
+    MsdtoolResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = Slurp(outPath);
+    result.err = Slurp(errPath);
+    return result;
+}
+
+}  // namespace qv::test

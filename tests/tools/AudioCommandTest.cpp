@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/WavFileWriter.h"
+#include "support/RunMsdtool.h"
+#include "support/TempDir.h"
+#include "util/Md5.h"
+#include "writer/AudioStreamWriter.h"
+#include "writer/PlainAudioEncoder.h"
+
+namespace qv {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct AudioCommandTest : ::testing::Test {
+    test::MsdtoolResult Run(const std::string& arguments) {
+        return test::RunMsdtool(dir, arguments);
+    }
+    test::TempDir dir;
+    std::string rec = dir.File("rec.msd");
+};
+
+TEST_F(AudioCommandTest, DigestHasOneLinePerSection) {
+    const std::vector<uint8_t> first = {10, 20, 30, 0x80, 3, 40};
+    std::vector<uint8_t> longSection(50000, 0x41);
+    longSection[50000 - 44100] = 0x42;
+    MsdWriter writer(WriterOptions::AudioRecording());
+    writer.AddAudioPacket(0, 0, first);
+    writer.AddAudioPacket(250, kAudioGsm, std::vector<uint8_t>(20));  // less than a frame
+    writer.AddAudioPacket(250, kAudioRate22050, longSection);
+    ASSERT_TRUE(writer.Finish(rec));
+
+    const test::MsdtoolResult result = Run("audio " + rec + " --digest");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<uint8_t> lastBytes(longSection.end() - 44100, longSection.end());
+    EXPECT_EQ(Lines(result.out),
+              (std::vector<std::string>{
+                  "0 0 11025 8 7 " + Md5Hex(std::vector<uint8_t>{10, 20, 30, 128, 128, 128, 40}),
+                  "1 250 11025 16 0 -", "2 500 22050 8 44100 " + Md5Hex(lastBytes)}));
+}
+
+TEST_F(AudioCommandTest, ProtectedGsmDigestsMatchTheOpenRecordingOnlyUnderTheCode) {
+    const std::vector<int16_t> tone = SynthesizeTone(11025, 1000, 440.0, 0.5);
+    MsdWriter open(WriterOptions::AudioRecording());
+    AddAudioStream(open, tone, {AudioCoding::kGsm, false, false, 0, 500});
+    ASSERT_TRUE(open.Finish(dir.File("open.msd")));
+    MsdWriter locked(WriterOptions::AudioRecording());
+    AddAudioStream(locked, tone, {AudioCoding::kGsm, false, false, 31415926, 500});
+    ASSERT_TRUE(locked.Finish(rec));
+
+    const std::string reference = Run("audio " + dir.File("open.msd") + " --digest").out;
+    ASSERT_EQ(Lines(reference).size(), 3u);
+    EXPECT_EQ(Run("audio " + rec + " --code 31415926 --digest").out, reference);
+    EXPECT_NE(Run("audio " + rec + " --code 31415927 --digest").out, reference);
+    EXPECT_NE(Run("audio " + rec + " --digest").out, reference);
+}
+
+TEST_F(AudioCommandTest, MixedFormatsAreWrittenAs16BitAtTheHighestRate) {
+    MsdWriter writer(WriterOptions::AudioRecording());
+    writer.AddAudioPacket(0, 0, std::vector<uint8_t>{0, 255});
+    AddAudioStream(writer, SynthesizeTone(22050, 100, 440.0, 0.5),
+                   {AudioCoding::kGsm, true, false, 0, 500});
+    ASSERT_TRUE(writer.Finish(rec));
+
+    const std::string out = dir.File("out.wav");
+    for (const std::string& command :
+         {"audio " + rec + " -o " + out, "export " + rec + " " + out}) {
+        const test::MsdtoolResult result = Run(command);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("16-bit at 22050 Hz"), std::string::npos) << result.err;
+        const std::string wav = test::Slurp(out);
+        ASSERT_GT(wav.size(), 44u + 8u);
+        EXPECT_EQ(wav.substr(22, 2), std::string("\x01\x00", 2));          // mono
+        EXPECT_EQ(wav.substr(24, 4), std::string("\x22\x56\x00\x00", 4));  // 22050 Hz
+        EXPECT_EQ(wav.substr(34, 2), std::string("\x10\x00", 2));          // 16 bits
+        // 0 and 255 widened to 16 bits, each sample twice; then 2,240 GSM samples.
+        EXPECT_EQ(wav.substr(44, 8), std::string("\x00\x80\x00\x80\x00\x7F\x00\x7F", 8));
+        EXPECT_EQ(wav.size(), 44u + 8u + 2u * 2240u);
+    }
+}
+
+TEST_F(AudioCommandTest, AWavFileWrittenAsPlainAudioComesBackExactly) {
+    const std::vector<int16_t> tone = SynthesizeTone(22050, 700, 300.0, 0.6);
+    platform::WaveFormat format;
+    format.samplesPerSec = 22050;
+    format.avgBytesPerSec = 44100;
+    platform::WavFileWriter input;
+    ASSERT_TRUE(input.Open(dir.File("in.wav"), format));
+    ASSERT_TRUE(input.Append(reinterpret_cast<const uint8_t*>(tone.data()),
+                             static_cast<uint32_t>(tone.size() * 2)));
+    ASSERT_TRUE(input.Close());
+
+    ASSERT_EQ(Run("write audio " + rec + " --wav " + dir.File("in.wav") + " --coding plain").status,
+              0);
+    ASSERT_EQ(Run("audio " + rec + " -o " + dir.File("out.wav")).status, 0);
+    const std::vector<uint8_t> expected = ToUnsigned8(tone);
+    const std::string wav = test::Slurp(dir.File("out.wav"));
+    EXPECT_EQ(wav.substr(44), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(AudioCommandTest, UsageAndReadErrors) {
+    MsdWriter writer(WriterOptions::AudioRecording());
+    writer.AddAudioPacket(0, 0, std::vector<uint8_t>{1});
+    ASSERT_TRUE(writer.Finish(rec));
+    struct Case {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"audio " + rec, 2},
+        {"audio " + rec + " --digest -o x.wav", 2},
+        {"audio " + rec + " --digest --code 12ab", 2},
+        {"audio " + rec + " --digest --code 123456789", 2},
+        {"audio " + dir.File("missing.msd") + " --digest", 1},
+        {"export " + rec + " " + dir.File("out.y8m"), 2},
+        {"write audio " + dir.File("w.msd") + " --coding mp3", 2},
+        {"write audio " + dir.File("w.msd") + " --wav " + dir.File("missing.wav"), 1},
+        {"write demo " + dir.File("w.msd") + " --half-rate", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.arguments).status, c.status) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/RecordingAudioDecoder.h"
+#include "platform/WavFileWriter.h"
+#include "tools/AudioOutput.h"
+#include "tools/Command.h"
+#include "util/Md5.h"
+#include "video/SecurityCode.h"
+
+namespace qv::tool {
+
+bool ParseCodeValue(const std::string& digits, int32_t& codeValue) {
+    if (digits.empty() || digits.size() > kSecurityCodeDigits ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    codeValue = DeriveCodeValues(digits).codeValue;
+    return true;
+}
+
+namespace {
+
+// 8-bit unsigned to 16-bit signed, and 11,025 Hz to 22,050 Hz by repeating samples.
+void AppendConverted(const DecodedAudioSection& section, const platform::WaveFormat& format,
+                     std::vector<uint8_t>& out) {
+    const size_t repeat = format.samplesPerSec / section.sampleRate;
+    const size_t bytesPerSample = section.bitsPerSample / 8;
+    for (size_t i = 0; i + bytesPerSample <= section.pcm.size(); i += bytesPerSample) {
+        int16_t sample = section.bitsPerSample == 16
+                             ? static_cast<int16_t>(section.pcm[i] | (section.pcm[i + 1] << 8))
+                             : static_cast<int16_t>((section.pcm[i] - 128) * 256);
+        for (size_t r = 0; r < repeat; ++r) {
+            if (format.bitsPerSample == 8) {
+                out.push_back(section.pcm[i]);
+            } else {
+                out.push_back(static_cast<uint8_t>(sample));
+                out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const std::string& out,
+                       std::string& note) {
+    uint32_t rate = 0;
+    uint32_t bits = 0;
+    bool mixed = false;
+    if (!DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
+            if (section.pcm.empty()) {
+                return;
+            }
+            mixed |= rate != 0 && (rate != section.sampleRate || bits != section.bitsPerSample);
+            rate = std::max(rate, section.sampleRate);
+            bits = std::max(bits, section.bitsPerSample);
+        })) {
+        return false;
+    }
+    platform::WaveFormat format;
+    format.samplesPerSec = rate != 0 ? rate : 11025;
+    format.bitsPerSample = static_cast<uint16_t>(mixed ? 16 : (bits != 0 ? bits : 8));
+    if (mixed) {
+        format.samplesPerSec = rate;
+        note = "formats differ between sections: written as 16-bit at " + std::to_string(rate) +
+               " Hz (8-bit samples widened, 11,025 Hz samples repeated)";
+    }
+    format.blockAlign = format.bitsPerSample / 8;
+    format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    platform::WavFileWriter writer;
+    if (!writer.Open(out, format)) {
+        return false;
+    }
+    std::vector<uint8_t> converted;
+    bool written =
+        DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
+            converted.clear();
+            AppendConverted(section, format, converted);
+            written &= converted.empty() ||
+                       writer.Append(converted.data(), static_cast<uint32_t>(converted.size()));
+        });
+    return writer.Close() && written;
+}
+
+namespace {
+
+int RunAudio(const Command& command, Arguments& arguments) {
+    const bool digest = arguments.TakeFlag("--digest");
+    std::string out;
+    const bool toWav = arguments.TakeOption("-o", out);
+    std::string code;
+    int32_t codeValue = 0;
+    if (arguments.TakeOption("--code", code) && !ParseCodeValue(code, codeValue)) {
+        return UsageError(command, "--code takes up to 8 digits");
+    }
+    std::vector<std::string> operands;
+    int status = kExitOk;
+    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+        return status;
+    }
+    if (digest == toWav) {
+        return UsageError(command, "give exactly one of --digest and -o OUT.wav");
+    }
+    if (toWav) {
+        std::string note;
+        if (!WriteRecordingWav(operands[0], codeValue, out, note)) {
+            return Fail(command, operands[0] + ": cannot be decoded to " + out);
+        }
+        if (!note.empty()) {
+            std::fprintf(stderr, "msdtool audio: %s\n", note.c_str());
+        }
+        return kExitOk;
+    }
+    const bool decoded =
+        DecodeRecordingAudio(operands[0], codeValue, [](const DecodedAudioSection& section) {
+            const size_t samples = section.pcm.size() / (section.bitsPerSample / 8);
+            std::printf("%u %u %u %u %zu %s\n", section.packetIndex, section.timeMs,
+                        section.sampleRate, section.bitsPerSample, samples,
+                        samples > 0 ? Md5Hex(section.pcm).c_str() : "-");
+        });
+    return decoded ? kExitOk : Fail(command, operands[0] + ": cannot be read to its end");
+}
+
+}  // namespace
+
+const Command kAudioCommand = {
+    "audio",
+    "REC [--code DIGITS] (--digest | -o OUT.wav)",
+    "Decode every audio section as the player does, with nothing dropped.",
+    "  --digest     one line per section: INDEX TIME_MS RATE BITS SAMPLES MD5 (MD5 \"-\"\n"
+    "               when the section yields nothing)\n"
+    "  -o OUT.wav   all sections in one WAV file; when formats differ it is 16-bit at the\n"
+    "               highest rate, and a note on stderr says so\n"
+    "  --code       the security code that unscrambles protected GSM sound\n\n"
+    "Exit status 0; 1 when the recording cannot be read; 2 on a usage error.\n",
+    RunAudio,
+};
+
+}  // namespace qv::tool
