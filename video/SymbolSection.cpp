@@ -64,9 +64,9 @@ std::optional<SymbolSection> ReadSymbolSection(const uint8_t* payload, size_t le
                                                int32_t tablesValid, CodeTree& kept,
                                                CodeTree& scratch, uint8_t* symbols,
                                                uint32_t capacity) {
-    const bool keepsTrees = tableMode == kTablesKept || tableMode == kTablesReused;
-    if ((!keepsTrees && tableMode != kTablesCarried) ||
-        (tableMode == kTablesReused && !tablesValid) || position > length ||
+    const bool keepsTrees = tableMode == kTableModeKeep || tableMode == kTableModeKept;
+    if ((!keepsTrees && tableMode != kTableModeOwn) ||
+        (tableMode == kTableModeKept && !tablesValid) || position > length ||
         length - position < 2) {
         return std::nullopt;
     }

@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "container/PacketHeader.h"
 #include "video/CodeTree.h"
 
 namespace qv {
-
-inline constexpr uint8_t kTablesCarried = 0;
-inline constexpr uint8_t kTablesKept = 21;
-inline constexpr uint8_t kTablesReused = 42;
 
 struct SymbolSection {
     uint32_t count;  // symbols stored

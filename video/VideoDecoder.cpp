@@ -167,7 +167,7 @@ struct VideoDecoder::State {
         if (!section) {
             return PlaneOutcome::kFailed;
         }
-        if (plane == kPlaneV && info.tableMode == kTablesKept) {
+        if (plane == kPlaneV && info.tableMode == kTableModeKeep) {
             tablesValid = 1;
             tablesSettled = true;
         }
@@ -213,7 +213,7 @@ struct VideoDecoder::State {
         const size_t length = info.payloadLength;
         bool tablesSettled = false;  // the V symbol section of a mode-21 picture was read
         const auto fail = [&] {
-            if (info.tableMode == kTablesKept && !tablesSettled) {
+            if (info.tableMode == kTableModeKeep && !tablesSettled) {
                 tablesValid = 0;
             }
             return 0;
@@ -316,7 +316,7 @@ struct VideoDecoder::State {
             modes[t] = TileMode(payload + modeStart, t);
         }
         const auto sectionFailed = [&] {
-            if (info.tableMode == kTablesKept) {
+            if (info.tableMode == kTableModeKeep) {
                 tablesValid = 0;
             }
             return 0;
@@ -361,7 +361,7 @@ struct VideoDecoder::State {
                 }
             }
         }
-        if (info.tableMode == kTablesKept) {
+        if (info.tableMode == kTableModeKeep) {
             tablesValid = 1;
         }
         return skipped ? 0 : 1;

@@ -17,7 +17,7 @@ constexpr char kPlaneLetters[3] = {'Y', 'U', 'V'};
 constexpr uint8_t kModeIntra = 0, kModeFine = 1, kModeCoarse = 2, kModeUnchanged = 3;
 
 bool KnownTableMode(uint8_t mode) {
-    return mode == kTablesCarried || mode == kTablesKept || mode == kTablesReused;
+    return mode == kTableModeOwn || mode == kTableModeKeep || mode == kTableModeKept;
 }
 
 uint8_t Shown(uint8_t reference, uint8_t value) {
@@ -73,12 +73,12 @@ int32_t VideoEncoder::CodeKey(int plane) const {
 const CodeBook& VideoEncoder::ChooseTree(int plane, std::span<const uint8_t> symbols,
                                          uint8_t tableMode, bool carry, bool& carried) {
     carried = true;
-    if (tableMode == kTablesCarried) {
+    if (tableMode == kTableModeOwn) {
         scratchTree = BuildCodeBook(CountSymbols(symbols, false));
         return scratchTree;
     }
     // Kept trees cover every value, so any later picture can code with root 0.
-    if (tableMode == kTablesKept || carry || !keptTrees[plane]) {
+    if (tableMode == kTableModeKeep || carry || !keptTrees[plane]) {
         keptTrees[plane] = BuildCodeBook(CountSymbols(symbols, true));
         return *keptTrees[plane];
     }
@@ -91,7 +91,7 @@ std::optional<EncodedVideo> VideoEncoder::EncodeKeyFrame(const YuvPicture& pictu
     const uint32_t w = picture.width, h = picture.height;
     const bool sameSize = haveReference && reference.width == w && reference.height == h;
     if (w % 40 != 0 || h % 30 != 0 || !KnownTableMode(options.tableMode) ||
-        (options.relative && !sameSize) || (options.tableMode == kTablesReused && !keptTrees[2])) {
+        (options.relative && !sameSize) || (options.tableMode == kTableModeKept && !keptTrees[2])) {
         return std::nullopt;
     }
     if (!lumaOrder.Built() || lumaOrder.Width() != w || lumaOrder.Height() != h) {
@@ -175,7 +175,7 @@ std::optional<EncodedVideo> VideoEncoder::EncodeDifferenceFrame(
     const auto layout = TileLayoutForCode(TileCodeFor((w / kTileWidth) * (h / kTileHeight)));
     if (!layout || layout->width != w || layout->height != h || !haveReference ||
         reference.width != w || reference.height != h || !KnownTableMode(options.tableMode) ||
-        (options.tableMode == kTablesReused && !keptTrees[2])) {
+        (options.tableMode == kTableModeKept && !keptTrees[2])) {
         return std::nullopt;
     }
     if (!grid.BuiltFor(w, h) && !grid.Build(w, h)) {
