@@ -48,6 +48,7 @@ int UsageError(const Command& command, std::string_view reason);
 bool TakeOperandsOrFail(const Command& command, Arguments& arguments, size_t count,
                         std::vector<std::string>& operands, int& exitStatus);
 
+extern const Command kFramesCommand;
 extern const Command kInfoCommand;
 extern const Command kVerifyCommand;
 extern const Command kWriteCommand;

@@ -7,8 +7,8 @@
 namespace qv::tool {
 namespace {
 
-const Command* const kCommands[] = {&kInfoCommand, &kVerifyCommand, &kWriteCommand, &kAudioCommand,
-                                    &kExportCommand};
+const Command* const kCommands[] = {&kInfoCommand,  &kVerifyCommand, &kFramesCommand,
+                                    &kAudioCommand, &kExportCommand, &kWriteCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out, "usage: msdtool COMMAND ARGUMENTS...  (msdtool COMMAND --help for more)\n\n");

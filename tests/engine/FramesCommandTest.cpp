@@ -1,0 +1,122 @@
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/RecordingScript.h"
+#include "support/TempDir.h"
+
+namespace qv {
+namespace {
+
+using test::Indexing;
+using test::RecordingScript;
+
+struct ToolResult {
+    int status = -1;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ToolResult RunFrames(const test::TempDir& dir, const std::string& arguments) {
+    const std::string out = dir.File("stdout");
+    const std::string err = dir.File("stderr");
+    const std::string line =
+        std::string(QV_MSDTOOL) + " frames " + arguments + " >" + out + " 2>" + err;
+    const int raw = std::system(line.c_str());
+    ToolResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream text(Slurp(out));
+    for (std::string l; std::getline(text, l);) {
+        result.lines.push_back(l + "\n");
+    }
+    result.err = Slurp(err);
+    return result;
+}
+
+RecordingScript ToolScript() {
+    RecordingScript script(2);
+    script.SetupKey(21);
+    script.Relative(42).Difference().AudioOnly().Difference();
+    script.Key(21, /*halfSize=*/true).Key(21).Difference();
+    return script;
+}
+
+TEST(FramesCommand, DigestListsEveryPresentedPictureFromTheStart) {
+    test::TempDir dir;
+    const RecordingScript script = ToolScript();
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kRevision2));
+    const ToolResult all = RunFrames(dir, rec + " --digest");
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.lines, script.ExpectedLines());
+
+    const uint32_t fromPacket = 2;  // no picture: the run shows from packet 3 on
+    const ToolResult later = RunFrames(
+        dir, rec + " --start " + std::to_string(script.PacketTimes()[fromPacket]) + " --digest");
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.lines, std::vector<std::string>(script.ExpectedLines().begin() + 2,
+                                                    script.ExpectedLines().end()));
+}
+
+TEST(FramesCommand, ImagesAreTheDrawnPictures) {
+    test::TempDir dir;
+    const RecordingScript script = ToolScript();
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    const std::string images = dir.File("images");
+    std::filesystem::create_directory(images);
+    const ToolResult result = RunFrames(dir, rec + " --images " + images);
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The half-size picture of packet 4 is enlarged to the recording's size.
+    const std::string half = Slurp(images + "/000004_0000000160.ppm");
+    EXPECT_EQ(half.substr(0, 15), "P6\n160 120\n255\n");
+    EXPECT_EQ(half.size(), 15u + 160 * 120 * 3);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(images)) {
+        ++files;
+    }
+    EXPECT_EQ(files, script.ExpectedLines().size());
+}
+
+TEST(FramesCommand, UsageAndFailures) {
+    test::TempDir dir;
+    const RecordingScript script = ToolScript();
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    struct Case {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {rec, 2},
+        {rec + " --digest --images " + dir.File(""), 2},
+        {rec + " --digest --code 12a", 2},
+        {rec + " --digest --code 123456789", 2},
+        {rec + " --digest --start -5", 2},
+        {dir.File("missing.msd") + " --digest", 1},
+        {rec + " --digest --start 999999", 1},
+        {rec + " --images " + dir.File("no-such-folder"), 1},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunFrames(dir, c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_FALSE(result.err.empty()) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace qv
