@@ -1,13 +1,18 @@
 // Fuzzed hdp and ktp companions beside a well-formed recording: the time search over the
-// hdp file and the ktp record walks.
+// hdp file and the ktp record walks directly, then a Player that opens the recording with
+// them and carries out fuzzed navigation commands (runs, seeks, steps, which prepare their
+// chains through the ktp file).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "FuzzInputs.h"
 #include "FuzzRecordings.h"
 #include "FuzzSupport.h"
+#include "PlayerSession.h"
 #include "container/HdpFile.h"
 #include "container/KtpFile.h"
 #include "container/MsdHeader.h"
@@ -25,6 +30,8 @@ struct Recording {
 
 std::vector<Recording> recordings;
 
+constexpr size_t kMaxCommands = 12;
+
 void WalkKtp(std::FILE* ktp, int64_t ktpSize, const MsdHeader& header) {
     const uint32_t recordSize = KtpRecordSize(header.revision, header.resolutionCode);
     for (int64_t position : {int64_t{0}, ktpSize - 8, 8 * (ktpSize / 16)}) {
@@ -40,9 +47,10 @@ void WalkKtp(std::FILE* ktp, int64_t ktpSize, const MsdHeader& header) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("QUENVISTA_AUDIO", "null", 1);
     const ScratchFolder& scratch = ScratchFolder::Instance();
-    for (uint8_t variant = 0; variant < kCompanionRecordingCount; ++variant) {
-        MsdWriter writer = CompanionRecording(variant);
+    for (uint8_t variant = 0; variant < kSampleRecordingCount; ++variant) {
+        MsdWriter writer = SampleRecording(variant);
         Recording recording{writer.Header(), "recording" + std::to_string(variant)};
         writer.Finish(scratch.PathOf(recording.stem + ".msd"));
         recordings.push_back(recording);
@@ -65,5 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FindHdpRecordAtTime(hdp.Get(), recording.header,
                         input.timeMs % (uint64_t{recording.header.durationMs} + 1), start);
     WalkKtp(ktp.Get(), static_cast<int64_t>(input.ktp.size()), recording.header);
+
+    PlayerSession session;
+    if (!session.Open(scratch.PathOf(recording.stem + ".msd"))) {
+        return 0;
+    }
+    const std::span<const uint8_t> commands = input.commands.first(
+        std::min<size_t>(input.commands.size(), 2 * kMaxCommands) & ~size_t{1});
+    for (size_t i = 0; i < commands.size(); i += 2) {
+        session.Do(commands[i], commands[i + 1]);
+    }
     return 0;
 }

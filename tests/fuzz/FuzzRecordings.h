@@ -7,10 +7,13 @@
 
 namespace qv::fuzz {
 
-// The well-formed recordings beside which the companion target puts fuzzed hdp and ktp
-// files: revision "1" and "2" video recordings at two sizes and an audio recording.
-constexpr uint8_t kCompanionRecordingCount = 4;
-MsdWriter CompanionRecording(uint8_t variant);
+// Well-formed recordings that play picture for picture: the companion target puts fuzzed
+// hdp and ktp files beside them, and they seed the playback target. Revision "1" and "2"
+// video recordings at three sizes (setup packets, kept and own tables, relative key frames,
+// difference frames with every tile mode, packets without video) and an audio recording of
+// all three codings.
+constexpr uint8_t kSampleRecordingCount = 4;
+MsdWriter SampleRecording(uint8_t variant);
 
 // A video payload that carries the tag and the coded height and nothing to decode.
 std::vector<uint8_t> OpaqueVideoPayload(uint32_t height);

@@ -15,6 +15,7 @@
 #include "FuzzInputs.h"
 #include "FuzzRecordings.h"
 #include "FuzzSupport.h"
+#include "PlayerSession.h"
 #include "container/PacketHeader.h"
 #include "container/Resolution.h"
 #include "video/SecurityCode.h"
@@ -75,13 +76,23 @@ void WriteIndexSeeds(const std::string& root) {
     audio.Finish(seeds.PathOf("audio.msd"));
 }
 
+// Runs, seeks and steps all over the recording, as command and fraction pairs.
+constexpr uint8_t kNavigation[] = {
+    PlayerSession::kRunFrom,     0, PlayerSession::kStepBack, 0,
+    PlayerSession::kStepForward, 0, PlayerSession::kSeek,     127,
+    PlayerSession::kStepForward, 0, PlayerSession::kSeek,     254,
+    PlayerSession::kStepBack,    0, PlayerSession::kRunFrom,  127,
+    PlayerSession::kContinue,    0, PlayerSession::kStopRun,  60,
+    PlayerSession::kGoToStart,   0, PlayerSession::kSeek,     255,
+};
+
 // Companions as the writer makes them, and damaged the ways a copy or a recorder gets
 // them wrong: cut short, out of order, every slot a continuation, a size not a multiple of 8.
 void WriteCompanionSeeds(const std::string& root) {
     SeedFolder seeds(root, "CompanionFuzz");
     const ScratchFolder& scratch = ScratchFolder::Instance();
-    for (uint8_t variant = 0; variant < kCompanionRecordingCount; ++variant) {
-        MsdWriter writer = CompanionRecording(variant);
+    for (uint8_t variant = 0; variant < kSampleRecordingCount; ++variant) {
+        MsdWriter writer = SampleRecording(variant);
         const std::string path = scratch.PathOf("seed.msd");
         writer.Finish(path, kWriteCompanions);
         const std::vector<uint8_t> hdp = ReadWholeFile(scratch.PathOf("seed.hdp"));
@@ -91,7 +102,7 @@ void WriteCompanionSeeds(const std::string& root) {
         auto write = [&](const std::string& suffix, uint32_t timeMs, std::span<const uint8_t> h,
                          std::span<const uint8_t> k) {
             InputBuilder builder;
-            WriteCompanionInput(builder, {variant, timeMs, h, k, {}});
+            WriteCompanionInput(builder, {variant, timeMs, h, k, kNavigation});
             seeds.Write(name + "-" + suffix, builder.Input());
         };
         write("start", 0, hdp, ktp);
@@ -114,6 +125,29 @@ void WriteCompanionSeeds(const std::string& root) {
             continuations[slot + 3] |= 0x80;
         }
         write("continuation-ktp", duration / 2, hdp, continuations);
+    }
+}
+
+// The sample recordings without companions, whole and cut off inside a packet header,
+// inside a section and between packets.
+void WritePlaybackSeeds(const std::string& root) {
+    SeedFolder seeds(root, "PlaybackFuzz");
+    const ScratchFolder& scratch = ScratchFolder::Instance();
+    for (uint8_t variant = 0; variant < kSampleRecordingCount; ++variant) {
+        MsdWriter writer = SampleRecording(variant);
+        const std::string name = "recording" + std::to_string(variant);
+        writer.Finish(scratch.PathOf("seed.msd"));
+        const std::vector<uint8_t> whole = ReadWholeFile(scratch.PathOf("seed.msd"));
+        seeds.Write(name, whole);
+        const std::vector<WrittenPacket> packets = writer.MainPackets();
+        const uint32_t last = packets.back().fileOffset;
+        const auto cut = [&](const std::string& suffix, size_t size) {
+            seeds.Write(name + "-" + suffix,
+                        std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+        };
+        cut("cut-in-header", last + 20);
+        cut("cut-in-section", last + (whole.size() - last) / 2);
+        cut("cut-between-packets", last);
     }
 }
 
@@ -249,6 +283,7 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     WriteIndexSeeds(root);
     WriteCompanionSeeds(root);
+    WritePlaybackSeeds(root);
     WriteVideoDecoderSeeds(root);
     WriteAudioSeeds(root);
     return 0;

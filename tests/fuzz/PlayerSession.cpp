@@ -1,0 +1,121 @@
+#include "PlayerSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/FrameRing.h"
+#include "engine/Messages.h"
+#include "platform/Lock.h"
+
+namespace qv::fuzz {
+
+namespace {
+
+// Far longer than a run over any input the fuzzer makes at full speed.
+constexpr uint32_t kRunLimitMs = 4000;
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "PlayerSession: %s\n", what);
+    std::abort();
+}
+
+bool SizeIsPossible(const FrameSlot& slot) {
+    const bool planeSize = slot.ySize == 0 || slot.ySize == 4800 || slot.ySize == 19200 ||
+                           slot.ySize == 76800 || slot.ySize == 307200;
+    return planeSize && slot.width >= 0 && slot.width <= 640 && slot.height >= 0 &&
+           slot.height <= 480;
+}
+
+}  // namespace
+
+PlayerSession::PlayerSession() {
+    host.SetFrameObserver([](const FrameSlot& slot) {
+        if (!SizeIsPossible(slot)) {
+            Fail("a published picture has an impossible size");
+        }
+    });
+    if (!player.Init()) {
+        Fail("Player::Init failed");
+    }
+    drain = std::thread([this] { DrainRing(); });
+}
+
+PlayerSession::~PlayerSession() {
+    draining = false;
+    host.Ring().frameReadyEvent.Set();
+    drain.join();
+}
+
+void PlayerSession::DrainRing() {
+    FrameRing& ring = host.Ring();
+    while (draining) {
+        ring.frameReadyEvent.Wait();
+        {
+            platform::LockGuard guard(ring.ringLock);
+            if (ring.newestSlot >= 0 && !SizeIsPossible(ring.ringSlots[ring.newestSlot])) {
+                Fail("the newest slot has an impossible size");
+            }
+        }
+        ring.frameReadyEvent.Reset();
+    }
+}
+
+bool PlayerSession::Open(const std::string& path) {
+    return player.Open(path) != 0;
+}
+
+uint32_t PlayerSession::TimeAt(uint8_t fraction) const {
+    const uint64_t duration = player.Header().durationMs;
+    return fraction == 255 ? static_cast<uint32_t>(duration + 1)
+                           : static_cast<uint32_t>(duration * fraction / 254);
+}
+
+void PlayerSession::AwaitRunEnd(int started) {
+    if (started) {
+        const uint32_t end = host.WaitForRunEnd(kRunLimitMs);
+        if (end != UM_RUN_FINISHED && end != UM_RUN_STOPPED) {
+            Fail("a run did not end");
+        }
+        // The dialog marks the Player idle while it handles the message.
+        player.MarkIdle();
+    }
+    if (player.State() != 0) {
+        Fail("the Player is busy after a command");
+    }
+    host.TakeMessages();
+}
+
+void PlayerSession::Do(uint8_t command, uint8_t fraction) {
+    switch (command % kCommandCount) {
+        case kRunFrom:
+            player.SetRate(0.0);
+            AwaitRunEnd(player.Play(TimeAt(fraction)));
+            break;
+        case kContinue:
+            player.SetRate(0.0);
+            AwaitRunEnd(player.Play(-1));
+            break;
+        case kSeek:
+            player.SeekToTime(TimeAt(fraction));
+            break;
+        case kStepForward:
+            player.StepForward(1);
+            break;
+        case kStepBack:
+            player.StepBack(1);
+            break;
+        case kGoToStart:
+            player.GoToStart();
+            break;
+        case kStopRun: {
+            player.SetRate(1.0);
+            const int started = player.Play(TimeAt(fraction));
+            player.Stop();
+            AwaitRunEnd(started);
+            break;
+        }
+    }
+    AwaitRunEnd(0);
+}
+
+}  // namespace qv::fuzz

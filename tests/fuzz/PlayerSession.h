@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "engine/HeadlessHost.h"
+#include "engine/Player.h"
+
+namespace qv::fuzz {
+
+// A Player on a HeadlessHost, driven as the dialog drives it, with a thread that takes
+// the published pictures as the renderer does. It aborts (a finding) when a run does not
+// end with UM_RUN_FINISHED or UM_RUN_STOPPED in time, when the Player stays busy after a
+// run, or when a published picture has an impossible size.
+class PlayerSession {
+  public:
+    enum Command : uint8_t {
+        kRunFrom,   // Play at rate 0.0 from a time
+        kContinue,  // Play at rate 0.0 after the last presented packet
+        kSeek,
+        kStepForward,
+        kStepBack,
+        kGoToStart,
+        kStopRun,  // Play at rate 1.0 from a time and stop it at once
+        kCommandCount
+    };
+
+    PlayerSession();
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+    ~PlayerSession();
+
+    bool Open(const std::string& path);
+    // fraction 0 to 255 of the recording's duration; 255 is just past it.
+    void Do(uint8_t command, uint8_t fraction);
+
+  private:
+    void DrainRing();
+    void AwaitRunEnd(int started);
+    uint32_t TimeAt(uint8_t fraction) const;
+
+    HeadlessHost host;
+    Player player{&host};
+    std::atomic<bool> draining{true};
+    std::thread drain;
+};
+
+}  // namespace qv::fuzz
