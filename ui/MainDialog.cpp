@@ -145,7 +145,8 @@ MainDialog::~MainDialog() {
 
 void MainDialog::CreateControls() {
     auto* frame = new QFrame(this);
-    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     controls[ids::kPictureFrame] = frame;
     picture = new PictureWidget(this);
@@ -175,7 +176,13 @@ void MainDialog::CreateControls() {
     controls[ids::kCurrentTime] = currentTime;
     totalTime = new QLabel(TimeText(0), this);
     controls[ids::kTotalTime] = totalTime;
-    controls[ids::kCodeLabel] = new QLabel(QStringLiteral("セキュリティコード"), this);
+    auto* codeLabel = new QLabel(QStringLiteral("セキュリティコード"), this);
+    // The CJK fallback sets kana at full width, which the proportional family does not:
+    // the label would lose its last character in its 100 pixels.
+    QFont tighter = font();
+    tighter.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    codeLabel->setFont(tighter);
+    controls[ids::kCodeLabel] = codeLabel;
     codeEdit = new QLineEdit(this);
     codeEdit->setEchoMode(QLineEdit::Password);
     codeEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
@@ -274,13 +281,14 @@ void MainDialog::PostCommand(int id) {
     QCoreApplication::postEvent(this, new DialogMessage(ids::kCommandMessage, id, 0));
 }
 
-// The first stage of initialisation, when the window first shows.
-void MainDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!initialised) {
+// The first stage of initialisation runs as the window is first shown, before it is placed,
+// so that it is placed with the size of its first layout.
+void MainDialog::setVisible(bool visible) {
+    if (visible && !initialised) {
         initialised = true;
         InitDialog();
     }
+    QDialog::setVisible(visible);
 }
 
 void MainDialog::InitDialog() {

@@ -98,7 +98,7 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     int32_t AssociationRegistered() const { return associationRegistered; }
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
     void customEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

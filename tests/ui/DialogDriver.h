@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -58,11 +59,13 @@ class DialogDriver {
         }
     }
 
-    // Waits until the Player's run has ended and the dialog has handled its end.
+    // Waits until the Player's run has ended and the dialog has handled its end message.
     bool WaitForIdle(int timeoutMs = 20000) {
-        return WaitUntil(
+        const bool idle = WaitUntil(
             [this] { return dialog->PlayerObject()->State() == 0 && !dialog->IsPlaying(); },
             timeoutMs);
+        Settle(100);
+        return idle && dialog->PlayerObject()->State() == 0 && !dialog->IsPlaying();
     }
 
     void Click(int id) { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
