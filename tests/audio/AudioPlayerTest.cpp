@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "audio/RecordingAudioDecoder.h"
 #include "container/PacketHeader.h"
 #include "platform/WaveOutVirtual.h"
+#include "support/TempDir.h"
 #include "writer/AudioStreamWriter.h"
 #include "writer/DeltaAudioEncoder.h"
 #include "writer/GsmAudioEncoder.h"
@@ -46,20 +46,12 @@ std::vector<ExpectedSegment> ExpectedSegments(const std::string& path, int32_t c
 }
 
 struct WavPlayerFixture : ::testing::Test {
-    std::string wavPath = testing::TempPath(TestFileName() + ".wav");
-
-    static std::string TestFileName() {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        return name;
-    }
+    test::TempDir dir;
+    std::string wavPath = dir.File("played.wav");
     TestAudioOwner owner;
     std::unique_ptr<AudioPlayer> player;
 
     void SetUp() override {
-        for (int segment = 1; segment <= 4; ++segment) {
-            std::filesystem::remove(platform::WavRecordingPathFor(wavPath, segment));
-        }
         player = std::make_unique<AudioPlayer>(
             owner, platform::CreateWaveOutSystem(("wav:" + wavPath).c_str()));
         ASSERT_TRUE(player->Start());
@@ -115,7 +107,7 @@ TEST_P(EveryCoding, PlaysExactlyWhatTheRecordingHolds) {
     const std::vector<int16_t> tone = SynthesizeTone(rate, 1000, 440.0, 0.5);
     MsdWriter writer(WriterOptions::AudioRecording());
     AddAudioStream(writer, tone, options);
-    const std::string path = testing::TempPath(std::string(GetParam().name) + ".msd");
+    const std::string path = dir.File("recording.msd");
     ASSERT_TRUE(writer.Finish(path));
 
     const std::vector<ExpectedSegment> expected = ExpectedSegments(path, options.codeValue);
@@ -156,7 +148,7 @@ TEST_F(WavPlayerFixture, AFormatChangeReopensTheDeviceInTheNewFormat) {
     AddAudioStream(writer, SynthesizeTone(11025, 500, 300.0, 0.4), plain);
     AddAudioStream(writer, SynthesizeTone(11025, 500, 500.0, 0.4), gsm);
     AddAudioStream(writer, SynthesizeTone(22050, 500, 700.0, 0.4), delta);
-    const std::string path = testing::TempPath("formats.msd");
+    const std::string path = dir.File("formats.msd");
     ASSERT_TRUE(writer.Finish(path));
 
     const std::vector<ExpectedSegment> expected = ExpectedSegments(path, 0);
@@ -169,11 +161,11 @@ TEST_F(WavPlayerFixture, AProtectedRecordingSoundsRightOnlyUnderItsCode) {
     const std::vector<int16_t> tone = SynthesizeTone(11025, 500, 440.0, 0.5);
     MsdWriter writer(WriterOptions::AudioRecording());
     AddAudioStream(writer, tone, {AudioCoding::kGsm, false, false, 24681357, 250});
-    const std::string path = testing::TempPath("protected.msd");
+    const std::string path = dir.File("protected.msd");
     ASSERT_TRUE(writer.Finish(path));
     MsdWriter open(WriterOptions::AudioRecording());
     AddAudioStream(open, tone, {AudioCoding::kGsm, false, false, 0, 250});
-    const std::string openPath = testing::TempPath("unprotected.msd");
+    const std::string openPath = dir.File("unprotected.msd");
     ASSERT_TRUE(open.Finish(openPath));
 
     const std::vector<ExpectedSegment> right = ExpectedSegments(openPath, 0);

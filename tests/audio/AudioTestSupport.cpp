@@ -1,9 +1,6 @@
 #include "AudioTestSupport.h"
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "container/MsdHeader.h"
@@ -80,8 +77,7 @@ bool TestAudioOwner::FeedRecording(const std::string& path, bool paced,
 void TestAudioOwner::FeedPayload(const std::vector<uint8_t>& payload, uint8_t audioAttributes,
                                  int32_t timeMs) {
     WaitUntilTaken();
-    const std::string path = TempPath("payload.bin");
-    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    std::FILE* file = std::tmpfile();
     const uint8_t prefix[4] = {};
     std::fwrite(prefix, 1, 4, file);
     std::fwrite(payload.data(), 1, payload.size(), file);
@@ -126,13 +122,6 @@ bool ReadWav(const std::string& path, WavContent& content) {
     }
     std::fclose(file);
     return ok;
-}
-
-std::string TempPath(const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("qv_audio_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
 }
 
 }  // namespace qv::testing

@@ -68,6 +68,4 @@ struct WavContent {
 // Reads a WAV file our WavFileWriter wrote; false if it is missing or malformed.
 bool ReadWav(const std::string& path, WavContent& content);
 
-std::string TempPath(const std::string& name);
-
 }  // namespace qv::testing

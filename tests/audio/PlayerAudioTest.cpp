@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "AudioTestSupport.h"
+#include "audio/RecordingAudioDecoder.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Messages.h"
+#include "engine/Player.h"
+#include "platform/WaveOutVirtual.h"
+#include "support/TempDir.h"
+#include "writer/AudioStreamWriter.h"
+
+namespace qv {
+namespace {
+
+constexpr uint32_t kTimeoutMs = 60000;
+
+struct Segment {
+    uint32_t rate = 0;
+    uint32_t bits = 0;
+    std::vector<uint8_t> pcm;
+};
+
+// The Player's own playback thread feeding its AudioPlayer, with the sound recorded by
+// the wav: backend.
+TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
+    test::TempDir dir;
+    const std::string wav = dir.File("played.wav");
+    setenv("QUENVISTA_AUDIO", ("wav:" + wav).c_str(), 1);
+    MsdWriter writer(WriterOptions::AudioRecording());
+    AddAudioStream(writer, SynthesizeTone(11025, 600, 300.0, 0.4),
+                   {AudioCoding::kPlain, false, false, 0, 200});
+    AddAudioStream(writer, SynthesizeTone(11025, 600, 500.0, 0.4),
+                   {AudioCoding::kGsm, false, false, 0, 200});
+    AddAudioStream(writer, SynthesizeTone(22050, 600, 700.0, 0.4),
+                   {AudioCoding::kDelta, true, true, 0, 200});
+    // Time for the last sound to play out before the run ends and closes the device.
+    writer.AddPacket(WriterPacket().Delta(1500));
+    const std::string path = dir.File("formats.msd");
+    ASSERT_TRUE(writer.Finish(path));
+
+    std::vector<Segment> expected;
+    std::vector<int64_t> times;
+    ASSERT_TRUE(DecodeRecordingAudio(path, 0, [&](const DecodedAudioSection& section) {
+        if (section.pcm.empty()) {
+            return;
+        }
+        if (expected.empty() || expected.back().rate != section.sampleRate ||
+            expected.back().bits != section.bitsPerSample) {
+            expected.push_back({section.sampleRate, section.bitsPerSample, {}});
+        }
+        expected.back().pcm.insert(expected.back().pcm.end(), section.pcm.begin(),
+                                   section.pcm.end());
+        times.push_back(section.timeMs);
+    }));
+    ASSERT_EQ(expected.size(), 3u);
+
+    HeadlessHost host;
+    Player player(&host);
+    ASSERT_TRUE(player.Init());
+    ASSERT_TRUE(player.Open(path));
+    host.TakeMessages();
+    ASSERT_EQ(player.Play(0), 1);
+    std::vector<int64_t> announced;
+    uint32_t end = 0;
+    while (end == 0) {
+        const std::optional<HostMessage> message = host.WaitForMessage(kTimeoutMs);
+        ASSERT_TRUE(message.has_value());
+        if (message->message == UM_FRAME_TIME) {
+            announced.push_back(message->lParam);
+        } else if (message->message == UM_RUN_FINISHED || message->message == UM_RUN_STOPPED) {
+            end = message->message;
+        }
+    }
+    EXPECT_EQ(end, UM_RUN_FINISHED);
+    player.EndRun();
+    EXPECT_EQ(announced, times);
+
+    for (size_t i = 0; i < expected.size(); ++i) {
+        testing::WavContent played;
+        const std::string segment = platform::WavRecordingPathFor(wav, static_cast<int32_t>(i + 1));
+        ASSERT_TRUE(testing::ReadWav(segment, played)) << segment;
+        EXPECT_EQ(played.format.samplesPerSec, expected[i].rate);
+        EXPECT_EQ(played.format.bitsPerSample, expected[i].bits);
+        // A format change reopens the device, which drops what it had not played yet.
+        ASSERT_LE(played.data.size(), expected[i].pcm.size());
+        EXPECT_TRUE(std::equal(played.data.begin(), played.data.end(), expected[i].pcm.begin()))
+            << "segment " << i;
+        EXPECT_GT(played.data.size(), 0u);
+    }
+    testing::WavContent last;
+    ASSERT_TRUE(testing::ReadWav(platform::WavRecordingPathFor(wav, 3), last));
+    EXPECT_EQ(last.data, expected[2].pcm);
+}
+
+TEST(PlayerAudio, WithoutADevicePlayFailsAtOnce) {
+    setenv("QUENVISTA_AUDIO", "none", 1);
+    test::TempDir dir;
+    MsdWriter writer(WriterOptions::AudioRecording());
+    AddAudioStream(writer, SynthesizeTone(11025, 300, 300.0, 0.4), {});
+    const std::string path = dir.File("tone.msd");
+    ASSERT_TRUE(writer.Finish(path));
+    HeadlessHost host;
+    Player player(&host);
+    ASSERT_TRUE(player.Init());
+    ASSERT_TRUE(player.Open(path));
+    EXPECT_EQ(player.Play(0), 0);
+    EXPECT_EQ(player.State(), 0);
+}
+
+}  // namespace
+}  // namespace qv
