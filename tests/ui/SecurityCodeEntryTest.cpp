@@ -102,6 +102,7 @@ TEST_F(SecurityCodeEntryTest, ApplyDerivesTheValuesUnderTheDecodeLockOnlyForANew
     box.setText("7");
     EXPECT_TRUE(Apply());
     EXPECT_EQ(box.text(), "7*******");
+    EXPECT_EQ(box.displayText(), "********");
     EXPECT_EQ(entry.CodeValue(), 7);
 }
 
