@@ -131,6 +131,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     icon.addFile(QStringLiteral(":/icon210_32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/icon210_16.png"), QSize(16, 16));
     CreateControls();
+    codeEntry = std::make_unique<SecurityCodeEntry>(*codeEdit);
     history = std::make_unique<History>(*historyList, *prompt, *this);
     ConnectControls();
     refreshTimer.setInterval(10);
@@ -184,8 +185,6 @@ void MainDialog::CreateControls() {
     codeLabel->setFont(tighter);
     controls[ids::kCodeLabel] = codeLabel;
     codeEdit = new QLineEdit(this);
-    codeEdit->setEchoMode(QLineEdit::Password);
-    codeEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     controls[ids::kCodeEdit] = codeEdit;
     AddButton(ids::kApplyCodeButton, "適用");
     // The frame lies below the picture and the group boxes below their contents.
@@ -208,8 +207,6 @@ void MainDialog::ConnectControls() {
             [this](int position) { HorizontalScroll(ids::kThumbTrack, position); });
     connect(slider, &QSlider::sliderReleased, this,
             [this] { HorizontalScroll(ids::kThumbPosition, slider->value()); });
-    connect(codeEdit, &QLineEdit::textChanged, this,
-            [this] { Command(ids::kCodeEdit, ids::kEditChanged); });
 }
 
 QAction* MainDialog::AddMenuItem(QMenu* menu, int id, const char* text) {
@@ -495,6 +492,9 @@ void MainDialog::Command(int id, int notification) {
         case ids::kGoToStartButton:
             GoToStart();
             break;
+        case ids::kApplyCodeButton:
+            ApplySecurityCode();
+            break;
         default:
             break;
     }
@@ -562,8 +562,8 @@ void MainDialog::SetCaption(bool withCaption) {
 }
 
 int MainDialog::ApplyLayout(int mode) {
-    codeEdit->setMaxLength(8);
-    ShowSecurityCode();
+    codeEdit->setMaxLength(SecurityCodeEntry::kMaxLength);
+    codeEntry->ShowCode();
 
     platform::LockGuard guard(ring.ringLock);
     if (mode == 0 || mode == 1) {
@@ -613,17 +613,26 @@ void MainDialog::UpdateSizeMenuChecks(int mode) {
     menuActions[ids::kSizeM]->setChecked(mode == 1);
 }
 
-// The code box shows the applied code filled up with '*' to 8 characters; the change
-// notification that setting it causes is ignored. Setting the text it already has causes
-// none, so nothing is suppressed then.
-void MainDialog::ShowSecurityCode() {
-    QString text = QString::fromStdString(securityCode);
-    if (text.size() < 8) {
-        text += QString(8 - text.size(), QLatin1Char('*'));
+// A new code redraws the picture under the slider with it, or restarts a run from there.
+void MainDialog::ApplySecurityCode() {
+    const bool changed = codeEntry->Apply(decodeLock, [this] {
+        if (player) {
+            player->ApplySecurityCode();
+        }
+    });
+    if (!changed) {
+        return;
     }
-    if (codeEdit->text() != text) {
-        suppressCodeEdit = 1;
-        codeEdit->setText(text);
+    if (isPlaying == 0) {
+        if (EntryLoaded() && player) {
+            player->ShowFrameAt(SliderPositionMs());
+        }
+        return;
+    }
+    stopPressed = 0;
+    if (player) {
+        player->Stop();
+        restartAfterCode = 1;
     }
 }
 

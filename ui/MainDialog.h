@@ -17,6 +17,7 @@
 #include "ui/CommandLine.h"
 #include "ui/History.h"
 #include "ui/Prompt.h"
+#include "ui/SecurityCodeEntry.h"
 
 class QAction;
 class QLabel;
@@ -49,10 +50,10 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     FrameRing& Ring() override { return ring; }
     platform::Lock& DecodeLock() override { return decodeLock; }
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
-    int32_t CodeValue() const override { return codeValue; }
-    int32_t CodeKeyY() const override { return codeKeyY; }
-    int32_t CodeKeyU() const override { return codeKeyU; }
-    int32_t CodeKeyV() const override { return codeKeyV; }
+    int32_t CodeValue() const override { return codeEntry->CodeValue(); }
+    int32_t CodeKeyY() const override { return codeEntry->CodeKeyY(); }
+    int32_t CodeKeyU() const override { return codeEntry->CodeKeyU(); }
+    int32_t CodeKeyV() const override { return codeEntry->CodeKeyV(); }
     void SetRewindPending() override { rewindPending = 1; }
     void SetTotalTime(uint32_t ms) override;
     void PostMessage(uint32_t message, int64_t lParam) override;
@@ -130,7 +131,7 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     void Refresh(int64_t noPicture);
     void RefreshTimerStep();
     void NoPicture();
-    void ShowSecurityCode();
+    void ApplySecurityCode();
 
     // Transport commands and the ends of a run.
     bool EntryLoaded() const { return history->CurrentEntry() != -1; }
@@ -174,14 +175,6 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     int32_t reopenSelected = 0;
     uint32_t sliderScale = 1;
 
-    std::string securityCode;
-    // Read by the decoding threads; changed only under decodeLock.
-    std::atomic<int32_t> codeValue{0};
-    std::atomic<int32_t> codeKeyY{0};
-    std::atomic<int32_t> codeKeyU{0};
-    std::atomic<int32_t> codeKeyV{0};
-    int32_t suppressCodeEdit = 0;
-    int32_t caretToEnd = 0;
     int32_t associationRegistered = 0;
 
     QTimer refreshTimer;
@@ -201,6 +194,7 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     QLineEdit* codeEdit = nullptr;
     std::vector<QPushButton*> transportButtons;
 
+    std::unique_ptr<SecurityCodeEntry> codeEntry;
     std::unique_ptr<History> history;
     std::unique_ptr<StillExport> stillExport;
     std::unique_ptr<FrameRenderer> renderer;
