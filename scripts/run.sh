@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and shows a recording: scripts/run.sh [FILE]. Without FILE a demo
-# recording made by our writer is used.
+# Sets up, builds and opens the player on a recording: scripts/run.sh [FILE]. Without FILE a
+# demo recording made by our writer is used. Without a display it shows what msdtool info
+# says of the recording and how to run the player under xvfb-run, and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,4 +12,10 @@ if [ -z "$file" ]; then
     mkdir -p build/demo
     build/tools/msdtool write demo "$file"
 fi
-build/tools/msdtool info "$file"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    build/tools/msdtool info "$file"
+    echo "run.sh: no display to open the player on; run it under a virtual one:" >&2
+    echo "  xvfb-run -a -s '-screen 0 1280x1024x24' build/ui/quenvista --size=L '$file'" >&2
+    exit 1
+fi
+exec build/ui/quenvista "$file"
