@@ -85,34 +85,47 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     return writer.Close() && written;
 }
 
+bool TakeCodeOption(const Command& command, Arguments& arguments, int32_t& codeValue,
+                    int& exitStatus) {
+    std::string code;
+    codeValue = 0;
+    if (arguments.TakeOption("--code", code) && !ParseCodeValue(code, codeValue)) {
+        exitStatus = UsageError(command, "--code takes up to 8 digits");
+        return false;
+    }
+    return true;
+}
+
+int WriteRecordingWavFor(const Command& command, const std::string& recording, int32_t codeValue,
+                         const std::string& out) {
+    std::string note;
+    if (!WriteRecordingWav(recording, codeValue, out, note)) {
+        return Fail(command, recording + ": cannot be decoded to " + out);
+    }
+    if (!note.empty()) {
+        std::fprintf(stderr, "msdtool %s: %s\n", command.name, note.c_str());
+    }
+    return kExitOk;
+}
+
 namespace {
 
 int RunAudio(const Command& command, Arguments& arguments) {
     const bool digest = arguments.TakeFlag("--digest");
     std::string out;
     const bool toWav = arguments.TakeOption("-o", out);
-    std::string code;
-    int32_t codeValue = 0;
-    if (arguments.TakeOption("--code", code) && !ParseCodeValue(code, codeValue)) {
-        return UsageError(command, "--code takes up to 8 digits");
-    }
-    std::vector<std::string> operands;
     int status = kExitOk;
-    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+    int32_t codeValue = 0;
+    std::vector<std::string> operands;
+    if (!TakeCodeOption(command, arguments, codeValue, status) ||
+        !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
     if (digest == toWav) {
         return UsageError(command, "give exactly one of --digest and -o OUT.wav");
     }
     if (toWav) {
-        std::string note;
-        if (!WriteRecordingWav(operands[0], codeValue, out, note)) {
-            return Fail(command, operands[0] + ": cannot be decoded to " + out);
-        }
-        if (!note.empty()) {
-            std::fprintf(stderr, "msdtool audio: %s\n", note.c_str());
-        }
-        return kExitOk;
+        return WriteRecordingWavFor(command, operands[0], codeValue, out);
     }
     const bool decoded =
         DecodeRecordingAudio(operands[0], codeValue, [](const DecodedAudioSection& section) {

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,35 +15,25 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // One output kind of `msdtool export`, chosen by the file extension.
 struct Exporter {
     const char* extension;
-    bool (*write)(const std::string& recording, int32_t codeValue, const std::string& out,
-                  std::string& note);
+    int (*write)(const Command& command, const std::string& recording, int32_t codeValue,
+                 const std::string& out);
 };
 
 const Exporter kExporters[] = {
-    {".wav", WriteRecordingWav},
+    {".wav", WriteRecordingWavFor},
 };
 
 int RunExport(const Command& command, Arguments& arguments) {
-    std::string code;
-    int32_t codeValue = 0;
-    if (arguments.TakeOption("--code", code) && !ParseCodeValue(code, codeValue)) {
-        return UsageError(command, "--code takes up to 8 digits");
-    }
-    std::vector<std::string> operands;
     int status = kExitOk;
-    if (!TakeOperandsOrFail(command, arguments, 2, operands, status)) {
+    int32_t codeValue = 0;
+    std::vector<std::string> operands;
+    if (!TakeCodeOption(command, arguments, codeValue, status) ||
+        !TakeOperandsOrFail(command, arguments, 2, operands, status)) {
         return status;
     }
     for (const Exporter& exporter : kExporters) {
         if (EndsWith(operands[1], exporter.extension)) {
-            std::string note;
-            if (!exporter.write(operands[0], codeValue, operands[1], note)) {
-                return Fail(command, operands[0] + ": cannot be exported to " + operands[1]);
-            }
-            if (!note.empty()) {
-                std::fprintf(stderr, "msdtool export: %s\n", note.c_str());
-            }
-            return kExitOk;
+            return exporter.write(command, operands[0], codeValue, operands[1]);
         }
     }
     return UsageError(command, "OUT must name a .wav file");

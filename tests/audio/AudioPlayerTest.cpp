@@ -18,32 +18,10 @@
 namespace qv {
 namespace {
 
+using testing::ExpectedSegment;
+using testing::ExpectedSegments;
 using testing::TestAudioOwner;
 using testing::WaitUntil;
-
-// What the offline decoder gives for each section, joined per device format.
-struct ExpectedSegment {
-    uint32_t rate = 0;
-    uint32_t bits = 0;
-    std::vector<uint8_t> pcm;
-    std::vector<int64_t> times;
-};
-
-std::vector<ExpectedSegment> ExpectedSegments(const std::string& path, int32_t code) {
-    std::vector<ExpectedSegment> segments;
-    EXPECT_TRUE(DecodeRecordingAudio(path, code, [&](const DecodedAudioSection& section) {
-        if (segments.empty() || segments.back().rate != section.sampleRate ||
-            segments.back().bits != section.bitsPerSample) {
-            segments.push_back({section.sampleRate, section.bitsPerSample, {}, {}});
-        }
-        segments.back().pcm.insert(segments.back().pcm.end(), section.pcm.begin(),
-                                   section.pcm.end());
-        if (!section.pcm.empty()) {
-            segments.back().times.push_back(section.timeMs);
-        }
-    }));
-    return segments;
-}
 
 struct WavPlayerFixture : ::testing::Test {
     test::TempDir dir;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "audio/RecordingAudioDecoder.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "engine/Messages.h"
@@ -85,6 +86,24 @@ void TestAudioOwner::FeedPayload(const std::vector<uint8_t>& payload, uint8_t au
     FillAudioSlot(*slots, file, static_cast<uint32_t>(payload.size() + 4), audioAttributes,
                   static_cast<uint32_t>(timeMs), ready);
     std::fclose(file);
+}
+
+std::vector<ExpectedSegment> ExpectedSegments(const std::string& path, int32_t codeValue) {
+    std::vector<ExpectedSegment> segments;
+    const bool decoded =
+        DecodeRecordingAudio(path, codeValue, [&](const DecodedAudioSection& section) {
+            if (section.pcm.empty()) {
+                return;
+            }
+            if (segments.empty() || segments.back().rate != section.sampleRate ||
+                segments.back().bits != section.bitsPerSample) {
+                segments.push_back({section.sampleRate, section.bitsPerSample, {}, {}});
+            }
+            segments.back().pcm.insert(segments.back().pcm.end(), section.pcm.begin(),
+                                       section.pcm.end());
+            segments.back().times.push_back(section.timeMs);
+        });
+    return decoded ? segments : std::vector<ExpectedSegment>{};
 }
 
 namespace {

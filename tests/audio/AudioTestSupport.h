@@ -60,6 +60,16 @@ bool WaitUntil(Condition condition) {
     return true;
 }
 
+// The offline decode of a recording's sections that yield sound, joined while the device
+// format stays the same, with the times of those sections.
+struct ExpectedSegment {
+    uint32_t rate = 0;
+    uint32_t bits = 0;
+    std::vector<uint8_t> pcm;
+    std::vector<int64_t> times;
+};
+std::vector<ExpectedSegment> ExpectedSegments(const std::string& path, int32_t codeValue);
+
 struct WavContent {
     platform::WaveFormat format;
     std::vector<uint8_t> data;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "audio/RecordingAudioDecoder.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Messages.h"
 #include "engine/Player.h"
@@ -16,12 +15,6 @@ namespace qv {
 namespace {
 
 constexpr uint32_t kTimeoutMs = 60000;
-
-struct Segment {
-    uint32_t rate = 0;
-    uint32_t bits = 0;
-    std::vector<uint8_t> pcm;
-};
 
 // The Player's own playback thread feeding its AudioPlayer, with the sound recorded by
 // the wav: backend.
@@ -41,20 +34,7 @@ TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
     const std::string path = dir.File("formats.msd");
     ASSERT_TRUE(writer.Finish(path));
 
-    std::vector<Segment> expected;
-    std::vector<int64_t> times;
-    ASSERT_TRUE(DecodeRecordingAudio(path, 0, [&](const DecodedAudioSection& section) {
-        if (section.pcm.empty()) {
-            return;
-        }
-        if (expected.empty() || expected.back().rate != section.sampleRate ||
-            expected.back().bits != section.bitsPerSample) {
-            expected.push_back({section.sampleRate, section.bitsPerSample, {}});
-        }
-        expected.back().pcm.insert(expected.back().pcm.end(), section.pcm.begin(),
-                                   section.pcm.end());
-        times.push_back(section.timeMs);
-    }));
+    const std::vector<testing::ExpectedSegment> expected = testing::ExpectedSegments(path, 0);
     ASSERT_EQ(expected.size(), 3u);
 
     HeadlessHost host;
@@ -76,6 +56,10 @@ TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
     }
     EXPECT_EQ(end, UM_RUN_FINISHED);
     player.EndRun();
+    std::vector<int64_t> times;
+    for (const testing::ExpectedSegment& segment : expected) {
+        times.insert(times.end(), segment.times.begin(), segment.times.end());
+    }
     EXPECT_EQ(announced, times);
 
     for (size_t i = 0; i < expected.size(); ++i) {
