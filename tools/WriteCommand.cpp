@@ -6,6 +6,7 @@
 #include "container/Resolution.h"
 #include "tools/Command.h"
 #include "tools/WriteAudio.h"
+#include "tools/WriteVideo.h"
 #include "util/ByteOrder.h"
 #include "writer/MsdWriter.h"
 
@@ -19,53 +20,17 @@ struct WriteKind {
     bool (*write)(const std::string& outPath, uint32_t companions);
 };
 
-// A stand-in video payload: the "ms00" mark and the picture size at payload offsets 16
-// and 20; the coded picture itself is not there.
-std::vector<uint8_t> PlaceholderPicture(int32_t resolutionCode) {
-    std::vector<uint8_t> payload(24, 0);
-    payload[0] = 'm', payload[1] = 's', payload[2] = '0', payload[3] = '0';
-    const Resolution resolution = ResolutionOf(resolutionCode);
-    StoreU32(&payload[16], static_cast<uint32_t>(resolution.width));
-    StoreU32(&payload[20], static_cast<uint32_t>(resolution.height));
-    return payload;
-}
-
-// Two seconds of 640 x 480 at 25 pictures a second in groups of ten: a key frame that
-// puts its tables in force, a relative key frame, then difference frames that each renew
-// one tile row.
-bool WriteDemo(const std::string& outPath, uint32_t companions) {
-    constexpr int32_t kCode = 0;
-    constexpr int kPictures = 50;
-    constexpr int kGroup = 10;
-    MsdWriter writer(WriterOptions::VideoRecording(kCode, '2'));
-    const std::vector<uint8_t> picture = PlaceholderPicture(kCode);
-    for (int i = 0; i < kPictures; ++i) {
-        const int inGroup = i % kGroup;
-        const uint32_t delta = i == 0 ? 0 : 40;
-        if (inGroup == 0) {
-            writer.AddVideoPacket(delta, kTableModeKeep, picture);
-        } else if (inGroup == 1) {
-            writer.AddVideoPacket(delta, kVideoRelative | kTableModeKept, picture);
-        } else {
-            const uint64_t row = uint64_t{0xFF} << (8 * (inGroup - 2));
-            writer.AddPacket(WriterPacket()
-                                 .Delta(delta)
-                                 .Video(kVideoInter | kVideoRelative | kTableModeKept, picture)
-                                 .Tiles(row));
-        }
-    }
-    return writer.Finish(outPath, companions);
-}
-
 const WriteKind kKinds[] = {
-    {"demo", "a short 640x480 video recording with placeholder pictures", WriteDemo},
+    {"demo", "a short 640x480 video recording of the synthetic scene", WriteDemoRecording},
 };
 
 int RunWrite(const Command& command, Arguments& arguments) {
     const bool noCompanions = arguments.TakeFlag("--no-companions");
     AudioWriteRequest audio;
+    VideoWriteRequest video;
     std::string reason;
-    if (!TakeAudioWriteOptions(arguments, audio, reason)) {
+    if (!TakeAudioWriteOptions(arguments, audio, reason) ||
+        !TakeVideoWriteOptions(arguments, video, reason)) {
         return UsageError(command, reason);
     }
     std::vector<std::string> operands;
@@ -83,6 +48,15 @@ int RunWrite(const Command& command, Arguments& arguments) {
     if (audio.anyOption) {
         return UsageError(command, "the sound options are for kind audio");
     }
+    if (operands[0] == "video") {
+        if (!WriteVideoRecording(operands[1], companions, video, reason)) {
+            return Fail(command, reason);
+        }
+        return kExitOk;
+    }
+    if (video.anyOption) {
+        return UsageError(command, "the picture options are for kind video");
+    }
     for (const WriteKind& kind : kKinds) {
         if (operands[0] == kind.name) {
             if (!kind.write(operands[1], companions)) {
@@ -98,14 +72,23 @@ int RunWrite(const Command& command, Arguments& arguments) {
 
 const Command kWriteCommand = {
     "write",
-    "KIND OUT.msd [--no-companions] [sound options for kind audio]",
+    "KIND OUT.msd [--no-companions] [sound options for kind audio] [picture options for kind "
+    "video]",
     "Write a recording of the given kind, with its hdp and ktp companions beside it.",
     "Kinds:\n"
-    "  demo   a short 640x480 video recording with placeholder pictures (revision 2)\n"
+    "  demo   two seconds of the synthetic scene at 640x480 in groups of ten (revision 2)\n"
     "  audio  an audio recording of a WAV file (--wav IN.wav, 11025 or 22050 Hz PCM) or\n"
     "         of a tone (--tone HZ, default 440, --ms N, default 3000), coded by\n"
     "         --coding plain|delta|gsm (default plain), --rate 11025|22050, --half-rate\n"
-    "         (8-bit codings), --code DIGITS (GSM scrambling), --packet-ms N (500)\n\n"
+    "         (8-bit codings), --code DIGITS (GSM scrambling), --packet-ms N (500)\n"
+    "  video  a video recording of a Y4M file (--y4m IN.y4m: 4:2:0, 4:4:4 or 4:1:1 of\n"
+    "         640x480, 320x240, 160x120 or 80x60) or of a synthetic scene (--synthetic\n"
+    "         SECONDS, default 2; --resolution 0-3, default 0). --interval MS (the Y4M\n"
+    "         rate, else 40), --key-interval N pictures per group (25), --relative N\n"
+    "         relative key frames after each group's key frame (0), --no-difference\n"
+    "         (key frames only), --table-mode 0|21 (21), --fine, --tolerance N (6),\n"
+    "         --security-code DIGITS (protected run counts), --setup (the first key\n"
+    "         frame in the setup area), --revision 1|2 (2)\n\n"
     "  --no-companions  write the .msd file alone\n\n"
     "Exit status 0; 1 when a file cannot be written; 2 on a usage error.\n",
     RunWrite,

@@ -1,0 +1,205 @@
+#include "tools/WriteVideo.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "container/Resolution.h"
+#include "writer/SyntheticSource.h"
+#include "writer/Y4mReader.h"
+
+namespace qv::tool {
+namespace {
+
+constexpr double kMaxSyntheticSeconds = 600;
+
+// An unsigned decimal within [low, high].
+bool ParseNumber(const std::string& text, uint32_t low, uint32_t high, uint32_t& value) {
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || text[0] == '-' || parsed < low || parsed > high) {
+        return false;
+    }
+    value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+bool IsCode(const std::string& text) {
+    return text.size() <= kSecurityCodeDigits &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Adds every picture of `next` (false at its end) to a new recording and writes it.
+template <class NextPicture>
+bool WriteRecording(const std::string& outPath, uint32_t companions, int32_t resolutionCode,
+                    char revision, const VideoStreamOptions& stream, NextPicture next,
+                    std::string& reason) {
+    MsdWriter writer(WriterOptions::VideoRecording(resolutionCode, revision));
+    VideoStreamWriter video(writer, stream);
+    YuvPicture picture;
+    while (next(picture)) {
+        if (!video.Add(picture)) {
+            reason = "a picture cannot be coded";
+            return false;
+        }
+    }
+    if (!reason.empty()) {
+        return false;
+    }
+    if (!writer.Finish(outPath, companions)) {
+        reason = outPath + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFromY4m(const std::string& outPath, uint32_t companions, const VideoWriteRequest& request,
+                  std::string& reason) {
+    Y4mReader input;
+    if (!input.Open(request.y4mPath, reason)) {
+        return false;
+    }
+    const int32_t code = request.resolutionCode >= 0
+                             ? request.resolutionCode
+                             : ResolutionCodeForHeight(static_cast<int32_t>(input.Height()));
+    if (code < 0 || ResolutionOf(code).width != static_cast<int32_t>(input.Width()) ||
+        ResolutionOf(code).height != static_cast<int32_t>(input.Height())) {
+        reason = request.y4mPath + ": pictures of " + std::to_string(input.Width()) + "x" +
+                 std::to_string(input.Height()) +
+                 " are not of the recording's size (640x480, 320x240, 160x120 or 80x60)";
+        return false;
+    }
+    VideoStreamOptions stream = request.stream;
+    stream.frameIntervalMs = request.frameIntervalMs   ? request.frameIntervalMs
+                             : input.FrameIntervalMs() ? input.FrameIntervalMs()
+                                                       : 40;
+    std::string inputReason;
+    const auto next = [&](YuvPicture& picture) { return input.Next(picture, inputReason); };
+    if (!WriteRecording(outPath, companions, code, request.revision, stream, next, reason)) {
+        if (reason.empty()) {
+            reason = request.y4mPath + ": " + inputReason;
+        }
+        return false;
+    }
+    if (!inputReason.empty()) {
+        reason = request.y4mPath + ": " + inputReason;
+        return false;
+    }
+    return true;
+}
+
+bool WriteSynthetic(const std::string& outPath, uint32_t companions,
+                    const VideoWriteRequest& request, std::string& reason) {
+    const int32_t code = request.resolutionCode >= 0 ? request.resolutionCode : 0;
+    const Resolution size = ResolutionOf(code);
+    VideoStreamOptions stream = request.stream;
+    stream.frameIntervalMs = request.frameIntervalMs ? request.frameIntervalMs : 40;
+    const uint32_t pictures =
+        std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(request.syntheticSeconds * 1000 /
+                                                                stream.frameIntervalMs)));
+    uint32_t frame = 0;
+    const auto next = [&](YuvPicture& picture) {
+        if (frame == pictures) {
+            return false;
+        }
+        picture = SyntheticPicture(static_cast<uint32_t>(size.width),
+                                   static_cast<uint32_t>(size.height), frame++);
+        return true;
+    };
+    return WriteRecording(outPath, companions, code, request.revision, stream, next, reason);
+}
+
+}  // namespace
+
+bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std::string& reason) {
+    std::string value;
+    VideoStreamOptions& stream = request.stream;
+    const auto take = [&](const char* name) {
+        const bool taken = arguments.TakeOption(name, value);
+        request.anyOption = request.anyOption || taken;
+        return taken;
+    };
+    const auto flag = [&](const char* name) {
+        const bool taken = arguments.TakeFlag(name);
+        request.anyOption = request.anyOption || taken;
+        return taken;
+    };
+    const auto number = [&](const char* name, uint32_t low, uint32_t high, uint32_t& out) {
+        if (take(name) && !ParseNumber(value, low, high, out)) {
+            reason =
+                std::string(name) + " takes " + std::to_string(low) + " to " + std::to_string(high);
+            return false;
+        }
+        return true;
+    };
+    if (take("--y4m")) {
+        request.y4mPath = value;
+    }
+    if (take("--synthetic")) {
+        request.syntheticSeconds = std::strtod(value.c_str(), nullptr);
+        if (!(request.syntheticSeconds > 0 && request.syntheticSeconds <= kMaxSyntheticSeconds)) {
+            reason = "--synthetic takes a number of seconds up to 600";
+            return false;
+        }
+    }
+    uint32_t resolution = 0, tableMode = kTableModeKeep;
+    if (take("--resolution")) {
+        if (!ParseNumber(value, 0, 3, resolution)) {
+            reason = "--resolution takes a resolution code 0 to 3";
+            return false;
+        }
+        request.resolutionCode = static_cast<int32_t>(resolution);
+    }
+    if (!number("--interval", 1, 60000, request.frameIntervalMs) ||
+        !number("--key-interval", 1, 100000, stream.keyInterval) ||
+        !number("--relative", 0, 100000, stream.relativeFrames)) {
+        return false;
+    }
+    uint32_t tolerance = static_cast<uint32_t>(stream.tolerance);
+    if (!number("--tolerance", 0, 255, tolerance)) {
+        return false;
+    }
+    stream.tolerance = static_cast<int>(tolerance);
+    if (take("--table-mode")) {
+        if (value != "0" && value != "21") {
+            reason = "--table-mode takes 0 or 21";
+            return false;
+        }
+        tableMode = value == "0" ? kTableModeOwn : kTableModeKeep;
+    }
+    stream.tableMode = static_cast<uint8_t>(tableMode);
+    stream.differenceFrames = !flag("--no-difference");
+    stream.fine = flag("--fine");
+    stream.setupArea = flag("--setup");
+    if (take("--security-code")) {
+        if (!IsCode(value)) {
+            reason = "--security-code takes up to 8 digits";
+            return false;
+        }
+        stream.code = DeriveCodeValues(value);
+    }
+    if (take("--revision")) {
+        if (value != "1" && value != "2") {
+            reason = "--revision takes 1 or 2";
+            return false;
+        }
+        request.revision = value[0];
+    }
+    return true;
+}
+
+bool WriteVideoRecording(const std::string& outPath, uint32_t companions,
+                         const VideoWriteRequest& request, std::string& reason) {
+    return request.y4mPath.empty() ? WriteSynthetic(outPath, companions, request, reason)
+                                   : WriteFromY4m(outPath, companions, request, reason);
+}
+
+bool WriteDemoRecording(const std::string& outPath, uint32_t companions) {
+    VideoWriteRequest demo;
+    demo.resolutionCode = 0;
+    demo.stream.keyInterval = 10;
+    demo.stream.relativeFrames = 1;
+    std::string reason;
+    return WriteSynthetic(outPath, companions, demo, reason);
+}
+
+}  // namespace qv::tool

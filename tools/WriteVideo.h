@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/Command.h"
+#include "writer/VideoStreamWriter.h"
+
+namespace qv::tool {
+
+// What `msdtool write video` makes: the pictures of a Y4M file or of the synthetic scene.
+struct VideoWriteRequest {
+    bool anyOption = false;
+    std::string y4mPath;
+    double syntheticSeconds = 2.0;
+    int32_t resolutionCode = -1;   // -1: the Y4M file's size, else 640 x 480
+    uint32_t frameIntervalMs = 0;  // 0: the Y4M file's rate, else 40
+    char revision = '2';
+    VideoStreamOptions stream;
+};
+
+// Takes --y4m, --synthetic, --resolution, --interval, --key-interval, --relative,
+// --no-difference, --table-mode, --fine, --tolerance, --security-code, --setup and
+// --revision; false with a reason on a bad value.
+bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std::string& reason);
+bool WriteVideoRecording(const std::string& outPath, uint32_t companions,
+                         const VideoWriteRequest& request, std::string& reason);
+// Two seconds of the synthetic scene at 640 x 480, 25 pictures a second, in groups of ten:
+// a key frame that puts its tables in force, a relative key frame, then difference frames.
+bool WriteDemoRecording(const std::string& outPath, uint32_t companions);
+
+}  // namespace qv::tool
