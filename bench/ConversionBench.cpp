@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/BenchPictures.h"
 #include "presentation/PictureConversion.h"
+#include "writer/SyntheticSource.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -21,16 +21,16 @@ constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
 constexpr size_t kBgrBytes = static_cast<size_t>(kWidth) * kHeight * 3;
 
-const Planes& Picture() {
-    static const Planes planes = SyntheticPicture(kWidth, kHeight);
-    return planes;
+const YuvPicture& Picture() {
+    static const YuvPicture picture = SyntheticPicture(kWidth, kHeight, 0);
+    return picture;
 }
 
 using ConvertFunction = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int32_t,
                                  int32_t);
 
 void ConvertOurs(benchmark::State& state, ConvertFunction convert) {
-    const Planes& in = Picture();
+    const YuvPicture& in = Picture();
     std::vector<uint8_t> out(kBgrBytes);
     for (auto _ : state) {
         convert(in.y.data(), in.u.data(), in.v.data(), out.data(), kWidth, kHeight);
@@ -44,7 +44,7 @@ BENCHMARK_CAPTURE(ConvertOurs, bottom_up, &ConvertBottomUp);
 
 // libswscale's yuv411p to bgr24 on the same planes, one thread, flags as given.
 void ConvertSwscale(benchmark::State& state, int flags) {
-    const Planes& in = Picture();
+    const YuvPicture& in = Picture();
     std::vector<uint8_t> out(kBgrBytes);
     SwsContext* context = sws_alloc_context();
     av_opt_set_int(context, "srcw", kWidth, 0);
@@ -91,7 +91,7 @@ void CopyBytes(benchmark::State& state) {
 BENCHMARK(CopyBytes)->Arg(kBgrBytes)->Arg(2 * kBgrBytes);
 
 std::vector<uint8_t> ConvertedPixels(int32_t width, int32_t height) {
-    const Planes planes = SyntheticPicture(width, height);
+    const YuvPicture planes = SyntheticPicture(width, height, 0);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     ConvertTopDown(planes.y.data(), planes.u.data(), planes.v.data(), pixels.data(), width, height);
     return pixels;

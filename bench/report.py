@@ -22,13 +22,13 @@ ROWS = [
     ("Widen 640x480", "WidenOurs", "memcpy 1,843,200 bytes", "CopyBytes/1843200", None),
     ("Enlarge 320x240", "EnlargeOurs", "memcpy 921,600 bytes", "CopyBytes/921600", None),
     ("key-frame decode 640x480, synthetic", "KeyFrameDecode/synthetic",
-     "batched scatter floor (8 loads, 8 stores)", "ScatterFloorBatched/synthetic", 0.7),
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", 0.7),
     ("key-frame decode 640x480, synthetic", "KeyFrameDecode/synthetic",
-     "plain scatter floor (load, store)", "ScatterFloorPlain/synthetic", None),
+     "plain scatter floor (load, store)", "ScatterFloor/plain", None),
     ("key-frame decode 640x480, noise", "KeyFrameDecode/noise",
-     "batched scatter floor (8 loads, 8 stores)", "ScatterFloorBatched/noise", None),
-    ("difference-frame decode 640x480", "DifferenceFrameDecode/synthetic",
-     "scatter floor over the tiles written", "TileScatterFloor/synthetic", None),
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", None),
+    ("difference-frame decode 640x480", "DifferenceFrameDecode",
+     "scatter floor over the tiles written", "TileScatterFloor", None),
     ("RecordingIndex::Build, 1,000,000 packets", "IndexBuild",
      "one sequential read of the file", "SequentialRead", 0.5),
     ("seek deep into 1 h, scanned", "SeekDeep/scanned",
@@ -37,11 +37,17 @@ ROWS = [
      "decoding the target picture alone", "DecodeTargetAlone", None),
     ("seek deep into 1 h, companions rev 2", "SeekDeep/revision2",
      "decoding the target picture alone", "DecodeTargetAlone", None),
-    ("rate-0.0 run 640x480, per picture", "RateZeroRun",
+    ("rate-0.0 run 640x480, per picture", "RateZeroRun/real_time",
      "decoding the same pictures alone", "DecodeSamePictures", None),
     ("still export 640x480", "SaveStill",
      "libjpeg compression alone, quality 100", "JpegCompressAlone", None),
 ]
+
+# Benchmarks whose one iteration handles this many pictures; shown per picture.
+PICTURES = {
+    "RateZeroRun/real_time": 100,
+    "DecodeSamePictures": 100,
+}
 
 # Absolute limits: (benchmark, milliseconds it must stay under)
 TIME_LIMITS = {
@@ -97,6 +103,8 @@ def main(paths):
             lines.append((label, "-", "-", against, "-", "-", f"not measured ({missing})"))
             continue
         ratio = their_time / our_time
+        our_time /= PICTURES.get(ours, 1)
+        their_time /= PICTURES.get(theirs, 1)
         verdict = ""
         if target is not None:
             verdict = f">= {target}: " + ("met" if ratio >= target else "MISSED")

@@ -16,6 +16,10 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_BENCH=ON \
     -DQV_BUILD_TESTS=OFF -DQV_WERROR=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target benchmarks >/dev/null
 
+# Fixtures go to memory where it can be had, so disk writeback does not blur the figures.
+if [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 results="$dir/results"
 rm -rf "$results"
 mkdir -p "$results"
@@ -24,7 +28,8 @@ for program in "$dir"/bench/*Bench; do
     echo "running $name" >&2
     "$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-        --benchmark_out="$results/$name.json" --benchmark_out_format=json >"$results/$name.log" 2>&1
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json >"$results/$name.log" 2>&1 ||
+        echo "$name failed or ran nothing: see $results/$name.log" >&2
 done
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) CPUs," \
     "load $(cut -d' ' -f1-3 /proc/loadavg)"
