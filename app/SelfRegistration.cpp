@@ -17,12 +17,10 @@ std::filesystem::path SelfRegistration::EntryPath() const {
 }
 
 int SelfRegistration::Register() const {
-    std::filesystem::path iconPath = programPath;
-    iconPath.replace_extension(".png");
     std::string command;
     std::string icon;
     if (!DesktopExecArgument(programPath.string(), command) ||
-        !DesktopStringValue(iconPath.string(), icon)) {
+        !DesktopStringValue(ProgramIconPath(programPath).string(), icon)) {
         return 0;
     }
     const std::string entry = std::string("[Desktop Entry]\n") +

@@ -73,11 +73,8 @@ std::filesystem::path Association::MimeAppsPath() const {
     return folders.configHome / "mimeapps.list";
 }
 
-// The program's icon file lies beside it, named like it.
 bool Association::ExpectedIcon(std::string& value) const {
-    std::filesystem::path icon = programPath;
-    icon.replace_extension(".png");
-    return DesktopStringValue(icon.string(), value);
+    return DesktopStringValue(ProgramIconPath(programPath).string(), value);
 }
 
 bool Association::ExpectedCommand(std::string& value) const {

@@ -96,6 +96,12 @@ bool DesktopExecArgument(std::string_view argument, std::string& value) {
     return DesktopStringValue(quoted, value);
 }
 
+std::filesystem::path ProgramIconPath(const std::filesystem::path& programPath) {
+    std::filesystem::path icon = programPath;
+    icon.replace_extension(".png");
+    return icon;
+}
+
 bool FindKeyFileValue(std::string_view text, std::string_view group, std::string_view key,
                       std::string& value) {
     bool inGroup = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ bool DesktopStringValue(std::string_view text, std::string& value);
 // '"', '`', '$' and '\' escaped inside the quotes, '%' written as "%%" so that it cannot
 // form a field code, then escaped as a string value. False as for DesktopStringValue.
 bool DesktopExecArgument(std::string_view argument, std::string& value);
+
+// The icon file of a program lies beside it, named like it with the extension ".png".
+std::filesystem::path ProgramIconPath(const std::filesystem::path& programPath);
 
 // The raw value of `key` in `[group]` of key-file text; false when there is none.
 bool FindKeyFileValue(std::string_view text, std::string_view group, std::string_view key,

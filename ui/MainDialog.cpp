@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QWindow>
 #include <array>
 
+#include "engine/FramePublishing.h"
 #include "engine/Messages.h"
 #include "engine/Player.h"
 #include "presentation/FrameRenderer.h"
@@ -881,11 +883,7 @@ void MainDialog::StopPlayer() {
 }
 
 void MainDialog::ClearPicture() {
-    {
-        platform::LockGuard guard(ring.ringLock);
-        ring.newestSlot = -1;
-        ring.writeSlot = 0;
-    }
+    ResetRing(*this);
     if (renderer) {
         renderer->InvalidatePicture();
     }
@@ -906,7 +904,8 @@ void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
 void MainDialog::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
-        paths.push_back(url.toLocalFile().toStdString());
+        // the path's bytes as the file system holds them, whatever their encoding
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     }
     event->acceptProposedAction();
     history->HandleDrop(paths);
