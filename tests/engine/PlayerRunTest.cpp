@@ -132,8 +132,12 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     ASSERT_TRUE(session.player.Open(path));
     session.player.SetRate(1.0);
     ASSERT_EQ(session.player.Play(0), 1);
+    const auto shownCount = [&] {
+        std::lock_guard guard(mutex);
+        return shownAt.size();
+    };
     ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), UM_RUN_FINISHED);
-    ASSERT_EQ(shownAt.size(), 5u);
+    ASSERT_EQ(shownCount(), 5u);
     for (size_t k = 1; k < shownAt.size(); ++k) {
         const auto at =
             std::chrono::duration_cast<std::chrono::milliseconds>(shownAt[k] - shownAt[0]);
@@ -148,8 +152,7 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     ASSERT_TRUE(session.player.Open(slow));
     shownAt.clear();
     ASSERT_EQ(session.player.Play(0), 1);
-    ASSERT_TRUE(
-        WaitUntil([&] { return session.player.PositionMs() == 0 && !shownAt.empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return shownCount() == 1; }, 10000));
     // Between packets the position moves on in steps of about 300 ms.
     ASSERT_TRUE(WaitUntil([&] { return session.player.PositionMs() >= 300; }, 3000));
     EXPECT_LT(session.player.PositionMs(), 4000u);
@@ -157,7 +160,7 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     session.player.SetRate(0.0);
     ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), UM_RUN_FINISHED);
     EXPECT_LT(Clock::now() - switched, std::chrono::milliseconds(2500));
-    EXPECT_EQ(shownAt.size(), 5u);
+    EXPECT_EQ(shownCount(), 5u);
 }
 
 std::string IndexingName(const testing::TestParamInfo<Indexing>& info) {

@@ -103,9 +103,13 @@ RecordingScript& RecordingScript::Empty() {
     return *this;
 }
 
-bool RecordingScript::Write(const std::string& path, Indexing indexing) const {
+bool RecordingScript::Write(const std::string& path, Indexing indexing,
+                            const std::function<void(MsdWriter&)>& adjust) const {
     const char revision = indexing == Indexing::kRevision1 ? '1' : '2';
     MsdWriter writer(WriterOptions::VideoRecording(resolutionCode, revision));
+    if (adjust) {
+        adjust(writer);
+    }
     for (const WriterPacket& packet : setupPackets) {
         writer.AddSetupPacket(packet);
     }

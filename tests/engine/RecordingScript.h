@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,16 +34,18 @@ class RecordingScript {
     // The delay of the packets added from now on.
     RecordingScript& Delay(uint32_t ms);
 
-    // Writes the recording, with the companions of the indexing.
-    bool Write(const std::string& path, Indexing indexing) const;
+    // Writes the recording, with the companions of the indexing; `adjust` may set the
+    // writer's damage hooks first.
+    bool Write(const std::string& path, Indexing indexing,
+               const std::function<void(MsdWriter&)>& adjust = {}) const;
 
     // One digest line (FrameDigestLine) per main video packet, in file order.
     const std::vector<std::string>& ExpectedLines() const { return expected; }
     // Main packet index and time of every main packet.
     const std::vector<uint32_t>& PacketTimes() const { return times; }
     const std::vector<bool>& PacketHasVideo() const { return hasVideo; }
-    // The packet added last, for tests that copy a chain into a recording of its own.
-    const WriterPacket& LastPacket() const { return packets.back(); }
+    // The main packets, for tests that copy some of them into a recording of their own.
+    const std::vector<WriterPacket>& Packets() const { return packets; }
 
   private:
     RecordingScript& AddPicture(const EncodedVideo& encoded, bool halfSize);

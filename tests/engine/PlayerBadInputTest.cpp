@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "container/KtpFile.h"
+#include "engine/PlayerSession.h"
+#include "engine/RecordingScript.h"
+#include "support/TempDir.h"
+#include "util/ByteOrder.h"
+#include "util/PathParts.h"
+
+namespace qv {
+namespace {
+
+using test::Indexing;
+using test::PlayerSession;
+using test::RecordingScript;
+
+RecordingScript Script() {
+    RecordingScript script(2);
+    script.Key(21).Relative(42).Difference().AudioOnly().Difference().Key(21).Difference();
+    return script;
+}
+
+void AppendBytes(const std::string& path, size_t count) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(count, '\x07');
+}
+
+void Truncate(const std::string& path, uintmax_t bytesLess) {
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - bytesLess);
+}
+
+constexpr uint32_t kPacketSizeField = 18;
+constexpr uint32_t kVideoLengthField = 33;
+
+// Overwrites a field of main packet `packet`'s header, found through the written hdp
+// records (the script has no setup packets).
+void PatchPacket(const std::string& path, uint32_t packet, uint32_t field, uint32_t value) {
+    std::ifstream hdp(CompanionPath(path, kHdpExtension), std::ios::binary);
+    uint8_t record[8] = {};
+    hdp.seekg(8 * packet);
+    hdp.read(reinterpret_cast<char*>(record), 8);
+    const uint32_t offset = LoadU32(record);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(offset + field);
+    uint8_t bytes[4];
+    StoreU32(bytes, value);
+    file.write(reinterpret_cast<const char*>(bytes), 4);
+}
+
+struct Damage {
+    const char* name;
+    Indexing indexing;
+    std::function<void(MsdWriter&)> adjust;
+    std::function<void(const std::string& path)> afterWriting;
+    // The end of a run from the start, when the damage decides it; 0 = either.
+    uint32_t expectedEnd = 0;
+};
+
+// Damaged recordings and companions: opening, a run, a seek and steps all come back, the
+// run with one of its two end messages.
+TEST(PlayerBadInput, DamagedRecordingsEndRunsOrFailCommandsAndNeverHang) {
+    const RecordingScript script = Script();
+    const Damage damages[] = {
+        {"truncated last packet",
+         Indexing::kScanned,
+         {},
+         [](const std::string& path) { Truncate(path, 10); }},
+        {"truncated last packet",
+         Indexing::kRevision2,
+         {},
+         [](const std::string& path) { Truncate(path, 10); }},
+        {"hdp offsets out of order",
+         Indexing::kRevision1,
+         [](MsdWriter& w) {
+             w.damageHdp = [](std::vector<HdpRecord>& records) {
+                 std::swap(records[1].packetOffset, records[4].packetOffset);
+             };
+         },
+         {}},
+        {"hdp times going back",
+         Indexing::kRevision2,
+         [](MsdWriter& w) {
+             w.damageHdp = [](std::vector<HdpRecord>& records) {
+                 for (size_t i = 0; i < records.size(); ++i) {
+                     records[i].timeMs = static_cast<uint32_t>(1000 - 10 * i);
+                 }
+             };
+         },
+         {}},
+        {"ktp records all continuation slots",
+         Indexing::kRevision2,
+         [](MsdWriter& w) {
+             w.damageKtp = [](std::vector<KtpRecord>& records) {
+                 for (KtpRecord& record : records) {
+                     record.packetOffset |= kKtpContinuationBit;
+                 }
+             };
+         },
+         {}},
+        {"ktp records all continuation slots",
+         Indexing::kRevision1,
+         [](MsdWriter& w) {
+             w.damageKtp = [](std::vector<KtpRecord>& records) {
+                 for (KtpRecord& record : records) {
+                     record.packetOffset |= kKtpContinuationBit;
+                 }
+             };
+         },
+         {}},
+        {"hdp size not a multiple of 8",
+         Indexing::kRevision2,
+         {},
+         [](const std::string& path) { AppendBytes(CompanionPath(path, kHdpExtension), 3); }},
+        {"ktp size not a multiple of 8",
+         Indexing::kRevision2,
+         {},
+         [](const std::string& path) { AppendBytes(CompanionPath(path, kKtpExtension), 5); }},
+        {"ktp size not a multiple of 8",
+         Indexing::kRevision1,
+         {},
+         [](const std::string& path) { AppendBytes(CompanionPath(path, kKtpExtension), 5); }},
+        {"empty ktp",
+         Indexing::kRevision2,
+         {},
+         [](const std::string& path) {
+             std::filesystem::resize_file(CompanionPath(path, kKtpExtension), 0);
+         }},
+        {"packet size 0",
+         Indexing::kRevision2,
+         {},
+         [](const std::string& path) { PatchPacket(path, 2, kPacketSizeField, 0); }},
+        {"video length beyond the file",
+         Indexing::kScanned,
+         {},
+         [](const std::string& path) { PatchPacket(path, 4, kVideoLengthField, 0xFFFFFFF0u); },
+         UM_RUN_STOPPED},
+        {"video length beyond the file",
+         Indexing::kRevision1,
+         {},
+         [](const std::string& path) { PatchPacket(path, 4, kVideoLengthField, 0x7FFFFFF0u); },
+         UM_RUN_STOPPED},
+        {"video section shorter than its prefix",
+         Indexing::kScanned,
+         {},
+         [](const std::string& path) { PatchPacket(path, 1, kVideoLengthField, 2); },
+         UM_RUN_STOPPED},
+        {"payload shorter than its height field",
+         Indexing::kRevision2,
+         {},
+         [](const std::string& path) { PatchPacket(path, 1, kVideoLengthField, 4 + 10); },
+         UM_RUN_FINISHED},
+    };
+    test::TempDir dir;
+    int index = 0;
+    for (const Damage& damage : damages) {
+        const std::string path = dir.File("damaged" + std::to_string(index++) + ".msd");
+        // Every variant is written with companions so that PatchPacket finds the packets;
+        // the scanned ones lose them again.
+        const Indexing written =
+            damage.indexing == Indexing::kScanned ? Indexing::kRevision2 : damage.indexing;
+        ASSERT_TRUE(script.Write(path, written, damage.adjust)) << damage.name;
+        if (damage.afterWriting) {
+            damage.afterWriting(path);
+        }
+        if (damage.indexing == Indexing::kScanned) {
+            std::filesystem::remove(CompanionPath(path, kKtpExtension));
+        }
+        PlayerSession session;
+        if (!session.player.Open(path)) {
+            continue;
+        }
+        for (const uint32_t start : {0u, script.PacketTimes()[4]}) {
+            session.player.SetRate(0.0);
+            const int played = session.player.Play(start);
+            if (played) {
+                const uint32_t end = session.host.WaitForRunEnd(test::kRunTimeoutMs);
+                EXPECT_TRUE(end == UM_RUN_FINISHED || end == UM_RUN_STOPPED) << damage.name;
+                if (damage.expectedEnd != 0 && start == 0) {
+                    EXPECT_EQ(end, damage.expectedEnd) << damage.name;
+                }
+            }
+        }
+        for (const uint32_t t : script.PacketTimes()) {
+            session.player.SeekToTime(t);
+            session.player.StepForward(1);
+            session.player.StepBack(1);
+        }
+        EXPECT_EQ(session.player.State(), 0) << damage.name;
+    }
+}
+
+}  // namespace
+}  // namespace qv
