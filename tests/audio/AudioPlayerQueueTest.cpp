@@ -115,10 +115,7 @@ TEST_F(QueueFixture, WithEveryBufferQueuedFurtherChunksAreDropped) {
     for (int32_t i = 0; i < 17; ++i) {
         owner.FeedPayload(Tone(AudioSlot::kCapacity), 0, i);
     }
-    ASSERT_TRUE(WaitUntil([&] { return !owner.ready.IsSet(); }));
-    // The last slot is taken; wait until it is played (its lock is free).
-    std::lock_guard last(owner.slots->slots[0].lock);
-    std::lock_guard other(owner.slots->slots[1].lock);
+    owner.WaitUntilHandled();
     std::vector<int64_t> expected;
     for (int32_t i = 0; i < 15; ++i) {
         expected.push_back(i);
@@ -148,9 +145,7 @@ TEST_F(QueueFixture, OpenFailsWithoutTheFormatAndAFailedReopenDropsTheRest) {
     system->formats = platform::WAVE_FORMAT_1M16;
     owner.FeedPayload(Tone(1000), 0, 1);
     owner.FeedPayload(Tone(1000), 0, 2);
-    ASSERT_TRUE(WaitUntil([&] { return !owner.ready.IsSet(); }));
-    std::lock_guard first(owner.slots->slots[0].lock);
-    std::lock_guard second(owner.slots->slots[1].lock);
+    owner.WaitUntilHandled();
     EXPECT_FALSE(player->IsOpen());
     EXPECT_TRUE(owner.FrameTimes().empty());
 }

@@ -36,6 +36,13 @@ void TestAudioOwner::WaitUntilTaken() {
     }
 }
 
+void TestAudioOwner::WaitUntilHandled() {
+    WaitUntilTaken();
+    for (AudioSlot& slot : slots->slots) {
+        platform::LockGuard guard(slot.lock);
+    }
+}
+
 bool TestAudioOwner::FeedRecording(const std::string& path, bool paced,
                                    const std::function<void(uint8_t)>& beforeFill) {
     File file;
@@ -59,7 +66,7 @@ bool TestAudioOwner::FeedRecording(const std::string& path, bool paced,
         const uint64_t audioAt =
             offset + PacketHeader::kSize + (packet.HasSection(kSectionAux) ? packet.auxLength : 0);
         if (packet.HasSection(kSectionAudio)) {
-            WaitUntilTaken();
+            WaitUntilHandled();
             if (beforeFill) {
                 beforeFill(packet.audioAttributes);
             }
@@ -71,7 +78,7 @@ bool TestAudioOwner::FeedRecording(const std::string& path, bool paced,
         }
         offset += packet.packetSize;
     }
-    WaitUntilTaken();
+    WaitUntilHandled();
     return true;
 }
 

@@ -30,18 +30,21 @@ class TestAudioOwner : public AudioPlayerOwner {
 
     // The producer's side for one recording written at path: every audio section in file
     // order, paced by the packets' delays as the playback thread paces them.
-    // beforeFill sees each section's audioAttributes before its slot is filled.
+    // beforeFill sees each section's audioAttributes before its slot is filled, once the
+    // audio thread has played every slot before it.
     bool FeedRecording(const std::string& path, bool paced = true,
                        const std::function<void(uint8_t)>& beforeFill = {});
     // One slot with the given payload, as FillAudioSlot leaves it.
     void FeedPayload(const std::vector<uint8_t>& payload, uint8_t audioAttributes, int32_t timeMs);
 
+    // Until the audio thread took the last slot filled / also finished playing it.
+    void WaitUntilTaken();
+    void WaitUntilHandled();
+
     std::unique_ptr<AudioSlotPair> slots = AllocateAudioSlots();
     platform::Event ready;
 
   private:
-    void WaitUntilTaken();
-
     std::mutex mutex;
     std::condition_variable posted;
     std::vector<int64_t> frameTimes;
