@@ -1,151 +1,168 @@
-// The Player's seeks deep inside a one-hour 640 x 480 recording (scanned and companion
-// mode) and a full-speed run, which must be bound by decoding, not by sleeping.
+// The Player's single-picture seek deep into a one-hour recording and its rate-0.0 run,
+// each against decoding the same pictures alone.
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/BenchRecordings.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Messages.h"
 #include "engine/Player.h"
-#include "writer/MsdWriter.h"
-#include "writer/SyntheticSource.h"
-#include "writer/VideoEncoder.h"
+#include "presentation/FrameRenderer.h"
+#include "presentation/RendererHost.h"
+#include "tests/support/TempDir.h"
 
 namespace qv::bench {
 namespace {
 
-constexpr uint32_t kWidth = 640;
-constexpr uint32_t kHeight = 480;
-// One hour at five pictures a second, in groups of 30 s: a key frame and 149 difference
-// frames that each renew one tile and keep the others.
-constexpr uint32_t kPictureMs = 200;
-constexpr uint32_t kGroupPictures = 150;
-constexpr uint32_t kGroups = 120;
+// One hour at 5 pictures a second in groups of 10 (a key frame every 2 s): 18,000
+// pictures, about 290 MB per recording.
+constexpr uint32_t kHourDeltaMs = 200;
+constexpr uint32_t kHourPictures = 3600 * 1000 / kHourDeltaMs;
+constexpr int kGroupPictures = 10;
+// 50 minutes in, the sixth picture of its group: a difference frame.
+constexpr int kTargetInGroup = 5;
+constexpr uint32_t kDeepMs = 3000 * 1000 + kTargetInGroup * kHourDeltaMs;
 
-// The recordings live as long as the program.
-struct FixtureFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("quenvista-bench-" + std::to_string(getpid()));
-    FixtureFolder() { std::filesystem::create_directories(path); }
-    ~FixtureFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
-const std::filesystem::path& Fixtures() {
-    static const FixtureFolder folder;
-    return folder.path;
-}
-
-std::vector<EncodedVideo> EncodeGroup() {
-    VideoEncoder encoder;
-    std::vector<EncodedVideo> group;
-    group.push_back(
-        *encoder.EncodeKeyFrame(SyntheticPicture(kWidth, kHeight, 0), {.tableMode = 21}));
-    for (uint32_t j = 1; j < kGroupPictures; ++j) {
-        std::array<uint8_t, kMaxTiles> modes{};
-        modes.fill(3);
-        modes[(j * 7) % kMaxTiles] = 0;
-        group.push_back(*encoder.EncodeDifferenceFrame(SyntheticPicture(kWidth, kHeight, j),
-                                                       {.forcedModes = modes}));
-    }
+const std::vector<CodedPicture>& Group() {
+    static const std::vector<CodedPicture> group = SyntheticGroup(kGroupPictures);
     return group;
 }
 
-// The hour-long recording, with companions ("rev2.msd") and without ("scanned.msd").
-const std::filesystem::path& HourRecording(bool withCompanions) {
-    static const std::array<std::filesystem::path, 2> paths = [] {
-        const std::vector<EncodedVideo> group = EncodeGroup();
-        MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
-        for (uint32_t g = 0; g < kGroups; ++g) {
-            for (const EncodedVideo& picture : group) {
-                writer.AddPacket(WriterPacket()
-                                     .Delta(kPictureMs)
-                                     .Video(picture.videoAttributes, picture.payload)
-                                     .Tiles(picture.intraTiles));
-            }
-        }
-        const std::array<std::filesystem::path, 2> written = {Fixtures() / "scanned.msd",
-                                                              Fixtures() / "rev2.msd"};
-        writer.Finish(written[0].string());
-        writer.Finish(written[1].string(), kWriteCompanions);
-        return written;
-    }();
-    return paths[withCompanions ? 1 : 0];
+test::TempDir& Folder() {
+    static test::TempDir folder;
+    return folder;
 }
 
-// Ten seconds at 25 pictures a second, the encoder choosing every tile's mode.
-const std::filesystem::path& MovingRecording() {
-    static const std::filesystem::path path = [] {
-        VideoEncoder encoder;
-        MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
-        for (uint32_t i = 0; i < 250; ++i) {
-            const EncodedVideo picture =
-                i % 50 == 0
-                    ? *encoder.EncodeKeyFrame(SyntheticPicture(kWidth, kHeight, i),
-                                              {.tableMode = 21})
-                    : *encoder.EncodeDifferenceFrame(SyntheticPicture(kWidth, kHeight, i), {});
-            writer.AddPacket(WriterPacket()
-                                 .Delta(40)
-                                 .Video(picture.videoAttributes, picture.payload)
-                                 .Tiles(picture.intraTiles));
-        }
-        const std::filesystem::path written = Fixtures() / "moving.msd";
-        writer.Finish(written.string(), kWriteCompanions);
-        return written;
-    }();
-    return path;
-}
+// A picture control that throws the drawn bitmaps away.
+struct DiscardingSurface : PictureSurface {
+    void Draw(const uint8_t*, int32_t, int32_t, int32_t, int32_t) override {}
+    void Clear(int32_t, int32_t) override {}
+};
 
-void BM_SeekDeepInAnHour(benchmark::State& state) {
-    const bool withCompanions = state.range(0) != 0;
-    const std::string path = HourRecording(withCompanions).string();
-    HeadlessHost host;
-    Player player(&host);
-    if (!player.Init() || !player.Open(path)) {
-        state.SkipWithError("cannot open the recording");
-        return;
+// The window's part without a window: the Player's host, and the host of a FrameRenderer
+// that takes every published picture as the dialog's renderer does (copy, conversion),
+// so the publishing throttle sees the consumer it waits for.
+class WindowlessHost : public HeadlessHost, public RendererHost {
+  public:
+    FrameRing& Ring() override { return HeadlessHost::Ring(); }
+    void PostMessage(uint32_t message, int64_t lParam) override {
+        if (message != UM_FRAME_TIME) {
+            HeadlessHost::PostMessage(message, lParam);
+        }
     }
-    // Late in groups near the end of the hour: the tiled targets need many suppliers.
-    const uint32_t targets[] = {(110 * kGroupPictures + 140) * kPictureMs,
-                                (115 * kGroupPictures + 100) * kPictureMs};
-    size_t next = 0;
+    int32_t SizeMode() const override { return 0; }
+    int32_t ScreenWidth() const override { return 1920; }
+    int32_t ScreenHeight() const override { return 1080; }
+    PictureSurface* PictureControl() override { return &surface; }
+
+  private:
+    DiscardingSurface surface;
+};
+
+// A Player that has opened one recording, with its renderer running.
+struct OpenPlayer {
+    WindowlessHost host;
+    FrameRenderer renderer{&host};
+    Player player{&host};
+
+    explicit OpenPlayer(const std::string& path) {
+        if (!renderer.Init() || !player.Init() || player.Open(path) != 1) {
+            FixtureFailed("the Player did not open the recording");
+        }
+    }
+};
+
+enum class Index { kScanned, kRevision1, kRevision2 };
+
+OpenPlayer& HourRecording(Index index) {
+    static std::unique_ptr<OpenPlayer> players[3];
+    std::unique_ptr<OpenPlayer>& player = players[static_cast<int>(index)];
+    if (!player) {
+        const char revision = index == Index::kRevision1 ? '1' : '2';
+        const uint32_t companions = index == Index::kScanned ? kNoCompanions : kWriteCompanions;
+        const std::string path =
+            Folder().File("hour" + std::to_string(static_cast<int>(index)) + ".msd");
+        if (!WriteRepeatedGroup(path, Group(), kHourPictures, kHourDeltaMs, revision, companions)) {
+            FixtureFailed("the one-hour recording could not be written");
+        }
+        player = std::make_unique<OpenPlayer>(path);
+    }
+    return *player;
+}
+
+void SeekDeep(benchmark::State& state, Index index) {
+    Player& player = HourRecording(index).player;
     for (auto _ : state) {
-        if (!player.SeekToTime(targets[next])) {
-            state.SkipWithError("the seek failed");
+        if (player.SeekToTime(kDeepMs) != 1 || player.PositionMs() != kDeepMs) {
+            state.SkipWithError("the seek did not show the target picture");
             return;
         }
-        next = 1 - next;
     }
-    state.SetLabel(withCompanions ? "companions (revision 2)" : "scanned");
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SeekDeepInAnHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SeekDeep, scanned, Index::kScanned)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SeekDeep, revision1, Index::kRevision1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SeekDeep, revision2, Index::kRevision2)->Unit(benchmark::kMillisecond);
 
-void BM_FullSpeedRun(benchmark::State& state) {
-    HeadlessHost host;
-    Player player(&host);
-    if (!player.Init() || !player.Open(MovingRecording().string())) {
-        state.SkipWithError("cannot open the recording");
-        return;
-    }
-    player.SetRate(0.0);
+// The seek's target decoded by itself, its group's earlier pictures already decoded.
+void DecodeTargetAlone(benchmark::State& state) {
+    static DecoderPlanes planes;
+    const std::span<const CodedPicture> group = Group();
+    planes.DecodeAll(group.first(kTargetInGroup));
     for (auto _ : state) {
-        if (!player.Play(0) || host.WaitForRunEnd(600000) != UM_RUN_FINISHED) {
+        if (planes.Decode(group[kTargetInGroup]) != 1) {
+            state.SkipWithError("the target did not decode");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeTargetAlone)->Unit(benchmark::kMillisecond);
+
+// Ten groups at 25 pictures a second, played as fast as they decode.
+constexpr uint32_t kRunPictures = 100;
+
+void RateZeroRun(benchmark::State& state) {
+    static OpenPlayer* opened = [] {
+        const std::string path = Folder().File("run.msd");
+        if (!WriteRepeatedGroup(path, Group(), kRunPictures, 40, '2', kNoCompanions)) {
+            FixtureFailed("the run recording could not be written");
+        }
+        return new OpenPlayer(path);
+    }();
+    opened->player.SetRate(0.0);
+    for (auto _ : state) {
+        if (opened->player.Play(0) != 1 ||
+            opened->host.WaitForRunEnd(60 * 1000) != UM_RUN_FINISHED) {
             state.SkipWithError("the run did not finish");
             return;
         }
+        opened->player.MarkIdle();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 250);
-    state.SetLabel("640x480 pictures");
+    state.SetItemsProcessed(state.iterations() * kRunPictures);
 }
-BENCHMARK(BM_FullSpeedRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RateZeroRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run's pictures decoded one after another from memory.
+void DecodeSamePictures(benchmark::State& state) {
+    static DecoderPlanes planes;
+    const std::vector<CodedPicture>& group = Group();
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kRunPictures; ++i) {
+            if (planes.Decode(group[i % group.size()]) != 1) {
+                state.SkipWithError("a picture did not decode");
+                return;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kRunPictures);
+}
+BENCHMARK(DecodeSamePictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv::bench
