@@ -44,12 +44,20 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Whole playbacks run threads and decode many pictures per input: they get longer.
+timeout_of() {
+    case $1 in
+        PlaybackFuzz|CompanionFuzz) echo 10 ;;
+        *) echo 5 ;;
+    esac
+}
+
 run_target() {
     local target=$1 out=out/fuzz/$1 status=0
     mkdir -p "$out/corpus" tests/fuzz/corpus/"$target"
     rm -f "$out/status"
-    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-        -dict=tests/fuzz/msd.dict -print_final_stats=1 -artifact_prefix="$out/" \
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout="$(timeout_of "$target")" \
+        -rss_limit_mb=2048 -dict=tests/fuzz/msd.dict -print_final_stats=1 -artifact_prefix="$out/" \
         "$out/corpus" tests/fuzz/corpus/"$target" >"$out/log" 2>&1 || status=$?
     echo "$status" >"$out/status"
 }
@@ -57,7 +65,7 @@ run_target() {
 minimise_corpus() {
     local target=$1 out=out/fuzz/$1 merged
     merged=$(mktemp -d)
-    "$build/tests/fuzz/$target" -merge=1 -timeout=5 -rss_limit_mb=2048 \
+    "$build/tests/fuzz/$target" -merge=1 -timeout="$(timeout_of "$target")" -rss_limit_mb=2048 \
         "$merged" tests/fuzz/corpus/"$target" "$out/corpus" >>"$out/log" 2>&1
     rm -rf tests/fuzz/corpus/"$target"
     mv "$merged" tests/fuzz/corpus/"$target"

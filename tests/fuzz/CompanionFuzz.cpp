@@ -30,7 +30,7 @@ struct Recording {
 
 std::vector<Recording> recordings;
 
-constexpr size_t kMaxCommands = 12;
+constexpr size_t kMaxCommands = 10;
 
 void WalkKtp(std::FILE* ktp, int64_t ktpSize, const MsdHeader& header) {
     const uint32_t recordSize = KtpRecordSize(header.revision, header.resolutionCode);

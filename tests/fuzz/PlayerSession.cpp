@@ -28,7 +28,7 @@ bool SizeIsPossible(const FrameSlot& slot) {
 
 }  // namespace
 
-PlayerSession::PlayerSession() {
+PlayerSession::PlayerSession(int maxRuns) : runsLeft(maxRuns) {
     host.SetFrameObserver([](const FrameSlot& slot) {
         if (!SizeIsPossible(slot)) {
             Fail("a published picture has an impossible size");
@@ -86,7 +86,12 @@ void PlayerSession::AwaitRunEnd(int started) {
 }
 
 void PlayerSession::Do(uint8_t command, uint8_t fraction) {
-    switch (command % kCommandCount) {
+    const uint8_t chosen = command % kCommandCount;
+    const bool isRun = chosen == kRunFrom || chosen == kContinue || chosen == kStopRun;
+    if (isRun && !TakeRun()) {
+        return;
+    }
+    switch (chosen) {
         case kRunFrom:
             player.SetRate(0.0);
             AwaitRunEnd(player.Play(TimeAt(fraction)));

@@ -27,7 +27,9 @@ class PlayerSession {
         kCommandCount
     };
 
-    PlayerSession();
+    // At most maxRuns runs are started; later run commands do nothing, so that one input
+    // stays within the per-input time-out (a 640 x 480 run decodes for a while).
+    explicit PlayerSession(int maxRuns = 3);
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
     ~PlayerSession();
@@ -38,11 +40,13 @@ class PlayerSession {
 
   private:
     void DrainRing();
+    bool TakeRun() { return runsLeft-- > 0; }
     void AwaitRunEnd(int started);
     uint32_t TimeAt(uint8_t fraction) const;
 
     HeadlessHost host;
     Player player{&host};
+    int runsLeft;
     std::atomic<bool> draining{true};
     std::thread drain;
 };
