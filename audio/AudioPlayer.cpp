@@ -207,9 +207,10 @@ AudioSlot* AudioPlayer::TakeSlot() {
     if (!ready.IsSet()) {
         return nullptr;
     }
-    ready.Reset();
+    // The slot's lock first: once the event is clear, the slot is in our hands.
     AudioSlot& slot = pair.slots[pair.readIndex];
     slot.lock.lock();
+    ready.Reset();
     return &slot;
 }
 
