@@ -1,29 +1,39 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qv {
 
 // Reads bits MSB first from a byte range with a hard end: a read past the end yields 0
-// bits and sets a sticky error flag instead of touching memory beyond it.
+// bits and sets a sticky error flag instead of touching memory beyond it. Up to 64 bits
+// are held in a register between byte loads.
 class BitReader {
   public:
     BitReader(const uint8_t* data, size_t end, size_t position)
-        : data(data), endBit(uint64_t{end} * 8), bit(uint64_t{position} * 8) {}
+        : data(data), end(end), next(position < end ? position : end) {}
 
     uint32_t Bit() {
-        if (bit >= endBit) {
+        if (held == 0 && !Refill()) {
             failed = true;
             return 0;
         }
-        const uint32_t value = (data[bit >> 3] >> (7 - (bit & 7))) & 1u;
-        ++bit;
+        const uint32_t value = static_cast<uint32_t>(cache >> 63);
+        cache <<= 1;
+        --held;
         return value;
     }
 
     // count is at most 32.
     uint32_t Bits(int count) {
+        if (count <= held && count > 0) {
+            const uint32_t value = static_cast<uint32_t>(cache >> (64 - count));
+            cache <<= count;
+            held -= count;
+            return value;
+        }
         uint32_t value = 0;
         for (int i = 0; i < count; ++i) {
             value = (value << 1) | Bit();
@@ -31,14 +41,47 @@ class BitReader {
         return value;
     }
 
+    // Reads a run of one-bits and the zero-bit after it when the zero is among the held
+    // bits, giving the number of ones; false (nothing read) otherwise.
+    bool OnesThenZero(int& ones) {
+        const int k = std::countl_one(cache);
+        if (k >= held) {
+            return false;
+        }
+        cache <<= k + 1;
+        held -= k + 1;
+        ones = k;
+        return true;
+    }
+
     bool Failed() const { return failed; }
     // The byte after the one that held the last bit read.
-    size_t BytePosition() const { return static_cast<size_t>((bit + 7) / 8); }
+    size_t BytePosition() const { return next - static_cast<size_t>(held / 8); }
 
   private:
+    // Loads the next 8 bytes, or the last one; false at the end of the data.
+    bool Refill() {
+        if (end - next >= 8) {
+            uint64_t word;
+            std::memcpy(&word, data + next, 8);
+            cache = __builtin_bswap64(word);
+            next += 8;
+            held = 64;
+            return true;
+        }
+        if (next == end) {
+            return false;
+        }
+        cache = uint64_t{data[next++]} << 56;
+        held = 8;
+        return true;
+    }
+
     const uint8_t* data;
-    uint64_t endBit;
-    uint64_t bit;
+    size_t end;
+    size_t next;         // the first byte not yet loaded
+    uint64_t cache = 0;  // the held bits, left-aligned
+    int held = 0;
     bool failed = false;
 };
 

@@ -48,11 +48,17 @@ class RunReader {
 
     bool Next(uint32_t& runLength) {
         int k = 0;
-        while (bits.Bit() != 0) {
-            if (++k == kRunClasses) {
-                failed = true;
-                return false;
+        if (!bits.OnesThenZero(k)) {
+            while (bits.Bit() != 0) {
+                if (++k == kRunClasses) {
+                    failed = true;
+                    return false;
+                }
             }
+        }
+        if (k >= kRunClasses) {
+            failed = true;
+            return false;
         }
         const RunLengthClass& runClass = kRunLengthClasses[k];
         const uint32_t extra = bits.Bits(runClass.extraBits);
