@@ -69,12 +69,7 @@ int History::RemoveEntry(int index) {
     if (host.IsPlaying() || index < 0 || index >= static_cast<int>(historyPaths.size())) {
         return 0;
     }
-    {
-        const bool wasSelecting = selectingRow;
-        selectingRow = true;
-        delete list.takeItem(index);
-        selectingRow = wasSelecting;
-    }
+    ChangeListQuietly([&] { delete list.takeItem(index); });
     historyPaths.erase(historyPaths.begin() + index);
     if (historyPaths.empty()) {
         ForgetPicture();
@@ -93,9 +88,7 @@ int History::RemoveAllEntries() {
     if (host.IsPlaying()) {
         return 0;
     }
-    selectingRow = true;
-    list.clear();
-    selectingRow = false;
+    ChangeListQuietly([&] { list.clear(); });
     historyPaths.clear();
     ForgetPicture();
     return 1;
@@ -200,9 +193,13 @@ void History::SelectionChanged() {
 }
 
 void History::SelectRow(int row) {
+    ChangeListQuietly([&] { list.setCurrentRow(row); });
+}
+
+void History::ChangeListQuietly(const std::function<void()>& change) {
     const bool wasSelecting = selectingRow;
     selectingRow = true;
-    list.setCurrentRow(row);
+    change();
     selectingRow = wasSelecting;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class History {
   private:
     void SelectionChanged();
     void SelectRow(int row);
+    // A change of rows or selection that the history makes itself loads nothing.
+    void ChangeListQuietly(const std::function<void()>& change);
     int SelectedRow() const;
     void ForgetPicture();
     void LoadDroppedOrChosen(const std::string& path);
