@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "VideoRecording.h"
+#include "engine/Messages.h"
 #include "engine/Player.h"
 #include "presentation/PictureConversion.h"
 #include "ui/ControlIds.h"
@@ -256,6 +257,72 @@ TEST_F(MainDialogPlayback, TransportOnAMissingFileOffersToRemoveTheEntry) {
     driver.Click(ids::kPlayButton);  // nothing loaded: nothing happens, nothing is asked
     EXPECT_EQ(driver.Prompt().messages.size(), 2u);
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->Picture().isNull(); }));
+}
+
+TEST(MainDialogTime, TotalTimeSetsTheTextTheScaleAndTheSliderRange) {
+    struct Case {
+        uint32_t totalMs;
+        uint32_t scale;
+        int maximum;
+        const char* text;
+    };
+    const Case cases[] = {
+        {32766, 1, 32766, "00時間00分32.766秒"},
+        {32767, 10, 3276, "00時間00分32.767秒"},
+        {40000, 10, 4000, "00時間00分40.000秒"},
+        {327669, 10, 32766, "00時間05分27.669秒"},
+        {327670, 100, 3276, "00時間05分27.670秒"},
+        {3723456, 1000, 3723, "01時間02分03.456秒"},
+        {32767000, 10000, 3276, "09時間06分07.000秒"},
+        {360000000, 100000, 3600, "100時間00分00.000秒"},
+        {4294967295u, 100000, 42949, "1193時間02分47.295秒"},
+    };
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    for (const Case& c : cases) {
+        dialog.SetTotalTime(c.totalMs);
+        EXPECT_EQ(dialog.SliderScale(), c.scale) << c.totalMs;
+        EXPECT_EQ(slider->maximum(), c.maximum) << c.totalMs;
+        EXPECT_EQ(slider->value(), 0) << c.totalMs;
+        EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QString::fromUtf8(c.text)) << c.totalMs;
+    }
+    // The current time moves the slider by the scale of the last total.
+    dialog.SetCurrentTime(1234567);
+    EXPECT_EQ(slider->value(), 12);
+    EXPECT_EQ(dialog.SliderPositionMs(), 1200000u);
+    EXPECT_EQ(LabelText(dialog, ids::kCurrentTime), QStringLiteral("00時間20分34.567秒"));
+}
+
+TEST_F(MainDialogPlayback, RepaintRedrawsThePictureUnderTheSliderWhileIdle) {
+    DialogDriver driver({1, 0, {path}});
+    MainDialog& dialog = driver.Dialog();
+    driver.Click(ids::kStopButton);
+    ASSERT_TRUE(driver.WaitForIdle());
+    dialog.HorizontalScroll(ids::kThumbPosition, 200);
+    ASSERT_TRUE(WaitForPicture(driver, 5));
+    const int drawn = dialog.Picture()->DrawCount();
+    dialog.PostMessage(UM_REFRESH, 0);
+    EXPECT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->DrawCount() > drawn; }));
+    EXPECT_EQ(ShownPicture(dialog), 5);
+
+    // With the ring empty there is nothing to redraw: the picture area is erased, and a
+    // missing picture also sets the time display back to 0.
+    dialog.ClearPicture();
+    dialog.PostMessage(UM_NO_PICTURE, 0);
+    EXPECT_TRUE(driver.WaitUntil([&] {
+        return dialog.Picture()->Picture().isNull() &&
+               LabelText(dialog, ids::kCurrentTime) == QStringLiteral("00時間00分00.000秒");
+    }));
+}
+
+TEST_F(MainDialogPlayback, EnterDuringARunEndsTheDialogAndItsThreads) {
+    DialogDriver driver(CommandLine());
+    ASSERT_TRUE(driver.Dialog().IsPlaying());
+    driver.PressKey(Qt::Key_Enter);
+    EXPECT_FALSE(driver.Dialog().isVisible());
+    EXPECT_EQ(driver.Dialog().result(), 1);
+    // The driver destroys the dialog with the run still going.
 }
 
 }  // namespace
