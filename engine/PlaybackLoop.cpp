@@ -56,22 +56,19 @@ int Player::PlaybackProcedure() {
     }
 }
 
-bool Player::PacketDue(RunClock& clock, uint32_t& elapsed, uint32_t& wait) {
-    wait = RunWaitMs(clock.nextDelayMs, clock.lateMs, rate);
-    elapsed = ElapsedMs(platform::CounterTicks(), clock.counterBase);
+bool Player::NextPacketDue(RunClock& clock) {
+    const uint32_t wait = RunWaitMs(clock.nextDelayMs, clock.lateMs, rate);
+    const uint32_t elapsed = ElapsedMs(platform::CounterTicks(), clock.counterBase);
     // A packet with nothing left to wait for goes at once, so full speed never sleeps.
-    return wait == 0 || elapsed > wait;
-}
-
-void Player::BetweenPackets(RunClock& clock, uint32_t elapsed) {
-    positionMs += PositionStepMs(elapsed, clock.positionTickMs, rate);
-    platform::SleepMs(kCheckIntervalMs);
-}
-
-void Player::MarkPresented(RunClock& clock, uint32_t elapsed, uint32_t wait) {
+    if (wait != 0 && elapsed <= wait) {
+        positionMs += PositionStepMs(elapsed, clock.positionTickMs, rate);
+        platform::SleepMs(kCheckIntervalMs);
+        return false;
+    }
     clock.counterBase = platform::CounterTicks();
     clock.positionTickMs = 0;
     clock.lateMs = elapsed - wait;
+    return true;
 }
 
 bool Player::RunScannedLoop() {
@@ -80,13 +77,9 @@ bool Player::RunScannedLoop() {
     RunClock clock;
     uint32_t p = currentPacket;
     while (!quit && !stopRequest && p < packetCount) {
-        uint32_t elapsed = 0;
-        uint32_t wait = 0;
-        if (!PacketDue(clock, elapsed, wait)) {
-            BetweenPackets(clock, elapsed);
+        if (!NextPacketDue(clock)) {
             continue;
         }
-        MarkPresented(clock, elapsed, wait);
         if (p + 1 < packetCount) {
             clock.nextDelayMs = packets[p + 1].deltaMs;
         }
@@ -108,13 +101,9 @@ bool Player::RunCompanionLoop() {
     int64_t r = currentRecord;
     uint64_t o = currentPacketOffset;
     while (!quit && !stopRequest) {
-        uint32_t elapsed = 0;
-        uint32_t wait = 0;
-        if (!PacketDue(clock, elapsed, wait)) {
-            BetweenPackets(clock, elapsed);
+        if (!NextPacketDue(clock)) {
             continue;
         }
-        MarkPresented(clock, elapsed, wait);
         HdpRecord record;
         if (!ReadHdpRecord(hdpFile.Get(), static_cast<uint64_t>(r) / HdpRecord::kSize, record)) {
             return false;

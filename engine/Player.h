@@ -99,9 +99,9 @@ class Player : public AudioPlayerOwner {
     int PlaybackProcedure();
     bool RunScannedLoop();
     bool RunCompanionLoop();
-    bool PacketDue(RunClock& clock, uint32_t& elapsed, uint32_t& wait);
-    void BetweenPackets(RunClock& clock, uint32_t elapsed);
-    void MarkPresented(RunClock& clock, uint32_t elapsed, uint32_t wait);
+    // True when the next packet is due; otherwise advances the position between packets
+    // and sleeps one check interval.
+    bool NextPacketDue(RunClock& clock);
     bool PresentPacket(uint64_t packetOffset, bool playAudio, uint32_t audioLookMs);
     bool PresentAudio(uint64_t packetOffset, uint32_t audioLookMs);
     bool PresentVideo(uint64_t packetOffset);
