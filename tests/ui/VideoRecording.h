@@ -14,10 +14,12 @@ namespace qv::test {
 struct VideoRecording {
     std::vector<YuvPicture> shown;  // what the decoder shows for each picture
     uint32_t durationMs = 0;
+    std::vector<uint32_t> packetOffsets;  // file offset of each main packet
 };
 
 inline VideoRecording WriteVideoRecording(const std::string& path, int32_t resolutionCode,
-                                          int pictures, uint32_t deltaMs) {
+                                          int pictures, uint32_t deltaMs,
+                                          uint32_t companions = kNoCompanions) {
     static constexpr uint32_t kWidths[] = {640, 320, 160, 80};
     const uint32_t width = kWidths[resolutionCode];
     const uint32_t height = width * 3 / 4;
@@ -39,8 +41,11 @@ inline VideoRecording WriteVideoRecording(const std::string& path, int32_t resol
         recording.shown.push_back(encoded->shown);
         recording.durationMs += delta;
     }
-    if (!writer.Finish(path)) {
+    if (!writer.Finish(path, companions)) {
         return {};
+    }
+    for (const WrittenPacket& packet : writer.MainPackets()) {
+        recording.packetOffsets.push_back(packet.fileOffset);
     }
     return recording;
 }
