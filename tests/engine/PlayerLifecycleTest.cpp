@@ -159,5 +159,33 @@ TEST(PlayerLifecycle, AudioRecordingPlaysAndRefusesPictureCommands) {
     EXPECT_EQ(session.TakeLines(), script.ExpectedLines());
 }
 
+TEST(PlayerLifecycle, StepsAfterARunThatEndedOnAPacketWithoutPicture) {
+    // The last packet has no picture; the one on the screen is packet 4.
+    test::TempDir dir;
+    const RecordingScript script = SmallScript();
+    const std::vector<std::string>& expected = script.ExpectedLines();
+    for (const Indexing indexing : {Indexing::kScanned, Indexing::kRevision2}) {
+        const std::string path = dir.File(indexing == Indexing::kScanned ? "s.msd" : "c.msd");
+        ASSERT_TRUE(script.Write(path, indexing));
+        PlayerSession session;
+        ASSERT_TRUE(session.player.Open(path));
+        ASSERT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+        if (indexing == Indexing::kScanned) {
+            // The steps follow the sections of the packet the run presented last, which a
+            // seek does not change.
+            EXPECT_EQ(session.player.StepBack(1), 0);
+            ASSERT_EQ(session.player.SeekToTime(script.PacketTimes()[3]), 1);
+            EXPECT_EQ(session.player.StepForward(1), 0);
+            EXPECT_EQ(session.player.StepBack(1), 0);
+        } else {
+            ASSERT_EQ(session.player.StepBack(1), 1);
+            EXPECT_EQ(session.LastShown(), WithoutIndex(expected[2]));
+            ASSERT_EQ(session.player.StepForward(1), 1);
+            EXPECT_EQ(session.LastShown(), WithoutIndex(expected[3]));
+            EXPECT_EQ(session.player.StepForward(1), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
