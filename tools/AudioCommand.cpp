@@ -64,7 +64,6 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     format.samplesPerSec = rate != 0 ? rate : 11025;
     format.bitsPerSample = static_cast<uint16_t>(mixed ? 16 : (bits != 0 ? bits : 8));
     if (mixed) {
-        format.samplesPerSec = rate;
         note = "formats differ between sections: written as 16-bit at " + std::to_string(rate) +
                " Hz (8-bit samples widened, 11,025 Hz samples repeated)";
     }
@@ -75,14 +74,16 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
         return false;
     }
     std::vector<uint8_t> converted;
-    bool written =
+    bool written = true;
+    const bool decoded =
         DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
             converted.clear();
             AppendConverted(section, format, converted);
-            written &= converted.empty() ||
-                       writer.Append(converted.data(), static_cast<uint32_t>(converted.size()));
+            written = written &&
+                      (converted.empty() ||
+                       writer.Append(converted.data(), static_cast<uint32_t>(converted.size())));
         });
-    return writer.Close() && written;
+    return writer.Close() && decoded && written;
 }
 
 bool TakeCodeOption(const Command& command, Arguments& arguments, int32_t& codeValue,
