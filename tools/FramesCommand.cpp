@@ -16,6 +16,7 @@
 #include "engine/Player.h"
 #include "presentation/PictureConversion.h"
 #include "tools/Command.h"
+#include "tools/Recording.h"
 #include "video/SecurityCode.h"
 
 namespace qv::tool {
@@ -135,15 +136,24 @@ int RunFrames(const Command& command, Arguments& arguments) {
         return Fail(command, imagesFolder + ": not a folder");
     }
 
+    {
+        // An audio recording is refused before a Player would open the sound device.
+        File file;
+        MsdHeader header;
+        if (!OpenRecording(command, path, file, header, status)) {
+            return status;
+        }
+        if (header.IsAudio()) {
+            return Fail(command, path + ": not a video recording");
+        }
+    }
+
     HeadlessHost host;
     const SecurityCode values = DeriveCodeValues(code);
     host.SetCodeValues(values.codeValue, values.codeKeyY, values.codeKeyU, values.codeKeyV);
     Player player(&host);
     if (!player.Init() || !player.Open(path)) {
         return Fail(command, path + ": cannot be opened as a recording (msdtool verify tells why)");
-    }
-    if (!player.IsVideo()) {
-        return Fail(command, path + ": not a video recording");
     }
 
     std::unique_ptr<ImageWriter> writer;

@@ -98,6 +98,10 @@ TEST(FramesCommand, UsageAndFailures) {
     const RecordingScript script = ToolScript();
     const std::string rec = dir.File("rec.msd");
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    const std::string audio = dir.File("audio.msd");
+    MsdWriter audioWriter(WriterOptions::AudioRecording('2'));
+    audioWriter.AddAudioPacket(0, 0, std::vector<uint8_t>(100, 0x80));
+    ASSERT_TRUE(audioWriter.Finish(audio));
     struct Case {
         std::string arguments;
         int status;
@@ -110,6 +114,7 @@ TEST(FramesCommand, UsageAndFailures) {
         {dir.File("missing.msd") + " --digest", 1},
         {rec + " --digest --start 999999", 1},
         {rec + " --images " + dir.File("no-such-folder"), 1},
+        {audio + " --digest", 1},
     };
     for (const Case& c : cases) {
         const ToolResult result = RunFrames(dir, c.arguments);
