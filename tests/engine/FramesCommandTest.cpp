@@ -12,6 +12,7 @@
 
 #include "engine/RecordingScript.h"
 #include "support/TempDir.h"
+#include "video/SecurityCode.h"
 
 namespace qv {
 namespace {
@@ -71,6 +72,20 @@ TEST(FramesCommand, DigestListsEveryPresentedPictureFromTheStart) {
     EXPECT_EQ(later.status, 0) << later.err;
     EXPECT_EQ(later.lines, std::vector<std::string>(script.ExpectedLines().begin() + 2,
                                                     script.ExpectedLines().end()));
+}
+
+TEST(FramesCommand, TheCodeUnlocksProtectedPictures) {
+    test::TempDir dir;
+    RecordingScript script(3);
+    script.Protect(DeriveCodeValues("20261218")).Key(21).Relative(42).Difference();
+    const std::string rec = dir.File("protected.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kRevision1));
+    EXPECT_EQ(RunFrames(dir, rec + " --code 20261218 --digest").lines, script.ExpectedLines());
+    const ToolResult wrong = RunFrames(dir, rec + " --code 20261219 --digest");
+    ASSERT_EQ(wrong.lines.size(), 3u);
+    for (const std::string& line : wrong.lines) {
+        EXPECT_NE(line.find(" 0 - - -"), std::string::npos) << line;
+    }
 }
 
 TEST(FramesCommand, ImagesAreTheDrawnPictures) {

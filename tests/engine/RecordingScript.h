@@ -31,6 +31,11 @@ class RecordingScript {
     // A packet of the video recording with only an audio section, or with no section.
     RecordingScript& AudioOnly();
     RecordingScript& Empty();
+    // Protects the pictures added from now on with the code's keys.
+    RecordingScript& Protect(const SecurityCode& code) {
+        encoder.SetSecurityCode(code);
+        return *this;
+    }
     // The delay of the packets added from now on.
     RecordingScript& Delay(uint32_t ms);
 
