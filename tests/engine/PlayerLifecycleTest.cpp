@@ -1,6 +1,3 @@
-#include <dirent.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -19,23 +16,10 @@ namespace qv {
 namespace {
 
 using test::Indexing;
+using test::OpenDescriptorsOn;
 using test::PlayerSession;
 using test::RecordingScript;
 using test::WithoutIndex;
-
-// How many descriptors of this process are open on path.
-int OpenDescriptorsOn(const std::string& path) {
-    const std::filesystem::path wanted = std::filesystem::canonical(path);
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target == wanted) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 RecordingScript SmallScript() {
     RecordingScript script(3);

@@ -84,6 +84,7 @@ TEST_P(PlayerRun, EveryWayOfEndingARunPostsOneMessageAndLeavesItResumable) {
         EXPECT_EQ(session.host.WaitForRunEnd(10000), UM_RUN_STOPPED) << ending.name;
         EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3)) << ending.name;
         EXPECT_EQ(session.player.State(), 0);
+        EXPECT_EQ(test::OpenDescriptorsOn(path), 0) << ending.name;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(RunEndMessages(session.host.TakeMessages()), 0) << ending.name;
         // Play (-1) goes on with the packet after the one presented.
@@ -116,6 +117,7 @@ TEST_P(PlayerRun, DestroyingThePlayerEndsTheRunWithOneMessage) {
     const auto asked = Clock::now();
     player.reset();
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    EXPECT_EQ(test::OpenDescriptorsOn(path), 0);
     EXPECT_EQ(RunEndMessages(host.TakeMessages()), 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,20 @@ constexpr uint32_t kRunTimeoutMs = 60000;
 
 // Sound goes to the virtual device unless the environment names another.
 inline const bool kVirtualAudio = setenv("QUENVISTA_AUDIO", "null", /*overwrite=*/0) == 0;
+
+// How many descriptors of this process are open on path.
+inline int OpenDescriptorsOn(const std::string& path) {
+    const std::filesystem::path wanted = std::filesystem::canonical(path);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target == wanted) {
+            ++count;
+        }
+    }
+    return count;
+}
 
 // A Player on a headless host that records the digest line of every picture published.
 struct PlayerSession {
