@@ -21,16 +21,15 @@ constexpr uint32_t kRunTimeoutMs = 60000;
 // Sound goes to the virtual device unless the environment names another.
 inline const bool kVirtualAudio = setenv("QUENVISTA_AUDIO", "null", /*overwrite=*/0) == 0;
 
-// How many descriptors of this process are open on path.
+// How many descriptors of this process are open on the recording or its companions.
 inline int OpenDescriptorsOn(const std::string& path) {
-    const std::filesystem::path wanted = std::filesystem::canonical(path);
+    const std::filesystem::path folder = std::filesystem::canonical(path).parent_path();
+    const std::filesystem::path stem = std::filesystem::path(path).stem();
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target == wanted) {
-            ++count;
-        }
+        count += !error && target.parent_path() == folder && target.stem() == stem;
     }
     return count;
 }
