@@ -32,9 +32,9 @@ std::string FirstLineFrom(const std::string& path, uint32_t timeMs) {
 
 // What a fresh Player shows after decoding exactly `chain` of the script's main packets
 // in order (a recording of only those packets, played from the start).
-std::string ShownAfter(const test::TempDir& dir, const RecordingScript& script,
-                       const std::vector<size_t>& chain) {
-    MsdWriter writer(WriterOptions::VideoRecording(2, '2'));
+std::string ShownAfter(const test::TempDir& dir, int32_t resolutionCode,
+                       const RecordingScript& script, const std::vector<size_t>& chain) {
+    MsdWriter writer(WriterOptions::VideoRecording(resolutionCode, '2'));
     for (const size_t k : chain) {
         writer.AddPacket(script.Packets()[k]);
     }
@@ -49,33 +49,41 @@ std::string ShownAfter(const test::TempDir& dir, const RecordingScript& script,
 
 TEST(ChainPreparation, OnlyRevisionTwoCollectsTheTilesDifferenceFramesRenewed) {
     // Each difference frame renews one tile of its own and leaves the others unchanged:
-    // the third shows tiles from three earlier pictures.
-    std::array<std::array<uint8_t, kMaxTiles>, 3> modes{};
-    for (size_t d = 0; d < modes.size(); ++d) {
-        modes[d].fill(3);
-        modes[d][d] = 0;
-    }
-    RecordingScript script(2);
-    script.Key(21).Difference(modes[0]).Difference(modes[1]).Difference(modes[2]);
-    test::TempDir dir;
-    const uint32_t target = script.PacketTimes()[3];
-    const std::string sequential = PictureOf(script.ExpectedLines()[3]);
-    // The scanned and revision "1" chains decode the key frame alone before the target.
-    const std::string keyThenTarget = ShownAfter(dir, script, {0, 3});
-    ASSERT_NE(keyThenTarget, sequential);
+    // the third shows tiles from three earlier pictures. At 640 x 480 the tiles sit in
+    // the three words of the 16-byte ktp records.
     const struct {
-        Indexing indexing;
-        const std::string& shown;
-    } cases[] = {
-        {Indexing::kScanned, keyThenTarget},
-        {Indexing::kRevision1, keyThenTarget},
-        {Indexing::kRevision2, sequential},
-    };
-    for (const auto& c : cases) {
-        const std::string path =
-            dir.File("tiles" + std::to_string(static_cast<int>(c.indexing)) + ".msd");
-        ASSERT_TRUE(script.Write(path, c.indexing));
-        EXPECT_EQ(PictureOf(FirstLineFrom(path, target)), c.shown) << static_cast<int>(c.indexing);
+        int32_t resolutionCode;
+        std::array<size_t, 3> renewed;
+    } layouts[] = {{2, {0, 1, 2}}, {0, {5, 20, 50}}};
+    for (const auto& layout : layouts) {
+        std::array<std::array<uint8_t, kMaxTiles>, 3> modes{};
+        for (size_t d = 0; d < modes.size(); ++d) {
+            modes[d].fill(3);
+            modes[d][layout.renewed[d]] = 0;
+        }
+        RecordingScript script(layout.resolutionCode);
+        script.Key(21).Difference(modes[0]).Difference(modes[1]).Difference(modes[2]);
+        test::TempDir dir;
+        const uint32_t target = script.PacketTimes()[3];
+        const std::string sequential = PictureOf(script.ExpectedLines()[3]);
+        // The scanned and revision "1" chains decode the key frame alone before the target.
+        const std::string keyThenTarget = ShownAfter(dir, layout.resolutionCode, script, {0, 3});
+        ASSERT_NE(keyThenTarget, sequential);
+        const struct {
+            Indexing indexing;
+            const std::string& shown;
+        } cases[] = {
+            {Indexing::kScanned, keyThenTarget},
+            {Indexing::kRevision1, keyThenTarget},
+            {Indexing::kRevision2, sequential},
+        };
+        for (const auto& c : cases) {
+            const std::string path =
+                dir.File("tiles" + std::to_string(static_cast<int>(c.indexing)) + ".msd");
+            ASSERT_TRUE(script.Write(path, c.indexing));
+            EXPECT_EQ(PictureOf(FirstLineFrom(path, target)), c.shown)
+                << layout.resolutionCode << " " << static_cast<int>(c.indexing);
+        }
     }
 }
 
