@@ -242,6 +242,7 @@ struct VideoDecoder::State {
         }
         return 1;
     }
+
     // Reads all runs of a tile into tileRuns; they may cover at most maxGroups groups.
     bool ReadTileRuns(int plane, const VideoFrameInfo& info, const uint8_t* payload,
                       size_t& position, uint32_t runCount, uint32_t maxGroups) {

@@ -268,3 +268,35 @@ TEST(KeyFrame, RelativeValuesChangeTheReferenceByEvenClampedSteps) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(KeyFrame, PicturesOfEverySizeFollowEachOtherInOneDecoder) {
+    test::DecoderHarness harness(0);
+    VideoEncoder full, half, quarter;
+    const struct {
+        VideoEncoder* encoder;
+        uint32_t w, h;
+        bool reset;
+    } steps[] = {{&full, 640, 480, false},   {&half, 320, 240, false}, {&full, 640, 480, false},
+                 {&quarter, 160, 120, true}, {&half, 320, 240, true},  {&full, 640, 480, false}};
+    uint32_t frame = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.w << "x" << step.h);
+        if (step.reset) {
+            harness.decoder.Reset();
+        }
+        const YuvPicture picture = SyntheticPicture(step.w, step.h, frame++);
+        const auto key = step.encoder->EncodeKeyFrame(picture, {.tableMode = kTableModeKeep});
+        ASSERT_EQ(harness.Decode(*key), 1);
+        EXPECT_EQ(harness.Shown(), picture);
+        const auto difference =
+            step.encoder->EncodeDifferenceFrame(SyntheticPicture(step.w, step.h, frame++), {});
+        ASSERT_EQ(harness.Decode(*difference), 1);
+        EXPECT_EQ(harness.Shown(), difference->shown);
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +46,7 @@ struct DecoderHarness {
     // Decodes from a buffer of exactly the payload's size, so any read past it is caught.
     int Decode(const std::vector<uint8_t>& payload, uint8_t videoAttributes) {
         const auto exact = std::make_unique<uint8_t[]>(payload.size());
-        std::memcpy(exact.get(), payload.data(), payload.size());
+        std::copy(payload.begin(), payload.end(), exact.get());
         info = {};
         info.payloadLength = static_cast<uint32_t>(payload.size());
         info.tableMode = videoAttributes & 0x3F;
