@@ -118,7 +118,6 @@ bool Player::LoadVideoResources() {
     const Resolution resolution = ResolutionOf(header.resolutionCode);
     width = resolution.width;
     height = resolution.height;
-    rgbBytes = width * height * 3;
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const size_t planeYSize = pixels * 3 / 2;

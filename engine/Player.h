@@ -146,7 +146,6 @@ class Player : public AudioPlayerOwner {
     int32_t isVideo = 1;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t rgbBytes = 0;
     RecordingIndex index;
 
     File msdFile;
