@@ -43,11 +43,12 @@ bool PacketWalker::Next(WalkedPacket& packet) {
     if (inMain && offset > kLastPacketOffset) {
         return Fail(PacketStatus::kPastLimit);
     }
-    uint8_t bytes[PacketHeader::kSize];
-    if (!reader.ReadExactly(offset, bytes, sizeof bytes)) {
+    const uint8_t* bytes = reader.Peek(offset, PacketHeader::kSize);
+    if (bytes == nullptr) {
         return Fail(PacketStatus::kShortHeader);
     }
-    ParsePacketHeader(bytes, packet.header);
+    ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize>(bytes, PacketHeader::kSize),
+                      packet.header);
     if (!packet.header.HasTag()) {
         return Fail(PacketStatus::kBadTag);
     }

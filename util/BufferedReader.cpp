@@ -18,18 +18,29 @@ bool BufferedReader::Holds(uint64_t offset, size_t size) const {
            bufferFilled - (offset - bufferStart) >= size;
 }
 
-bool BufferedReader::ReadExactly(uint64_t offset, void* out, size_t size) {
+const uint8_t* BufferedReader::Peek(uint64_t offset, size_t size) {
     if (size > capacity) {
-        return ReadExactlyAt(file, offset, out, size);
+        return nullptr;
     }
     if (!Holds(offset, size)) {
         bufferStart = offset;
         bufferFilled = ReadUpToAt(file, offset, buffer.get(), capacity);
         if (!Holds(offset, size)) {
-            return false;
+            return nullptr;
         }
     }
-    std::memcpy(out, buffer.get() + (offset - bufferStart), size);
+    return buffer.get() + (offset - bufferStart);
+}
+
+bool BufferedReader::ReadExactly(uint64_t offset, void* out, size_t size) {
+    if (size > capacity) {
+        return ReadExactlyAt(file, offset, out, size);
+    }
+    const uint8_t* bytes = Peek(offset, size);
+    if (bytes == nullptr) {
+        return false;
+    }
+    std::memcpy(out, bytes, size);
     return true;
 }
 

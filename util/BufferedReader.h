@@ -18,6 +18,9 @@ class BufferedReader {
 
     // Copies size bytes at offset into out; false on a failed seek or a short read.
     bool ReadExactly(uint64_t offset, void* out, size_t size);
+    // The size bytes at offset inside the buffer, valid until the next call; nullptr on a
+    // failed seek, a short read or a piece larger than the buffer.
+    const uint8_t* Peek(uint64_t offset, size_t size);
 
   private:
     bool Holds(uint64_t offset, size_t size) const;
