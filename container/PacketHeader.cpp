@@ -9,27 +9,6 @@ namespace qv {
 
 namespace field = packet_header_field;
 
-void ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize> bytes, PacketHeader& header) {
-    const uint8_t* b = bytes.data();
-    std::copy_n(b + field::kTag, 2, header.tag);
-    header.deltaMs = LoadU32(b + field::kDeltaMs);
-    header.captureYear = LoadU16(b + field::kCaptureYear);
-    header.captureMonth = b[field::kCaptureMonth];
-    header.captureDay = b[field::kCaptureDay];
-    header.captureHour = b[field::kCaptureHour];
-    header.captureMinute = b[field::kCaptureMinute];
-    header.captureSecond = b[field::kCaptureSecond];
-    header.sections = b[field::kSections];
-    header.packetSize = LoadU32(b + field::kPacketSize);
-    header.auxLength = LoadU32(b + field::kAuxLength);
-    header.audioLength = LoadU32(b + field::kAudioLength);
-    header.audioAttributes = b[field::kAudioAttributes];
-    header.videoLength = LoadU32(b + field::kVideoLength);
-    header.videoExtra = LoadU16(b + field::kVideoExtra);
-    header.videoAttributes = b[field::kVideoAttributes];
-    header.frameResolution = LoadI32(b + field::kFrameResolution);
-}
-
 void EncodePacketHeader(const PacketHeader& header, std::span<uint8_t, PacketHeader::kSize> bytes) {
     uint8_t* b = bytes.data();
     std::fill_n(b, PacketHeader::kSize, 0);

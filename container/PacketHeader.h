@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include "util/ByteOrder.h"
+
 namespace qv {
 
 // sections bits.
@@ -81,7 +83,30 @@ constexpr size_t kVideoAttributes = 39;
 constexpr size_t kFrameResolution = 40;
 }  // namespace packet_header_field
 
-void ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize> bytes, PacketHeader& header);
+// Inline: the index scan parses one header per packet.
+inline void ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize> bytes,
+                              PacketHeader& header) {
+    const uint8_t* b = bytes.data();
+    header.tag[0] = static_cast<char>(b[packet_header_field::kTag]);
+    header.tag[1] = static_cast<char>(b[packet_header_field::kTag + 1]);
+    header.deltaMs = LoadU32(b + packet_header_field::kDeltaMs);
+    header.captureYear = LoadU16(b + packet_header_field::kCaptureYear);
+    header.captureMonth = b[packet_header_field::kCaptureMonth];
+    header.captureDay = b[packet_header_field::kCaptureDay];
+    header.captureHour = b[packet_header_field::kCaptureHour];
+    header.captureMinute = b[packet_header_field::kCaptureMinute];
+    header.captureSecond = b[packet_header_field::kCaptureSecond];
+    header.sections = b[packet_header_field::kSections];
+    header.packetSize = LoadU32(b + packet_header_field::kPacketSize);
+    header.auxLength = LoadU32(b + packet_header_field::kAuxLength);
+    header.audioLength = LoadU32(b + packet_header_field::kAudioLength);
+    header.audioAttributes = b[packet_header_field::kAudioAttributes];
+    header.videoLength = LoadU32(b + packet_header_field::kVideoLength);
+    header.videoExtra = LoadU16(b + packet_header_field::kVideoExtra);
+    header.videoAttributes = b[packet_header_field::kVideoAttributes];
+    header.frameResolution = LoadI32(b + packet_header_field::kFrameResolution);
+}
+
 // The inverse of ParsePacketHeader; reserved bytes are zero.
 void EncodePacketHeader(const PacketHeader& header, std::span<uint8_t, PacketHeader::kSize> bytes);
 

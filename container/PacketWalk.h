@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
@@ -10,7 +9,7 @@
 namespace qv {
 
 // Packet offsets are signed 32-bit in the player: a packet that ends past this offset
-// ends the walk after it.
+// ends the main walk after it.
 constexpr uint64_t kLastPacketOffset = 0x7FFFFFFF;
 
 enum class PacketStatus {
@@ -23,9 +22,11 @@ enum class PacketStatus {
 
 const char* DescribePacketStatus(PacketStatus status);
 
+enum class PacketArea { kSetup, kMain };
+
 struct WalkedPacket {
     bool setup = false;
-    // Index within its area (setup or main).
+    // Index within its area.
     uint32_t index = 0;
     uint64_t offset = 0;
     // Main packets: 0 for the first, then the previous time + deltaMs (wrapping). Setup
@@ -34,39 +35,74 @@ struct WalkedPacket {
     PacketHeader header;
 };
 
-// Walks the packet headers of a recording in file order, the setupCount setup packets from
-// offset 71, then the packetCount main packets from 71 + setupBytes, reading through one
-// buffer and skipping the sections. Every walked packet has the "PA" tag and is at least a
-// header long.
-class PacketWalker {
-  public:
-    PacketWalker(std::FILE* file, const MsdHeader& header);
-
-    // The next packet; false at the end of the walk or at a packet that cannot be walked
-    // (see Problem).
-    bool Next(WalkedPacket& packet);
-
-    // Why the walk ended early, and at which offset; kOk when every announced packet was
-    // walked or the walk stopped at the 2 GiB limit.
-    PacketStatus Problem() const { return problem; }
-    uint64_t ProblemOffset() const { return offset; }
-    // The main walk ended after a packet that ends past 2 GiB (also when it was the last).
-    bool StoppedAtLimit() const { return stoppedAtLimit; }
-
-  private:
-    bool Fail(PacketStatus status);
-
-    BufferedReader reader;
-    uint32_t setupLeft;
-    uint32_t mainLeft;
-    uint64_t mainStart;
-    uint64_t offset = MsdHeader::kSize;
-    uint32_t setupIndex = 0;
-    uint32_t mainIndex = 0;
-    uint32_t timeMs = 0;
-    bool inMain = false;
-    bool stoppedAtLimit = false;
+struct WalkEnd {
+    // Why the walk ended early; kOk when it walked every packet, stopped at the 2 GiB
+    // limit or was stopped by its visitor.
     PacketStatus problem = PacketStatus::kOk;
+    // Where the problem lies, else where the packet after the last walked one starts.
+    uint64_t offset = 0;
+    uint32_t walked = 0;
+    // Main area: the last walked packet ends past 2 GiB, which ends the walk.
+    bool stoppedAtLimit = false;
+    bool stoppedByVisitor = false;
 };
+
+// The setup packets a header announces (its count is compared as a signed value).
+inline uint32_t SetupPacketCount(const MsdHeader& header) {
+    return header.HasSetupPackets() ? header.setupCount : 0;
+}
+
+// Walks `count` packet headers from `start` through reader, skipping the sections, and
+// hands each to visit(const WalkedPacket&), which returns false to stop. Every visited
+// packet has the "PA" tag and is at least a header long. A template, so the index scan
+// pays only for the header fields it uses.
+template <class Visit>
+WalkEnd WalkPackets(BufferedReader& reader, PacketArea area, uint64_t start, uint32_t count,
+                    Visit&& visit) {
+    const bool main = area == PacketArea::kMain;
+    WalkEnd end;
+    end.offset = start;
+    WalkedPacket packet;
+    packet.setup = !main;
+    uint32_t timeMs = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (main && end.offset > kLastPacketOffset) {
+            end.problem = PacketStatus::kPastLimit;
+            return end;
+        }
+        const uint8_t* bytes = reader.Peek(end.offset, PacketHeader::kSize);
+        if (bytes == nullptr) {
+            end.problem = PacketStatus::kShortHeader;
+            return end;
+        }
+        // Tested on the bytes: reading the tag back from the fresh byte stores of the
+        // parsed header would stall store-to-load forwarding on every packet.
+        if (bytes[0] != 'P' || bytes[1] != 'A') {
+            end.problem = PacketStatus::kBadTag;
+            return end;
+        }
+        ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize>(bytes, PacketHeader::kSize),
+                          packet.header);
+        if (packet.header.packetSize < PacketHeader::kSize) {
+            end.problem = PacketStatus::kTooSmall;
+            return end;
+        }
+        timeMs = main && i > 0 ? timeMs + packet.header.deltaMs : 0;
+        packet.index = i;
+        packet.offset = end.offset;
+        packet.timeMs = timeMs;
+        if (!visit(static_cast<const WalkedPacket&>(packet))) {
+            end.stoppedByVisitor = true;
+            return end;
+        }
+        end.walked = i + 1;
+        end.offset += packet.header.packetSize;
+        if (main && end.offset > kLastPacketOffset) {
+            end.stoppedAtLimit = true;
+            return end;
+        }
+    }
+    return end;
+}
 
 }  // namespace qv

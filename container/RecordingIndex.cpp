@@ -40,40 +40,47 @@ bool RecordingIndex::Build(const std::string& path, MsdHeader& header) {
     }
     const uint32_t packetSlots = PacketsTheFileCanHold(fileSize, header);
     const uint32_t videoSlots = std::min(header.videoPacketCount, packetSlots);
-    packets.reset(new (std::nothrow) PacketEntry[packetSlots]());
-    videos.reset(new (std::nothrow) VideoEntry[videoSlots]());
+    packets.reset(new (std::nothrow) PacketEntry[packetSlots]);
+    videos.reset(new (std::nothrow) VideoEntry[videoSlots]);
     if ((packetSlots > 0 && !packets) || (videoSlots > 0 && !videos)) {
         Release();
         return false;
     }
 
-    PacketWalker walker(file.Get(), header);
-    WalkedPacket packet;
-    while (walker.Next(packet)) {
-        if (packet.setup) {
-            continue;
-        }
-        const uint32_t j = packet.index;
-        const bool isVideo = packet.header.HasSection(kSectionVideo);
-        if (j == packetSlots || (isVideo && videoCount == header.videoPacketCount)) {
-            Release();
-            return false;
-        }
-        PacketEntry& entry = packets[j];
-        entry.fileOffset = static_cast<uint32_t>(packet.offset);
-        entry.timeMs = packet.timeMs;
-        entry.deltaMs = j == 0 ? 0 : packet.header.deltaMs;
-        entry.sections = packet.header.sections;
-        if (isVideo) {
-            AddVideoEntry(j, packet.header.videoAttributes);
-        }
-        packetCount = j + 1;
-    }
-    if (walker.Problem() != PacketStatus::kOk) {
+    BufferedReader reader(file.Get());
+    const auto any = [](const WalkedPacket&) { return true; };
+    if (WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize, SetupPacketCount(header), any)
+            .problem != PacketStatus::kOk) {
         Release();
         return false;
     }
-    if (walker.StoppedAtLimit()) {
+    bool fits = true;
+    const WalkEnd end = WalkPackets(
+        reader, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
+        [&](const WalkedPacket& packet) {
+            const uint32_t j = packet.index;
+            const bool isVideo = packet.header.HasSection(kSectionVideo);
+            if (j == packetSlots || (isVideo && videoCount == header.videoPacketCount)) {
+                fits = false;
+                return false;
+            }
+            PacketEntry& entry = packets[j];
+            entry.fileOffset = static_cast<uint32_t>(packet.offset);
+            entry.timeMs = packet.timeMs;
+            entry.deltaMs = j == 0 ? 0 : packet.header.deltaMs;
+            entry.sections = packet.header.sections;
+            entry.videoOrdinal = 0;
+            if (isVideo) {
+                AddVideoEntry(j, packet.header.videoAttributes);
+            }
+            return true;
+        });
+    if (!fits || end.problem != PacketStatus::kOk) {
+        Release();
+        return false;
+    }
+    packetCount = end.walked;
+    if (end.stoppedAtLimit) {
         header.packetCount = packetCount;
         header.videoPacketCount = videoCount;
     }

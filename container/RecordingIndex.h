@@ -9,24 +9,26 @@
 
 namespace qv {
 
+// The table records are filled whole by Build; they carry no default values so that the
+// tables of a long recording are not written twice.
 struct PacketEntry {
-    uint32_t fileOffset = 0;
+    uint32_t fileOffset;
     // 0 for the first main packet, else the previous entry's timeMs + deltaMs (wrapping).
-    uint32_t timeMs = 0;
+    uint32_t timeMs;
     // 0 for the first main packet.
-    uint32_t deltaMs = 0;
-    uint8_t sections = 0;
-    // Index in the video table; meaningful only when sections has the video bit.
-    uint32_t videoOrdinal = 0;
+    uint32_t deltaMs;
+    uint8_t sections;
+    // Index in the video table; meaningful only when sections has the video bit (0 else).
+    uint32_t videoOrdinal;
 };
 
 struct VideoEntry {
     // Index in the packet table of this video packet.
-    uint32_t packetIndex = 0;
+    uint32_t packetIndex;
     // Latest video packet up to and including this one whose relative bit is clear, or -1.
-    int32_t lastIndependent = -1;
+    int32_t lastIndependent;
     // Latest video packet up to and including this one whose tableMode is not 42, or -1.
-    int32_t lastTableSource = -1;
+    int32_t lastTableSource;
 };
 
 // The index of a recording opened without companions, built by walking every packet

@@ -8,6 +8,7 @@
 #include "tools/Command.h"
 #include "tools/Json.h"
 #include "tools/Recording.h"
+#include "util/BufferedReader.h"
 #include "util/TimeText.h"
 
 namespace qv::tool {
@@ -157,18 +158,24 @@ int RunInfo(const Command& command, Arguments& arguments) {
         if (json) {
             jsonText.BeginArray("packets");
         }
-        PacketWalker walker(file.Get(), facts.header);
-        WalkedPacket packet;
-        while (walker.Next(packet)) {
+        BufferedReader reader(file.Get());
+        const auto show = [&](const WalkedPacket& packet) {
             if (json) {
                 AddPacketJson(jsonText, packet);
             } else {
                 std::printf("%s\n", PacketLine(packet).c_str());
             }
+            return true;
+        };
+        WalkEnd end = WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize,
+                                  SetupPacketCount(facts.header), show);
+        if (end.problem == PacketStatus::kOk) {
+            end = WalkPackets(reader, PacketArea::kMain, facts.header.FirstPacketOffset(),
+                              facts.header.packetCount, show);
         }
-        if (walker.Problem() != PacketStatus::kOk) {
-            walkProblem = facts.path + ": offset " + std::to_string(walker.ProblemOffset()) + ": " +
-                          DescribePacketStatus(walker.Problem());
+        if (end.problem != PacketStatus::kOk) {
+            walkProblem = facts.path + ": offset " + std::to_string(end.offset) + ": " +
+                          DescribePacketStatus(end.problem);
         }
         if (json) {
             jsonText.EndArray();

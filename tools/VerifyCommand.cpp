@@ -110,59 +110,55 @@ void Verifier::CheckPacket(const WalkedPacket& packet) {
 }
 
 void Verifier::WalkSetup() {
-    MsdHeader setupOnly = header;
-    setupOnly.packetCount = 0;
-    PacketWalker walker(file.Get(), setupOnly);
-    WalkedPacket packet;
-    uint64_t end = MsdHeader::kSize;
-    while (walker.Next(packet)) {
-        CheckPacket(packet);
-        end = packet.offset + packet.header.packetSize;
-    }
-    if (walker.Problem() != PacketStatus::kOk) {
-        Problem("msd", walker.ProblemOffset(),
-                "setup packet " + std::to_string(walked.size()) + ": " +
-                    DescribePacketStatus(walker.Problem()));
-    } else if (end != header.FirstPacketOffset()) {
-        Problem("msd", end,
+    BufferedReader reader(file.Get());
+    const WalkEnd end = WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize,
+                                    SetupPacketCount(header), [this](const WalkedPacket& packet) {
+                                        CheckPacket(packet);
+                                        return true;
+                                    });
+    if (end.problem != PacketStatus::kOk) {
+        Problem("msd", end.offset,
+                "setup packet " + std::to_string(end.walked) + ": " +
+                    DescribePacketStatus(end.problem));
+    } else if (end.offset != header.FirstPacketOffset()) {
+        Problem("msd", end.offset,
                 "the setup packets end here but setupBytes puts the first main packet at " +
                     std::to_string(header.FirstPacketOffset()));
     }
 }
 
 void Verifier::WalkMain() {
-    MsdHeader mainOnly = header;
-    mainOnly.setupCount = 0;
-    PacketWalker walker(file.Get(), mainOnly);
-    WalkedPacket packet;
-    uint32_t count = 0;
+    BufferedReader reader(file.Get());
     uint32_t videos = 0;
-    uint64_t end = header.FirstPacketOffset();
-    while (walker.Next(packet)) {
-        CheckPacket(packet);
-        ++count;
-        videos += packet.header.HasSection(kSectionVideo) ? 1 : 0;
-        end = packet.offset + packet.header.packetSize;
-    }
-    if (walker.Problem() != PacketStatus::kOk) {
-        std::string text =
-            "packet " + std::to_string(count) + ": " + DescribePacketStatus(walker.Problem());
-        if (walker.ProblemOffset() >= fileSize) {
-            text += " (the file ends after " + std::to_string(count) + " of packetCount " +
-                    std::to_string(header.packetCount) + " packets)";
+    uint64_t lastOffset = 0;
+    const WalkEnd end = WalkPackets(reader, PacketArea::kMain, header.FirstPacketOffset(),
+                                    header.packetCount, [&](const WalkedPacket& packet) {
+                                        CheckPacket(packet);
+                                        videos += packet.header.HasSection(kSectionVideo) ? 1 : 0;
+                                        lastOffset = packet.offset;
+                                        return true;
+                                    });
+    const std::string counted = std::to_string(end.walked);
+    const std::string announced = std::to_string(header.packetCount);
+    if (end.problem != PacketStatus::kOk) {
+        std::string text = "packet " + counted + ": " + DescribePacketStatus(end.problem);
+        if (end.offset >= fileSize) {
+            text +=
+                " (the file ends after " + counted + " of packetCount " + announced + " packets)";
         }
-        Problem("msd", walker.ProblemOffset(), text);
-    } else if (walker.StoppedAtLimit() && count < header.packetCount) {
-        Problem("msd", packet.offset,
-                "packet " + std::to_string(count - 1) +
-                    " ends past 2 GiB: the scan stops there, below packetCount " +
-                    std::to_string(header.packetCount));
-    } else if (end < fileSize) {
-        Problem("msd", end,
-                std::to_string(fileSize - end) + " bytes follow the last of packetCount " +
-                    std::to_string(header.packetCount) + " packets");
+        Problem("msd", end.offset, text);
+        return;
     }
-    if (walker.Problem() == PacketStatus::kOk && videos != header.videoPacketCount) {
+    if (end.stoppedAtLimit && end.walked < header.packetCount) {
+        Problem("msd", lastOffset,
+                "packet " + std::to_string(end.walked - 1) +
+                    " ends past 2 GiB: the scan stops there, below packetCount " + announced);
+    } else if (end.offset < fileSize) {
+        Problem("msd", end.offset,
+                std::to_string(fileSize - end.offset) + " bytes follow the last of packetCount " +
+                    announced + " packets");
+    }
+    if (videos != header.videoPacketCount) {
         Problem("msd", 63,
                 "videoPacketCount " + std::to_string(header.videoPacketCount) + " but " +
                     std::to_string(videos) + " main packets carry a video section");

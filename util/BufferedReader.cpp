@@ -13,27 +13,21 @@ BufferedReader::BufferedReader(std::FILE* file, size_t capacity)
     this->capacity = buffer ? capacity : 0;
 }
 
-bool BufferedReader::Holds(uint64_t offset, size_t size) const {
-    return offset >= bufferStart && offset - bufferStart <= bufferFilled &&
-           bufferFilled - (offset - bufferStart) >= size;
-}
-
-const uint8_t* BufferedReader::Peek(uint64_t offset, size_t size) {
+const uint8_t* BufferedReader::Refill(uint64_t offset, size_t size) {
     if (size > capacity) {
         return nullptr;
     }
-    if (!Holds(offset, size)) {
-        bufferStart = offset;
-        bufferFilled = ReadUpToAt(file, offset, buffer.get(), capacity);
-        if (!Holds(offset, size)) {
-            return nullptr;
-        }
-    }
-    return buffer.get() + (offset - bufferStart);
+    bufferStart = offset;
+    // A walk refills where the last read ended: no seek is needed there.
+    bufferFilled = offset == fileEnd ? std::fread(buffer.get(), 1, capacity, file)
+                                     : ReadUpToAt(file, offset, buffer.get(), capacity);
+    fileEnd = bufferFilled == capacity ? offset + bufferFilled : kUnknownPosition;
+    return Holds(offset, size) ? buffer.get() : nullptr;
 }
 
 bool BufferedReader::ReadExactly(uint64_t offset, void* out, size_t size) {
     if (size > capacity) {
+        fileEnd = kUnknownPosition;
         return ReadExactlyAt(file, offset, out, size);
     }
     const uint8_t* bytes = Peek(offset, size);

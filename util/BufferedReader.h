@@ -9,7 +9,8 @@ namespace qv {
 
 // Reads small pieces of a file at ascending offsets through one buffer allocated once, so
 // a walk over many small headers costs one system call per buffer, not one per header.
-// Pieces larger than the buffer are read directly.
+// Pieces larger than the buffer are read directly. While a reader is in use it is the only
+// one to move the file position.
 class BufferedReader {
   public:
     static constexpr size_t kDefaultCapacity = 128 * 1024;
@@ -20,16 +21,27 @@ class BufferedReader {
     bool ReadExactly(uint64_t offset, void* out, size_t size);
     // The size bytes at offset inside the buffer, valid until the next call; nullptr on a
     // failed seek, a short read or a piece larger than the buffer.
-    const uint8_t* Peek(uint64_t offset, size_t size);
+    const uint8_t* Peek(uint64_t offset, size_t size) {
+        return Holds(offset, size) ? buffer.get() + (offset - bufferStart) : Refill(offset, size);
+    }
 
   private:
-    bool Holds(uint64_t offset, size_t size) const;
+    bool Holds(uint64_t offset, size_t size) const {
+        return offset >= bufferStart && offset - bufferStart <= bufferFilled &&
+               bufferFilled - (offset - bufferStart) >= size;
+    }
+    // Fills the buffer from offset; the piece there, or nullptr.
+    const uint8_t* Refill(uint64_t offset, size_t size);
 
     std::FILE* file;
     std::unique_ptr<uint8_t[]> buffer;
     size_t capacity;
+    static constexpr uint64_t kUnknownPosition = ~uint64_t{0};
+
     uint64_t bufferStart = 0;
     size_t bufferFilled = 0;
+    // The file position after the last whole refill; unknown after a short one.
+    uint64_t fileEnd = kUnknownPosition;
 };
 
 }  // namespace qv
