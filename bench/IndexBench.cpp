@@ -1,5 +1,7 @@
 // Indexing a long recording against one plain sequential read of the same file: the
 // scan reads only packet headers, so it should cost little more than reading the bytes.
+// Two recordings of 1,000,000 packets: header-sized packets (12-byte video payloads, the
+// hardest case: every byte read is a header) and packets with 200-byte payloads.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,23 +21,23 @@ namespace {
 
 constexpr uint32_t kPackets = 1'000'000;
 
-// A writer-made recording of kPackets small video packets, written once per run.
+// A writer-made recording of kPackets video packets, written once per run.
 class BenchRecording {
   public:
-    BenchRecording() {
+    explicit BenchRecording(size_t payloadBytes) {
         path = (std::filesystem::temp_directory_path() /
-                ("quenvista-index-bench-" + std::to_string(getpid()) + ".msd"))
+                ("quenvista-index-bench-" + std::to_string(getpid()) + "-" +
+                 std::to_string(payloadBytes) + ".msd"))
                    .string();
         MsdWriter writer(WriterOptions::VideoRecording(3, '2'));
-        const std::vector<uint8_t> payload(12, 0x5A);
+        const std::vector<uint8_t> payload(payloadBytes, 0x5A);
         for (uint32_t i = 0; i < kPackets; ++i) {
             const uint8_t attributes =
                 i % 25 == 0 ? kTableModeKeep : kVideoRelative | kTableModeKept;
             writer.AddVideoPacket(i == 0 ? 0 : 40, attributes, payload);
         }
-        written = writer.Finish(path);
         File file;
-        written = written && file.Open(path) && ReadMsdHeader(file.Get(), header) &&
+        written = writer.Finish(path) && file.Open(path) && ReadMsdHeader(file.Get(), header) &&
                   FileSizeOf(path, size);
     }
     ~BenchRecording() {
@@ -50,13 +51,15 @@ class BenchRecording {
     bool written = false;
 };
 
+template <size_t PayloadBytes>
 BenchRecording& Recording() {
-    static BenchRecording recording;
+    static BenchRecording recording(PayloadBytes);
     return recording;
 }
 
-void IndexBuild(benchmark::State& state) {
-    BenchRecording& recording = Recording();
+template <size_t PayloadBytes>
+void IndexBuildOf(benchmark::State& state) {
+    BenchRecording& recording = Recording<PayloadBytes>();
     if (!recording.written) {
         state.SkipWithError("the recording could not be written");
         return;
@@ -71,11 +74,11 @@ void IndexBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(index.Packets().data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * recording.size));
-    state.counters["packets"] = kPackets;
 }
 
-void SequentialRead(benchmark::State& state) {
-    BenchRecording& recording = Recording();
+template <size_t PayloadBytes>
+void SequentialReadOf(benchmark::State& state) {
+    BenchRecording& recording = Recording<PayloadBytes>();
     if (!recording.written) {
         state.SkipWithError("the recording could not be written");
         return;
@@ -101,11 +104,17 @@ void SequentialRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * recording.size));
 }
 
-BENCHMARK(IndexBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(SequentialRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(IndexBuildOf, 12)->Name("IndexBuild")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(SequentialReadOf, 12)->Name("SequentialRead")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(IndexBuildOf, 200)
+    ->Name("IndexBuild/payload:200")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(SequentialReadOf, 200)
+    ->Name("SequentialRead/payload:200")
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps the real time per iteration of every benchmark (the median when repeated) so main
-// can print the ratio.
+// can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -119,6 +128,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
 
+    void PrintRatio(const std::string& index, const std::string& read,
+                    uint64_t (*fileBytes)()) const {
+        const auto indexTime = secondsPerIteration.find(index);
+        const auto readTime = secondsPerIteration.find(read);
+        if (indexTime != secondsPerIteration.end() && readTime != secondsPerIteration.end()) {
+            std::printf("%s %.2f ms, %s %.2f ms, index/read %.2f (%u packets, %llu bytes)\n",
+                        index.c_str(), indexTime->second * 1e3, read.c_str(),
+                        readTime->second * 1e3, indexTime->second / readTime->second, kPackets,
+                        static_cast<unsigned long long>(fileBytes()));
+        }
+    }
+
+  private:
     std::map<std::string, double> secondsPerIteration;
 };
 
@@ -129,16 +151,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     qv::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& times = reporter.secondsPerIteration;
-    const auto index = times.find("IndexBuild");
-    const auto read = times.find("SequentialRead");
-    if (index != times.end() && read != times.end() && read->second > 0) {
-        std::printf(
-            "index %.2f ms, sequential read %.2f ms, ratio index/read %.2f (%u packets, %llu "
-            "bytes)\n",
-            index->second * 1e3, read->second * 1e3, index->second / read->second, qv::kPackets,
-            static_cast<unsigned long long>(qv::Recording().size));
-    }
+    reporter.PrintRatio("IndexBuild", "SequentialRead", [] { return qv::Recording<12>().size; });
+    reporter.PrintRatio("IndexBuild/payload:200", "SequentialRead/payload:200",
+                        [] { return qv::Recording<200>().size; });
     benchmark::Shutdown();
     return 0;
 }

@@ -18,17 +18,13 @@ const uint8_t* BufferedReader::Refill(uint64_t offset, size_t size) {
         return nullptr;
     }
     bufferStart = offset;
-    // A walk refills where the last read ended: no seek is needed there.
-    bufferFilled = offset == fileEnd ? std::fread(buffer.get(), 1, capacity, file)
-                                     : ReadUpToAt(file, offset, buffer.get(), capacity);
-    fileEnd = bufferFilled == capacity ? offset + bufferFilled : kUnknownPosition;
+    bufferFilled = PositionalReadAt(file, offset, buffer.get(), capacity);
     return Holds(offset, size) ? buffer.get() : nullptr;
 }
 
 bool BufferedReader::ReadExactly(uint64_t offset, void* out, size_t size) {
     if (size > capacity) {
-        fileEnd = kUnknownPosition;
-        return ReadExactlyAt(file, offset, out, size);
+        return PositionalReadAt(file, offset, out, size) == size;
     }
     const uint8_t* bytes = Peek(offset, size);
     if (bytes == nullptr) {

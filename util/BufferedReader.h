@@ -9,8 +9,8 @@ namespace qv {
 
 // Reads small pieces of a file at ascending offsets through one buffer allocated once, so
 // a walk over many small headers costs one system call per buffer, not one per header.
-// Pieces larger than the buffer are read directly. While a reader is in use it is the only
-// one to move the file position.
+// Pieces larger than the buffer are read directly. Reads are positional: the stream's own
+// position and buffer are left alone, so others may read the same file between calls.
 class BufferedReader {
   public:
     static constexpr size_t kDefaultCapacity = 128 * 1024;
@@ -36,12 +36,8 @@ class BufferedReader {
     std::FILE* file;
     std::unique_ptr<uint8_t[]> buffer;
     size_t capacity;
-    static constexpr uint64_t kUnknownPosition = ~uint64_t{0};
-
     uint64_t bufferStart = 0;
     size_t bufferFilled = 0;
-    // The file position after the last whole refill; unknown after a short one.
-    uint64_t fileEnd = kUnknownPosition;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -51,6 +52,23 @@ bool ReadExactlyAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) 
         return file != nullptr;
     }
     return ReadUpToAt(file, offset, buffer, size) == size;
+}
+
+size_t PositionalReadAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) {
+    if (file == nullptr || offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+        return 0;
+    }
+    const int descriptor = fileno(file);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(descriptor, static_cast<uint8_t*>(buffer) + done, size - done,
+                                  static_cast<off_t>(offset + done));
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return done;
 }
 
 bool SizeOfOpenFile(std::FILE* file, uint64_t& size) {

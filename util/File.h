@@ -32,6 +32,10 @@ bool ReadExactlyAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
 // Seeks to offset and reads up to size bytes; returns how many arrived (0 on a failed seek).
 size_t ReadUpToAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
 
+// Reads up to size bytes at offset without moving the stream's position or touching its
+// buffer (a positional read of the underlying descriptor); returns how many arrived.
+size_t PositionalReadAt(std::FILE* file, uint64_t offset, void* buffer, size_t size);
+
 // Size of an open file; false when it cannot be taken.
 bool SizeOfOpenFile(std::FILE* file, uint64_t& size);
 // Size of the file at path; false when it does not exist or is not a regular file.

@@ -26,20 +26,27 @@ inline std::vector<VideoPayload> ReadVideoPayloads(const std::string& path) {
     if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
         return payloads;
     }
-    PacketWalker walker(file.Get(), header);
-    WalkedPacket packet;
-    while (walker.Next(packet)) {
+    BufferedReader reader(file.Get());
+    bool read = true;
+    const auto collect = [&](const WalkedPacket& packet) {
         SectionLocation video;
         if (!LocateSection(packet.header, kSectionVideo, video)) {
-            continue;
+            return true;
         }
         VideoPayload entry{packet.setup, packet.header.videoAttributes,
                            std::vector<uint8_t>(video.contentLength)};
-        if (!ReadExactlyAt(file.Get(), packet.offset + video.contentOffset, entry.payload.data(),
-                           entry.payload.size())) {
-            return {};
-        }
+        read = ReadExactlyAt(file.Get(), packet.offset + video.contentOffset, entry.payload.data(),
+                             entry.payload.size());
         payloads.push_back(std::move(entry));
+        return read;
+    };
+    WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize, SetupPacketCount(header), collect);
+    if (read) {
+        WalkPackets(reader, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
+                    collect);
+    }
+    if (!read) {
+        return {};
     }
     return payloads;
 }
