@@ -243,6 +243,24 @@ TEST(GsmDecodingUnderCode, ScrambledFramesSoundRightOnlyUnderTheirCode) {
     EXPECT_NE(decode(scrambled, 0), reference);
 }
 
+TEST(AudioPass, GsmTakesPrecedenceOverTheEightBitFlags) {
+    auto decode = [](int32_t deltaCoded, int32_t halfRate) {
+        FixedQueue queue;
+        AudioDecoder decoder(queue);
+        EXPECT_TRUE(decoder.AllocateBuffers(0));
+        std::vector<uint8_t> payload = GsmFrames(4, 0);
+        AudioPayloadCursor cursor{payload.data(), static_cast<int32_t>(payload.size()), deltaCoded,
+                                  1, halfRate};
+        const uint8_t* pcm = nullptr;
+        const int32_t bytes = decoder.DecodePass(cursor, pcm);
+        EXPECT_EQ(cursor.left, 0);
+        EXPECT_EQ(decoder.DecodePass(cursor, pcm), 0);
+        return bytes;
+    };
+    EXPECT_EQ(decode(0, 0), 4 * 160 * 2);
+    EXPECT_EQ(decode(1, 1), 4 * 160 * 2);
+}
+
 TEST_F(GsmDecoding, CodeValueZeroLeavesTheBytesAlone) {
     std::vector<uint8_t> payload = GsmFrames(3, 0);
     const std::vector<uint8_t> before = payload;
