@@ -280,3 +280,29 @@ TEST(DifferenceFrame, ACodeChangedMidPictureFailsTheRemainingSections) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DifferenceFrame, ATileCodedAnewStaysCodedAnewUntilTheNextGroup) {
+    const YuvPicture still = SyntheticPicture(160, 120, 0);
+    YuvPicture changed = still;
+    for (uint32_t row = 0; row < 60; ++row) {
+        for (uint32_t col = 0; col < 80; col += 3) {
+            changed.y[row * 160 + col] ^= 0x55;  // tile 0 only, beyond any change tile
+        }
+    }
+    VideoEncoder encoder;
+    ASSERT_TRUE(encoder.EncodeKeyFrame(still, {.tableMode = kTableModeKeep}));
+    const auto modesOf = [](const EncodedVideo& e) { return e.payload[38]; };
+    const auto first = encoder.EncodeDifferenceFrame(changed, {});
+    EXPECT_EQ(modesOf(*first), 0b11111100);
+    EXPECT_EQ(first->intraTiles, 1u);
+    const auto back = encoder.EncodeDifferenceFrame(still, {});
+    EXPECT_EQ(modesOf(*back), 0b11111100) << "tile 0 stays mode 0 within the group";
+    ASSERT_TRUE(encoder.EncodeKeyFrame(still, {.tableMode = kTableModeKeep}));
+    EXPECT_EQ(modesOf(*encoder.EncodeDifferenceFrame(still, {})), 0xFF);
+}
+
+}  // namespace
+}  // namespace qv
