@@ -41,7 +41,9 @@ bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
     uint32_t timeMs = 0;
     for (uint32_t index = 0; index < header.packetCount; ++index) {
         PacketHeader packet;
-        if (!ReadPacketHeader(file.Get(), offset, packet)) {
+        // A packet too small to hold its header would never let the walk advance.
+        if (!ReadPacketHeader(file.Get(), offset, packet) ||
+            packet.packetSize < PacketHeader::kSize) {
             return false;
         }
         timeMs += index > 0 ? packet.deltaMs : 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "container/MsdHeader.h"
+#include "container/PacketHeader.h"
 #include "platform/WavFileWriter.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
@@ -107,6 +109,19 @@ TEST_F(AudioCommandTest, AWavFileWrittenAsPlainAudioComesBackExactly) {
     const std::vector<uint8_t> expected = ToUnsigned8(tone);
     const std::string wav = test::Slurp(dir.File("out.wav"));
     EXPECT_EQ(wav.substr(44), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(AudioCommandTest, APacketThatCannotAdvanceTheWalkEndsIt) {
+    MsdWriter writer(WriterOptions::AudioRecording());
+    writer.AddAudioPacket(0, 0, std::vector<uint8_t>{1, 2});
+    writer.AddPacket(WriterPacket().Delta(10).Audio(0, {3}).Damage(
+        [](PacketHeader& header) { header.packetSize = 0; }));
+    writer.damageHeader = [](MsdHeader& header) { header.packetCount = 0xFFFFFFFF; };
+    ASSERT_TRUE(writer.Finish(rec));
+    const test::MsdtoolResult result = Run("audio " + rec + " --digest");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Lines(result.out),
+              (std::vector<std::string>{"0 0 11025 8 2 " + Md5Hex(std::vector<uint8_t>{1, 2})}));
 }
 
 TEST_F(AudioCommandTest, UsageAndReadErrors) {
