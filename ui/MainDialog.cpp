@@ -193,6 +193,12 @@ void MainDialog::CreateControls() {
     frame->lower();
     controls[ids::kTransportBox]->lower();
     controls[ids::kTimeBox]->lower();
+    // Controls paint their own background, so that a control that changes (the time texts
+    // and the slider, at every picture) does not repaint the dialog beneath it: the dialog
+    // repaints, and posts UM_REFRESH, only when the window itself needs it.
+    for (const auto& [id, control] : controls) {
+        control->setAutoFillBackground(true);
+    }
 }
 
 QPushButton* MainDialog::AddButton(int id, const char* text) {

@@ -199,11 +199,21 @@ TEST_F(MainDialogPlayback, StepsMoveOnePictureAndTheSliderShowsPicturesWhileIdle
     driver.Click(ids::kStepBackButton);
     EXPECT_TRUE(WaitForPicture(driver, 2));
 
-    // A thumb drag shows the picture under it.
-    dialog.HorizontalScroll(ids::kThumbTrack, 400);
+    // A thumb drag shows the picture under the thumb while it moves and where it is let go.
+    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    slider->setSliderDown(true);
+    slider->setSliderPosition(400);
     EXPECT_TRUE(WaitForPicture(driver, 10));
-    dialog.HorizontalScroll(ids::kThumbPosition, 800);
+    slider->setSliderPosition(800);
     EXPECT_TRUE(WaitForPicture(driver, 20));
+    slider->setSliderDown(false);
+    driver.Settle(100);
+    EXPECT_EQ(ShownPicture(dialog), 20);
+    // A click beside the thumb only moves it; Play then starts there.
+    slider->triggerAction(QAbstractSlider::SliderPageStepSub);
+    driver.Settle(100);
+    EXPECT_EQ(ShownPicture(dialog), 20);
+    EXPECT_EQ(dialog.SliderPositionMs(), static_cast<uint32_t>(800 - slider->pageStep()));
 }
 
 TEST_F(MainDialogPlayback, FullScreenMenuItemsActLikeTheButtons) {
@@ -314,6 +324,33 @@ TEST_F(MainDialogPlayback, RepaintRedrawsThePictureUnderTheSliderWhileIdle) {
         return dialog.Picture()->Picture().isNull() &&
                LabelText(dialog, ids::kCurrentTime) == QStringLiteral("00時間00分00.000秒");
     }));
+}
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Only the window's own repaints post UM_REFRESH: the pictures, times and slider of a run
+// repaint their controls alone. Otherwise the repaint timer would keep redrawing the
+// picture under a slider that lags the run, and could leave the last one on screen.
+TEST_F(MainDialogPlayback, ARunRepaintsItsControlsButNotTheDialog) {
+    DialogDriver driver(CommandLine(0));
+    MainDialog& dialog = driver.Dialog();
+    driver.Settle(100);
+    PaintCounter counter;
+    dialog.installEventFilter(&counter);
+    const int drawnBefore = dialog.Picture()->DrawCount();
+    ASSERT_TRUE(driver.WaitForIdle());
+    EXPECT_GT(dialog.Picture()->DrawCount(), drawnBefore + 5);
+    EXPECT_EQ(counter.paints, 0);
+    dialog.removeEventFilter(&counter);
+    EXPECT_EQ(dialog.SliderPositionMs(), 0u);
 }
 
 TEST_F(MainDialogPlayback, EnterDuringARunEndsTheDialogAndItsThreads) {
