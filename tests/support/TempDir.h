@@ -28,6 +28,8 @@ class TempDir {
 
     // The path of name inside the folder.
     std::string File(const std::string& name) const { return (path / name).string(); }
+    const std::filesystem::path& Path() const { return path; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path / name; }
 
   private:
     std::filesystem::path path;
