@@ -72,6 +72,21 @@ TEST(PlayerLifecycle, RefusedStartsAndStepsChangeNothing) {
     }
 }
 
+TEST(PlayerLifecycle, SeekToZeroShowsTheFirstPictureAfterPacketsWithout) {
+    test::TempDir dir;
+    RecordingScript script(3);
+    script.AudioOnly().Empty().Key(21).Difference();
+    for (const Indexing indexing : {Indexing::kScanned, Indexing::kRevision1}) {
+        const std::string path = dir.File(indexing == Indexing::kScanned ? "s.msd" : "c.msd");
+        ASSERT_TRUE(script.Write(path, indexing));
+        PlayerSession session;
+        ASSERT_TRUE(session.player.Open(path));
+        ASSERT_EQ(session.player.SeekToTime(0), 1);
+        EXPECT_EQ(session.LastShown(), WithoutIndex(script.ExpectedLines().front()));
+        EXPECT_EQ(session.player.PositionMs(), script.PacketTimes()[2]);
+    }
+}
+
 TEST(PlayerLifecycle, StopWhileIdleShowsTheFirstPictureAndTimeZero) {
     test::TempDir dir;
     const RecordingScript script = SmallScript();
