@@ -29,7 +29,7 @@ if [ ${#tsan_suites[@]} -gt 0 ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread \
         >/dev/null
     cmake --build build-tsan -j "$jobs" --target "${tsan_suites[@]}"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(engine|audio|ui)$'
 fi
 
