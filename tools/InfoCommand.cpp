@@ -27,7 +27,7 @@ void PrintText(const Facts& facts) {
     const MsdHeader& h = facts.header;
     std::printf("recording: %s\n", facts.path.c_str());
     std::printf("kind: %s\n", KindOf(h));
-    std::printf("revision: %c\n", h.revision);
+    std::printf("revision: %s\n", RevisionText(h.revision).c_str());
     std::printf("resolution: %s (code %d)\n", ResolutionText(h.resolutionCode).c_str(),
                 h.resolutionCode);
     std::printf("duration: %s (%u ms)\n", FormatTime(h.durationMs).c_str(), h.durationMs);
@@ -46,7 +46,7 @@ void AddHeaderJson(JsonWriter& json, const Facts& facts) {
     const MsdHeader& h = facts.header;
     json.String("path", facts.path)
         .String("kind", KindOf(h))
-        .String("revision", std::string(1, h.revision))
+        .String("revision", RevisionText(h.revision))
         .Number("resolutionCode", h.resolutionCode)
         .String("resolution", ResolutionText(h.resolutionCode))
         .Number("durationMs", h.durationMs)

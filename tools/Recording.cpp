@@ -53,6 +53,16 @@ const char* DescribeIndexMode(int32_t indexMode) {
     return "none";
 }
 
+std::string RevisionText(char revision) {
+    const auto byte = static_cast<unsigned char>(revision);
+    if (byte > 0x20 && byte < 0x7F) {
+        return std::string(1, revision);
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
 const char* KindOf(const MsdHeader& header) {
     return header.IsAudio() ? "audio" : header.IsVideo() ? "video" : "undecided";
 }

@@ -28,6 +28,8 @@ Companions FindCompanions(const std::string& recordingPath);
 int32_t IndexModeFor(const MsdHeader& header, const Companions& companions);
 const char* DescribeIndexMode(int32_t indexMode);
 
+// The revision byte as text: itself when it is a printable ASCII character, else "0xNN".
+std::string RevisionText(char revision);
 // "audio", "video" or "undecided" (neither kind bit).
 const char* KindOf(const MsdHeader& header);
 // "640x480", or "none" for an invalid code.

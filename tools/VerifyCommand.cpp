@@ -307,8 +307,8 @@ int Verifier::Run(const Command& command) {
         }
         if (companions.ktp && !header.HasCompanionLayout()) {
             Problem("msd", 3,
-                    std::string("revision '") + header.revision +
-                        "' defines no layout for the ktp companion beside it");
+                    "revision " + RevisionText(header.revision) +
+                        " defines no layout for the ktp companion beside it");
         } else if (companions.ktp) {
             CheckKtp(companions.ktpPath);
         }

@@ -209,6 +209,8 @@ TEST_F(MsdtoolTest, VerifyReportsEachProblemWithItsOffset) {
         {"bad resolution", header([](MsdHeader& h) { h.resolutionCode = -1; }),
          "msd@55: bad resolution code -1"},
         {"no kind", header([](MsdHeader& h) { h.contentFlags = 0; }), "msd@46: contentFlags"},
+        {"no companion layout", header([](MsdHeader& h) { h.revision = '\x01'; }),
+         "msd@3: revision 0x01 defines no layout for the ktp companion beside it"},
         {"too many packets", header([](MsdHeader& h) { h.packetCount = 4000000000u; }),
          "msd@356: packet 3: truncated packet header (the file ends after 3 of packetCount "
          "4000000000 packets)"},
