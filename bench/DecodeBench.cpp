@@ -144,6 +144,31 @@ void DifferenceFrameDecode(benchmark::State& state) {
 }
 BENCHMARK(DifferenceFrameDecode);
 
+// A difference frame of noise after a key frame of noise: every tile is coded anew, with
+// a run per sample.
+void NoiseDifferenceFrameDecode(benchmark::State& state) {
+    static const std::vector<CodedPicture> pair = [] {
+        VideoEncoder encoder;
+        std::vector<CodedPicture> coded;
+        coded.push_back(GroupKeyFrame(encoder, NoisePicture(kWidth, kHeight, 1)));
+        coded.push_back(Coded(encoder.EncodeDifferenceFrame(NoisePicture(kWidth, kHeight, 2),
+                                                            DifferenceFrameOptions{})));
+        return coded;
+    }();
+    DecoderPlanes planes;
+    planes.DecodeAll(pair);
+    for (auto _ : state) {
+        if (planes.Decode(pair.back()) != 1) {
+            state.SkipWithError("the difference frame did not decode");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["payload_bytes"] = static_cast<double>(pair.back().payload.size());
+}
+BENCHMARK(NoiseDifferenceFrameDecode);
+
 // The same floor through the tile tables of every tile the decoder writes (all of them:
 // unchanged tiles are copied from the reference too).
 void TileScatterFloor(benchmark::State& state) {

@@ -42,6 +42,7 @@ uint8_t ApplyChange(uint8_t reference, int change) {
 int ChangeOf(uint8_t value) {
     return 2 * value - 256;
 }
+constexpr uint8_t kNoChange = 128;
 
 uint32_t GroupSize(uint32_t mode, bool fine) {
     switch (mode) {
@@ -281,6 +282,11 @@ struct VideoDecoder::State {
                     planes.reference[walk[position]] = value;
                     planes.output[walk[position]] = value;
                 }
+            } else if (value == kNoChange) {
+                // Unchanged tiles are all of this: a copy, without the clamp.
+                for (; position < end; ++position) {
+                    planes.output[walk[position]] = planes.reference[walk[position]];
+                }
             } else {
                 const int change = ChangeOf(value);
                 for (; position < end; ++position) {
@@ -329,7 +335,7 @@ struct VideoDecoder::State {
             for (uint32_t t = 0; t < layout->tiles; ++t) {
                 uint8_t* tileSymbolBuffer = tileSymbols[t].get();
                 if (modes[t] == kTileModeUnchanged) {
-                    tileSymbolBuffer[0] = 128;
+                    tileSymbolBuffer[0] = kNoChange;
                     tileSymbolBuffer[1] = 0;
                     tileSymbolCounts[t] = 2;
                     continue;
