@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "presentation/ConvertRowAvx2.h"
+#include "presentation/PictureConversionAvx2.h"
 
 namespace qv {
 namespace {
@@ -67,14 +67,20 @@ void AverageInto(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count
     }
 }
 
-void WidenRow(const uint8_t* in, uint8_t* out, int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
+void WidenRowScalar(const uint8_t* in, uint8_t* out, int32_t width, int32_t from) {
+    for (int32_t x = from; x < width; ++x) {
         const uint8_t* pixel = in + x * kBytesPerPixel;
         const uint8_t* next = x + 1 < width ? pixel + kBytesPerPixel : pixel;
-        std::memcpy(out, pixel, kBytesPerPixel);
-        AverageInto(pixel, next, out + kBytesPerPixel, kBytesPerPixel);
-        out += 2 * kBytesPerPixel;
+        uint8_t* to = out + 2 * x * kBytesPerPixel;
+        std::memcpy(to, pixel, kBytesPerPixel);
+        AverageInto(pixel, next, to + kBytesPerPixel, kBytesPerPixel);
     }
+}
+
+// The vector path widens all but the row's last few pixels where the processor has it.
+void WidenRow(const uint8_t* in, uint8_t* out, int32_t width) {
+    const int32_t done = CpuHasAvx2() ? WidenRowAvx2(in, out, width) : 0;
+    WidenRowScalar(in, out, width, done);
 }
 
 }  // namespace

@@ -148,6 +148,64 @@ TEST(PictureConversion, WidenInsertsRoundedDownAveragesAndRepeatsTheLastPixel) {
                                          10, 20, 31, 10,  20,  30,  11,  20,  30,  11,  20,  30}));
 }
 
+// Widen as written: each pixel, then its rounded-down average with the next (the last
+// pixel with itself).
+std::vector<uint8_t> FormulaWiden(const std::vector<uint8_t>& in, int width, int height) {
+    std::vector<uint8_t> out;
+    for (int row = 0; row < height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            const int next = x + 1 < width ? x + 1 : x;
+            for (int c = 0; c < 3; ++c) {
+                out.push_back(in[(row * width + x) * 3 + c]);
+            }
+            for (int c = 0; c < 3; ++c) {
+                out.push_back(static_cast<uint8_t>(
+                    (in[(row * width + x) * 3 + c] + in[(row * width + next) * 3 + c]) >> 1));
+            }
+        }
+    }
+    return out;
+}
+
+TEST(PictureConversion, WidenAndEnlargeMatchTheFormulaAtEveryWidth) {
+    // Widths on both sides of the 8-pixel vector blocks and the pixel they must leave.
+    std::vector<int> widths;
+    for (int w = 1; w <= 34; ++w) {
+        widths.push_back(w);
+    }
+    widths.push_back(640);
+    uint32_t noise = 12345;
+    for (const int width : widths) {
+        constexpr int kHeight = 3;
+        std::vector<uint8_t> in(static_cast<size_t>(width) * kHeight * 3);
+        for (uint8_t& byte : in) {
+            noise = noise * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(noise >> 16);
+        }
+        const std::vector<uint8_t> widened = FormulaWiden(in, width, kHeight);
+        std::vector<uint8_t> out(widened.size());
+        Widen(in.data(), out.data(), width, kHeight);
+        EXPECT_EQ(out, widened) << "width " << width;
+
+        const size_t wideRow = static_cast<size_t>(width) * 6;
+        std::vector<uint8_t> enlarged;
+        for (int row = 0; row < kHeight; ++row) {
+            const auto current = widened.begin() + static_cast<std::ptrdiff_t>(row * wideRow);
+            const auto next =
+                row + 1 < kHeight ? current + static_cast<std::ptrdiff_t>(wideRow) : current;
+            enlarged.insert(enlarged.end(), current,
+                            current + static_cast<std::ptrdiff_t>(wideRow));
+            for (size_t i = 0; i < wideRow; ++i) {
+                enlarged.push_back(static_cast<uint8_t>((current[i] + next[i]) >> 1));
+            }
+        }
+        std::vector<uint8_t> buffer(enlarged.size());
+        std::copy(in.begin(), in.end(), buffer.begin());
+        ASSERT_TRUE(Enlarge(buffer.data(), width, kHeight));
+        EXPECT_EQ(buffer, enlarged) << "width " << width;
+    }
+}
+
 TEST(PictureConversion, EnlargeDoublesRowsWithAveragesAndRepeatsTheLastRow) {
     std::vector<uint8_t> single(12, 0);
     single[0] = 9;

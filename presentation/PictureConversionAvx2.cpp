@@ -1,4 +1,4 @@
-#include "presentation/ConvertRowAvx2.h"
+#include "presentation/PictureConversionAvx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -116,6 +116,51 @@ __attribute__((target("avx2"))) void StorePixels(__m256i blue, __m256i green, __
     _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(chunk1, chunk2, 0x31));
 }
 
+// The byte masks that lay out output chunk j (bytes 16j to 16j+15) of 8 widened pixels
+// from the pixels (fromAverages false) or the averages (true) loaded at byte kWindow[j]:
+// output pixel g is input pixel g / 2 when g is even, its average with the next when odd.
+constexpr int kWindow[3] = {0, 6, 8};
+
+struct alignas(16) WidenMask {
+    int8_t bytes[16];
+};
+
+constexpr WidenMask WidenMaskFor(int chunk, bool fromAverages) {
+    WidenMask mask{};
+    for (int b = 0; b < 16; ++b) {
+        const int outputByte = 16 * chunk + b;
+        const int group = outputByte / 3;
+        const int source = 3 * (group / 2) + outputByte % 3 - kWindow[chunk];
+        mask.bytes[b] =
+            (group % 2 == 1) == fromAverages ? static_cast<int8_t>(source) : int8_t{-128};
+    }
+    return mask;
+}
+
+constexpr WidenMask kWidenMasks[3][2] = {
+    {WidenMaskFor(0, false), WidenMaskFor(0, true)},
+    {WidenMaskFor(1, false), WidenMaskFor(1, true)},
+    {WidenMaskFor(2, false), WidenMaskFor(2, true)},
+};
+
+__attribute__((target("avx2"))) __m128i Load16(const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// (a + b) >> 1 per byte: the rounding-up average less the bit it rounded up.
+__attribute__((target("avx2"))) __m128i AverageDown(__m128i a, __m128i b) {
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+
+__attribute__((target("avx2"))) __m128i WidenedChunk(const uint8_t* pixels, int chunk) {
+    const uint8_t* window = pixels + kWindow[chunk];
+    const __m128i here = Load16(window);
+    const __m128i averages = AverageDown(here, Load16(window + 3));
+    const __m128i* masks = reinterpret_cast<const __m128i*>(kWidenMasks[chunk]);
+    return _mm_or_si128(_mm_shuffle_epi8(here, _mm_load_si128(masks)),
+                        _mm_shuffle_epi8(averages, _mm_load_si128(masks + 1)));
+}
+
 }  // namespace
 
 bool CpuHasAvx2() {
@@ -140,6 +185,21 @@ __attribute__((target("avx2"))) int32_t ConvertRowAvx2(const uint8_t* y, const u
     return blocks * 32;
 }
 
+// A block of 8 pixels reads 16 bytes from byte 11 of the block, so up to a byte of pixel 8:
+// blocks run while a ninth pixel follows them.
+__attribute__((target("avx2"))) int32_t WidenRowAvx2(const uint8_t* in, uint8_t* out,
+                                                     int32_t width) {
+    int32_t done = 0;
+    for (; done + 9 <= width; done += 8) {
+        const uint8_t* pixels = in + 3 * done;
+        auto* to = reinterpret_cast<__m128i*>(out + 6 * done);
+        _mm_storeu_si128(to, WidenedChunk(pixels, 0));
+        _mm_storeu_si128(to + 1, WidenedChunk(pixels, 1));
+        _mm_storeu_si128(to + 2, WidenedChunk(pixels, 2));
+    }
+    return done;
+}
+
 }  // namespace qv
 
 #else
@@ -151,6 +211,10 @@ bool CpuHasAvx2() {
 }
 
 int32_t ConvertRowAvx2(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int32_t) {
+    return 0;
+}
+
+int32_t WidenRowAvx2(const uint8_t*, uint8_t*, int32_t) {
     return 0;
 }
 

@@ -13,4 +13,9 @@ bool CpuHasAvx2();
 int32_t ConvertRowAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
                        int32_t width);
 
+// Widens the leading pixels of a row of width pixels 8 at a time, exactly as the scalar
+// Widen does, and returns how many input pixels it widened: never the last one, whose
+// right neighbour is itself. Call only when CpuHasAvx2().
+int32_t WidenRowAvx2(const uint8_t* in, uint8_t* out, int32_t width);
+
 }  // namespace qv
