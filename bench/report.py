@@ -27,7 +27,9 @@ ROWS = [
      "plain scatter floor (load, store)", "ScatterFloor/plain", None),
     ("key-frame decode 640x480, noise", "KeyFrameDecode/noise",
      "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", None),
-    ("difference-frame decode 640x480", "DifferenceFrameDecode",
+    ("difference-frame decode 640x480, synthetic", "DifferenceFrameDecode",
+     "scatter floor over the tiles written", "TileScatterFloor", None),
+    ("difference-frame decode 640x480, noise", "NoiseDifferenceFrameDecode",
      "scatter floor over the tiles written", "TileScatterFloor", None),
     ("RecordingIndex::Build, 1,000,000 packets", "IndexBuild",
      "one sequential read of the file", "SequentialRead", 0.5),
@@ -63,8 +65,12 @@ def medians(paths):
     found = {}
     single = {}
     for path in paths:
-        with open(path, encoding="utf-8") as handle:
-            data = json.load(handle)
+        try:
+            with open(path, encoding="utf-8") as handle:
+                data = json.load(handle)
+        except (OSError, ValueError) as error:
+            print(f"{path}: skipped ({error})", file=sys.stderr)
+            continue
         for run in data.get("benchmarks", []):
             if run.get("error_occurred"):
                 continue

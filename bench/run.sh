@@ -23,8 +23,11 @@ fi
 results="$dir/results"
 rm -rf "$results"
 mkdir -p "$results"
-for program in "$dir"/bench/*Bench; do
-    name=$(basename "$program")
+# The programs of today's bench/*.cpp: an old binary left in the build folder is skipped.
+for source in bench/*.cpp; do
+    name=$(basename "$source" .cpp)
+    program="$dir/bench/$name"
+    [ -x "$program" ] || continue
     echo "running $name" >&2
     "$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
