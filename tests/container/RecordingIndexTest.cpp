@@ -46,15 +46,15 @@ TEST_F(RecordingIndexTest, IndexesOffsetsTimesAndVideoOrdinals) {
     writer.AddSetupPacket(WriterPacket().Video(0, std::vector<uint8_t>(7)));
     writer.AddVideoPacket(25, 21, std::vector<uint8_t>(50));  // nonzero first delta
     writer.AddAudioPacket(40, 0, std::vector<uint8_t>(10));
-    writer.AddPacket(WriterPacket());  // no sections, still a packet
+    writer.AddPacket(WriterPacket().Delta(7));  // no sections, still advances time
     writer.AddVideoPacket(15, kRelative | 42);
     writer.AddPacket(WriterPacket().Delta(5).Aux(std::vector<uint8_t>(3)).Video(0, {1, 2}));
     ASSERT_TRUE(Build(writer));
 
     const std::vector<WrittenPacket> written = writer.MainPackets();
     ASSERT_EQ(index.PacketCount(), written.size());
-    const uint32_t times[] = {0, 40, 40, 55, 60};
-    const uint32_t deltas[] = {0, 40, 0, 15, 5};
+    const uint32_t times[] = {0, 40, 47, 62, 67};
+    const uint32_t deltas[] = {0, 40, 7, 15, 5};
     for (uint32_t i = 0; i < index.PacketCount(); ++i) {
         const PacketEntry& entry = index.Packets()[i];
         EXPECT_EQ(entry.fileOffset, written[i].fileOffset) << i;
