@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]
 # -t       seconds per target (default 60); -j targets run at once (default: half the cores)
 # --seeds  first add the writer-made seeds to the committed corpora (tests/fuzz/corpus/)
-# --minimise  afterwards merge what the run found into the committed corpora, minimised
+# --minimise  instead of a run: merge what earlier runs found (finds up to 16 KB) into the
+#          committed corpora, minimised
 # New inputs go to out/fuzz/TARGET/corpus, crashes and logs to out/fuzz/TARGET/; the
 # committed corpora are only read unless --seeds or --minimise is given.
 set -euo pipefail
@@ -62,15 +63,28 @@ run_target() {
     echo "$status" >"$out/status"
 }
 
+# The committed corpus becomes the smallest set that keeps the coverage of what it held
+# and of the new finds of at most 16 KB (larger finds would bloat the repository).
 minimise_corpus() {
-    local target=$1 out=out/fuzz/$1 merged
+    local target=$1 out=out/fuzz/$1 merged candidates
+    mkdir -p "$out/corpus"
     merged=$(mktemp -d)
+    candidates=$(mktemp -d)
+    find "$out/corpus" -type f -size -16k -exec cp {} "$candidates/" \;
     "$build/tests/fuzz/$target" -merge=1 -timeout="$(timeout_of "$target")" -rss_limit_mb=2048 \
-        "$merged" tests/fuzz/corpus/"$target" "$out/corpus" >>"$out/log" 2>&1
-    rm -rf tests/fuzz/corpus/"$target"
+        "$merged" tests/fuzz/corpus/"$target" "$candidates" >>"$out/log" 2>&1
+    rm -rf tests/fuzz/corpus/"$target" "$candidates"
     mv "$merged" tests/fuzz/corpus/"$target"
     chmod 755 tests/fuzz/corpus/"$target"
 }
+
+if [ "$minimise" -eq 1 ]; then
+    for target in "${targets[@]}"; do
+        minimise_corpus "$target"
+        echo "fuzz: $target corpus: $(ls tests/fuzz/corpus/"$target" | wc -l) inputs"
+    done
+    exit 0
+fi
 
 for target in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
@@ -98,9 +112,4 @@ if [ ${#failed[@]} -gt 0 ]; then
         grep -v -E '^#[0-9]+' "out/fuzz/$target/log" | tail -40 >&2
     done
     exit 1
-fi
-if [ "$minimise" -eq 1 ]; then
-    for target in "${targets[@]}"; do
-        minimise_corpus "$target"
-    done
 fi

@@ -19,19 +19,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== build (thread): the engine, audio and window suites"
-tsan_suites=()
-for suite in engine audio ui; do
-    if compgen -G "tests/$suite/*.cpp" >/dev/null; then
-        tsan_suites+=("test_$suite")
-    fi
-done
-if [ ${#tsan_suites[@]} -gt 0 ]; then
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread \
-        >/dev/null
-    cmake --build build-tsan -j "$jobs" --target "${tsan_suites[@]}"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(engine|audio|ui)$'
-fi
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_engine test_audio test_ui
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(engine|audio|ui)$'
 
 echo "== fuzz: 30 seconds per target on its corpus"
 bash scripts/fuzz.sh -t 30 -j "$jobs"
