@@ -1,9 +1,13 @@
 #include "tools/WriteVideo.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "container/Resolution.h"
+#include "util/File.h"
+#include "writer/InputConversion.h"
 #include "writer/SyntheticSource.h"
 #include "writer/Y4mReader.h"
 
@@ -87,6 +91,40 @@ bool WriteFromY4m(const std::string& outPath, uint32_t companions, const VideoWr
     return true;
 }
 
+// Packed 8-bit RGB pictures of the recording's size, back to back, rows top first.
+bool WriteFromRgb(const std::string& outPath, uint32_t companions, const VideoWriteRequest& request,
+                  std::string& reason) {
+    File input;
+    if (!input.Open(request.rgbPath)) {
+        reason = request.rgbPath + ": cannot be opened";
+        return false;
+    }
+    const int32_t code = request.resolutionCode >= 0 ? request.resolutionCode : 0;
+    const uint32_t w = static_cast<uint32_t>(ResolutionOf(code).width);
+    const uint32_t h = static_cast<uint32_t>(ResolutionOf(code).height);
+    VideoStreamOptions stream = request.stream;
+    stream.frameIntervalMs = request.frameIntervalMs ? request.frameIntervalMs : 40;
+    std::vector<uint8_t> rgb(size_t{w} * h * 3);
+    bool cutShort = false;
+    const auto next = [&](YuvPicture& picture) {
+        const size_t got = std::fread(rgb.data(), 1, rgb.size(), input.Get());
+        cutShort = got != 0 && got != rgb.size();
+        if (got != rgb.size()) {
+            return false;
+        }
+        picture = PictureFromRgb(w, h, rgb);
+        return true;
+    };
+    if (!WriteRecording(outPath, companions, code, request.revision, stream, next, reason)) {
+        return false;
+    }
+    if (cutShort) {
+        reason = request.rgbPath + ": the last picture is cut short";
+        return false;
+    }
+    return true;
+}
+
 bool WriteSynthetic(const std::string& outPath, uint32_t companions,
                     const VideoWriteRequest& request, std::string& reason) {
     const int32_t code = request.resolutionCode >= 0 ? request.resolutionCode : 0;
@@ -133,6 +171,13 @@ bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std
     };
     if (take("--y4m")) {
         request.y4mPath = value;
+    }
+    if (take("--rgb")) {
+        request.rgbPath = value;
+    }
+    if (!request.y4mPath.empty() && !request.rgbPath.empty()) {
+        reason = "--y4m and --rgb cannot be combined";
+        return false;
     }
     if (take("--synthetic")) {
         request.syntheticSeconds = std::strtod(value.c_str(), nullptr);
@@ -189,8 +234,13 @@ bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std
 
 bool WriteVideoRecording(const std::string& outPath, uint32_t companions,
                          const VideoWriteRequest& request, std::string& reason) {
-    return request.y4mPath.empty() ? WriteSynthetic(outPath, companions, request, reason)
-                                   : WriteFromY4m(outPath, companions, request, reason);
+    if (!request.y4mPath.empty()) {
+        return WriteFromY4m(outPath, companions, request, reason);
+    }
+    if (!request.rgbPath.empty()) {
+        return WriteFromRgb(outPath, companions, request, reason);
+    }
+    return WriteSynthetic(outPath, companions, request, reason);
 }
 
 bool WriteDemoRecording(const std::string& outPath, uint32_t companions) {

@@ -8,10 +8,12 @@
 
 namespace qv::tool {
 
-// What `msdtool write video` makes: the pictures of a Y4M file or of the synthetic scene.
+// What `msdtool write video` makes: the pictures of a Y4M or raw RGB file, or of the
+// synthetic scene.
 struct VideoWriteRequest {
     bool anyOption = false;
     std::string y4mPath;
+    std::string rgbPath;  // packed RGB24 pictures of the resolution's size
     double syntheticSeconds = 2.0;
     int32_t resolutionCode = -1;   // -1: the Y4M file's size, else 640 x 480
     uint32_t frameIntervalMs = 0;  // 0: the Y4M file's rate, else 40
@@ -19,7 +21,7 @@ struct VideoWriteRequest {
     VideoStreamOptions stream;
 };
 
-// Takes --y4m, --synthetic, --resolution, --interval, --key-interval, --relative,
+// Takes --y4m, --rgb, --synthetic, --resolution, --interval, --key-interval, --relative,
 // --no-difference, --table-mode, --fine, --tolerance, --security-code, --setup and
 // --revision; false with a reason on a bad value.
 bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std::string& reason);

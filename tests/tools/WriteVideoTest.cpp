@@ -85,6 +85,29 @@ TEST_F(WriteVideoTest, Y4mPicturesBecomeLosslessKeyFramesInTheRecordersFormat) {
     }
 }
 
+TEST_F(WriteVideoTest, RawRgbPicturesAreConvertedToTheRecordersFormat) {
+    const std::string rgb = dir.File("in.rgb");
+    {
+        std::ofstream out(rgb, std::ios::binary);
+        for (int i = 0; i < 2 * 80 * 60; ++i) {
+            out.put(static_cast<char>(255)).put(0).put(0);
+        }
+    }
+    ASSERT_EQ(Run("write video " + rec + " --rgb " + rgb + " --resolution 3").status, 0);
+    const auto payloads = test::ReadVideoPayloads(rec);
+    ASSERT_EQ(payloads.size(), 2u);
+    test::DecoderHarness harness(3);
+    ASSERT_EQ(harness.Decode(payloads[0].payload, payloads[0].videoAttributes), 1);
+    EXPECT_EQ(harness.Shown().y, std::vector<uint8_t>(4800, 82));
+    EXPECT_EQ(harness.Shown().u, std::vector<uint8_t>(1200, 240));
+    EXPECT_EQ(harness.Shown().v, std::vector<uint8_t>(1200, 91));
+
+    std::ofstream(rgb, std::ios::app) << "xyz";
+    const auto cut = Run("write video " + rec + " --rgb " + rgb + " --resolution 3");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
+}
+
 TEST_F(WriteVideoTest, TheY4mRateSetsThePacketDelays) {
     const std::string y4m = WriteY4m(dir.File("in.y4m"), "420", 3, "F30000:1001");
     ASSERT_EQ(Run("write video " + rec + " --y4m " + y4m).status, 0);
@@ -135,6 +158,7 @@ TEST_F(WriteVideoTest, RefusesBadOptionsAndInput) {
         {"--synthetic 0", 2, "--synthetic"},
         {"--key-interval 0", 2, "--key-interval"},
         {"--revision 3", 2, "--revision"},
+        {"--y4m " + y4m + " --rgb " + y4m, 2, "cannot be combined"},
         {"--y4m " + y4m + " --resolution 1", 1, "not of the recording's size"},
         {"--y4m " + dir.File("missing.y4m"), 1, "cannot be opened"},
         {"--y4m " + dir.File("mono.y4m"), 1, "chroma mono"},
