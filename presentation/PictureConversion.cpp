@@ -67,20 +67,54 @@ void AverageInto(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count
     }
 }
 
-void WidenRowScalar(const uint8_t* in, uint8_t* out, int32_t width, int32_t from) {
+void WidenRowScalar(const uint8_t* in, uint8_t* out, int32_t width, int32_t from,
+                    int32_t sampleBytes) {
     for (int32_t x = from; x < width; ++x) {
-        const uint8_t* pixel = in + x * kBytesPerPixel;
-        const uint8_t* next = x + 1 < width ? pixel + kBytesPerPixel : pixel;
-        uint8_t* to = out + 2 * x * kBytesPerPixel;
-        std::memcpy(to, pixel, kBytesPerPixel);
-        AverageInto(pixel, next, to + kBytesPerPixel, kBytesPerPixel);
+        const uint8_t* sample = in + x * sampleBytes;
+        const uint8_t* next = x + 1 < width ? sample + sampleBytes : sample;
+        uint8_t* to = out + 2 * x * sampleBytes;
+        std::memcpy(to, sample, static_cast<size_t>(sampleBytes));
+        AverageInto(sample, next, to + sampleBytes, sampleBytes);
     }
 }
 
-// The vector path widens all but the row's last few pixels where the processor has it.
-void WidenRow(const uint8_t* in, uint8_t* out, int32_t width) {
-    const int32_t done = CpuHasAvx2() ? WidenRowAvx2(in, out, width) : 0;
-    WidenRowScalar(in, out, width, done);
+// The vector path widens all but the row's last few pixels where the processor has it;
+// rows of single-byte samples take the scalar path.
+void WidenRow(const uint8_t* in, uint8_t* out, int32_t width, int32_t sampleBytes) {
+    const int32_t done =
+        sampleBytes == kBytesPerPixel && CpuHasAvx2() ? WidenRowAvx2(in, out, width) : 0;
+    WidenRowScalar(in, out, width, done, sampleBytes);
+}
+
+void WidenRows(const uint8_t* in, uint8_t* out, int32_t width, int32_t height,
+               int32_t sampleBytes) {
+    const int32_t inRowBytes = width * sampleBytes;
+    for (int32_t row = 0; row < height; ++row) {
+        WidenRow(in + row * inRowBytes, out + row * 2 * inRowBytes, width, sampleBytes);
+    }
+}
+
+bool EnlargeRows(uint8_t* buffer, int32_t width, int32_t height, int32_t sampleBytes) {
+    const size_t wideRowBytes = static_cast<size_t>(width) * 2 * static_cast<size_t>(sampleBytes);
+    std::unique_ptr<uint8_t[]> widened(new (std::nothrow)
+                                           uint8_t[wideRowBytes * static_cast<size_t>(height)]);
+    if (!widened) {
+        return false;
+    }
+    WidenRows(buffer, widened.get(), width, height, sampleBytes);
+    for (int32_t row = 0; row + 1 < height; ++row) {
+        const uint8_t* current = widened.get() + row * wideRowBytes;
+        uint8_t* even = buffer + 2 * row * wideRowBytes;
+        std::memcpy(even, current, wideRowBytes);
+        AverageInto(current, current + wideRowBytes, even + wideRowBytes,
+                    static_cast<int32_t>(wideRowBytes));
+    }
+    if (height >= 1) {
+        const uint8_t* last = widened.get() + (height - 1) * wideRowBytes;
+        std::memcpy(buffer + (2 * height - 2) * wideRowBytes, last, wideRowBytes);
+        std::memcpy(buffer + (2 * height - 1) * wideRowBytes, last, wideRowBytes);
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,33 +130,31 @@ void ConvertTopDown(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_
 }
 
 void Widen(const uint8_t* in, uint8_t* out, int32_t width, int32_t height) {
-    const int32_t inRowBytes = width * kBytesPerPixel;
-    for (int32_t row = 0; row < height; ++row) {
-        WidenRow(in + row * inRowBytes, out + row * 2 * inRowBytes, width);
-    }
+    WidenRows(in, out, width, height, kBytesPerPixel);
 }
 
 bool Enlarge(uint8_t* buffer, int32_t width, int32_t height) {
-    const size_t wideRowBytes = static_cast<size_t>(width) * 2 * kBytesPerPixel;
-    std::unique_ptr<uint8_t[]> widened(new (std::nothrow)
-                                           uint8_t[wideRowBytes * static_cast<size_t>(height)]);
-    if (!widened) {
-        return false;
+    return EnlargeRows(buffer, width, height, kBytesPerPixel);
+}
+
+DrawnSize DrawnSizeOf(int32_t width, int32_t height, int32_t halfSize) {
+    DrawnSize size{width, height, 3 * width != 4 * height, halfSize != 0};
+    if (size.widen) {
+        size.width *= 2;
     }
-    Widen(buffer, widened.get(), width, height);
-    for (int32_t row = 0; row + 1 < height; ++row) {
-        const uint8_t* current = widened.get() + row * wideRowBytes;
-        uint8_t* even = buffer + 2 * row * wideRowBytes;
-        std::memcpy(even, current, wideRowBytes);
-        AverageInto(current, current + wideRowBytes, even + wideRowBytes,
-                    static_cast<int32_t>(wideRowBytes));
+    if (size.enlarge) {
+        size.width *= 2;
+        size.height *= 2;
     }
-    if (height >= 1) {
-        const uint8_t* last = widened.get() + (height - 1) * wideRowBytes;
-        std::memcpy(buffer + (2 * height - 2) * wideRowBytes, last, wideRowBytes);
-        std::memcpy(buffer + (2 * height - 1) * wideRowBytes, last, wideRowBytes);
-    }
-    return true;
+    return size;
+}
+
+void WidenPlane(const uint8_t* in, uint8_t* out, int32_t width, int32_t height) {
+    WidenRows(in, out, width, height, 1);
+}
+
+bool EnlargePlane(uint8_t* plane, int32_t width, int32_t height) {
+    return EnlargeRows(plane, width, height, 1);
 }
 
 }  // namespace qv

@@ -20,4 +20,18 @@ void Widen(const uint8_t* in, uint8_t* out, int32_t width, int32_t height);
 // 2W x 2H. Fails, leaving the buffer as it was, only when its working memory cannot be had.
 bool Enlarge(uint8_t* buffer, int32_t width, int32_t height);
 
+// The same two steps on one plane of 1-byte samples, with the same averaging.
+void WidenPlane(const uint8_t* in, uint8_t* out, int32_t width, int32_t height);
+bool EnlargePlane(uint8_t* plane, int32_t width, int32_t height);
+
+// The size a picture is drawn at before stretching: widened to 2W when not 4:3, then
+// doubled in both directions when coded at half the recording's size.
+struct DrawnSize {
+    int32_t width;
+    int32_t height;
+    bool widen;
+    bool enlarge;
+};
+DrawnSize DrawnSizeOf(int32_t width, int32_t height, int32_t halfSize);
+
 }  // namespace qv

@@ -7,19 +7,11 @@
 #include "platform/WavFileWriter.h"
 #include "tools/AudioOutput.h"
 #include "tools/Command.h"
+#include "tools/Options.h"
 #include "util/Md5.h"
 #include "video/SecurityCode.h"
 
 namespace qv::tool {
-
-bool ParseCodeValue(const std::string& digits, int32_t& codeValue) {
-    if (digits.empty() || digits.size() > kSecurityCodeDigits ||
-        digits.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    codeValue = DeriveCodeValues(digits).codeValue;
-    return true;
-}
 
 namespace {
 
@@ -86,17 +78,6 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     return writer.Close() && decoded && written;
 }
 
-bool TakeCodeOption(const Command& command, Arguments& arguments, int32_t& codeValue,
-                    int& exitStatus) {
-    std::string code;
-    codeValue = 0;
-    if (arguments.TakeOption("--code", code) && !ParseCodeValue(code, codeValue)) {
-        exitStatus = UsageError(command, "--code takes up to 8 digits");
-        return false;
-    }
-    return true;
-}
-
 int WriteRecordingWavFor(const Command& command, const std::string& recording, int32_t codeValue,
                          const std::string& out) {
     std::string note;
@@ -116,9 +97,9 @@ int RunAudio(const Command& command, Arguments& arguments) {
     std::string out;
     const bool toWav = arguments.TakeOption("-o", out);
     int status = kExitOk;
-    int32_t codeValue = 0;
+    SecurityCode code;
     std::vector<std::string> operands;
-    if (!TakeCodeOption(command, arguments, codeValue, status) ||
+    if (!TakeCodeOption(command, arguments, code, status) ||
         !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
@@ -126,10 +107,10 @@ int RunAudio(const Command& command, Arguments& arguments) {
         return UsageError(command, "give exactly one of --digest and -o OUT.wav");
     }
     if (toWav) {
-        return WriteRecordingWavFor(command, operands[0], codeValue, out);
+        return WriteRecordingWavFor(command, operands[0], code.codeValue, out);
     }
     const bool decoded =
-        DecodeRecordingAudio(operands[0], codeValue, [](const DecodedAudioSection& section) {
+        DecodeRecordingAudio(operands[0], code.codeValue, [](const DecodedAudioSection& section) {
             const size_t samples = section.pcm.size() / (section.bitsPerSample / 8);
             std::printf("%u %u %u %u %zu %s\n", section.packetIndex, section.timeMs,
                         section.sampleRate, section.bitsPerSample, samples,

@@ -1,51 +1,165 @@
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/AudioOutput.h"
 #include "tools/Command.h"
+#include "tools/ImageFiles.h"
+#include "tools/Options.h"
+#include "tools/PictureRun.h"
+#include "tools/Y4mExport.h"
 
 namespace qv::tool {
 namespace {
+
+struct ExportRequest {
+    std::string recording;
+    std::string out;
+    SecurityCode code;
+    uint32_t startMs = 0;
+    uint32_t endMs = UINT32_MAX;
+    bool bounded = false;  // --start or --end was given
+    ImageFormat format = ImageFormat::kPpm;
+};
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+int ExportWav(const Command& command, const ExportRequest& request) {
+    if (request.bounded) {
+        return UsageError(command, "--start and --end are for pictures");
+    }
+    return WriteRecordingWavFor(command, request.recording, request.code.codeValue, request.out);
+}
+
+int ExportY4m(const Command& command, const ExportRequest& request) {
+    int status = kExitOk;
+    PictureRun run(command, request.recording, request.code);
+    if (!run.Open(status)) {
+        return status;
+    }
+    const Player& player = run.OpenedPlayer();
+    uint32_t numerator = 0;
+    uint32_t denominator = 0;
+    NominalFrameRate(player.Header().videoPacketCount, player.Header().durationMs, numerator,
+                     denominator);
+    Y4mWriter writer;
+    if (!writer.Open(request.out, player.Width(), player.Height(), numerator, denominator)) {
+        return Fail(command, request.out + ": cannot be written");
+    }
+    const PictureRun::End end = run.Run(
+        request.startMs, request.endMs,
+        [&](uint32_t, const FrameSlot& slot) { return writer.WriteFrame(slot); }, status);
+    if (!writer.Close() || end == PictureRun::End::kVisitorStopped) {
+        return Fail(command, request.out + ": cannot be written");
+    }
+    if (writer.FittedPictures() > 0) {
+        std::fprintf(stderr,
+                     "msdtool %s: %u pictures of another drawn size were cut or filled to %dx%d\n",
+                     command.name, writer.FittedPictures(), player.Width(), player.Height());
+    }
+    return end == PictureRun::End::kFinished ? kExitOk : status;
+}
+
+int ExportImages(const Command& command, const ExportRequest& request) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.out, error)) {
+        return Fail(command, request.out + ": not a folder");
+    }
+    int status = kExitOk;
+    PictureRun run(command, request.recording, request.code);
+    ImageWriter writer(request.out, request.format);
+    if (!run.Open(status)) {
+        return status;
+    }
+    if (!writer.Allocate()) {
+        return Fail(command, "out of memory");
+    }
+    const PictureRun::End end = run.Run(
+        request.startMs, request.endMs,
+        [&](uint32_t packetIndex, const FrameSlot& slot) {
+            return slot.noPicture != 0 || writer.Write(packetIndex, slot);
+        },
+        status);
+    if (end == PictureRun::End::kVisitorStopped) {
+        return Fail(command, request.out + ": the pictures cannot be written");
+    }
+    return end == PictureRun::End::kFinished ? kExitOk : status;
+}
+
 // One output kind of `msdtool export`, chosen by the file extension.
 struct Exporter {
     const char* extension;
-    int (*write)(const Command& command, const std::string& recording, int32_t codeValue,
-                 const std::string& out);
+    int (*write)(const Command& command, const ExportRequest& request);
 };
 
 const Exporter kExporters[] = {
-    {".wav", WriteRecordingWavFor},
+    {".wav", ExportWav},
+    {".y4m", ExportY4m},
 };
 
 int RunExport(const Command& command, Arguments& arguments) {
     int status = kExitOk;
-    int32_t codeValue = 0;
+    ExportRequest request;
+    const bool images = arguments.TakeFlag("--images");
+    std::string formatName;
+    const bool haveFormat = arguments.TakeOption("--format", formatName);
+    bool haveStart = false;
+    bool haveEnd = false;
     std::vector<std::string> operands;
-    if (!TakeCodeOption(command, arguments, codeValue, status) ||
+    if (!TakeCodeOption(command, arguments, request.code, status) ||
+        !TakeTimeOption(command, arguments, "--start", request.startMs, haveStart, status) ||
+        !TakeTimeOption(command, arguments, "--end", request.endMs, haveEnd, status) ||
         !TakeOperandsOrFail(command, arguments, 2, operands, status)) {
         return status;
     }
+    request.recording = operands[0];
+    request.out = operands[1];
+    request.bounded = haveStart || haveEnd;
+    if (haveFormat && !images) {
+        return UsageError(command, "--format is for --images");
+    }
+    if (haveFormat && !ParseImageFormat(formatName, request.format)) {
+        return UsageError(command, "--format takes png, jpg or ppm");
+    }
+    if (haveStart && haveEnd && request.endMs < request.startMs) {
+        return UsageError(command, "--end lies before --start");
+    }
+    if (images) {
+        return ExportImages(command, request);
+    }
     for (const Exporter& exporter : kExporters) {
-        if (EndsWith(operands[1], exporter.extension)) {
-            return exporter.write(command, operands[0], codeValue, operands[1]);
+        if (EndsWith(request.out, exporter.extension)) {
+            return exporter.write(command, request);
         }
     }
-    return UsageError(command, "OUT must name a .wav file");
+    return UsageError(command, "OUT must name a .y4m or .wav file, or a folder with --images");
 }
 
 }  // namespace
 
 const Command kExportCommand = {
     "export",
-    "REC OUT.wav [--code DIGITS]",
-    "Export the sound of an audio recording, as msdtool audio -o does.",
-    "  --code   the security code that unscrambles protected GSM sound\n\n"
+    "REC OUT.y4m [--code DIGITS] [--start MS] [--end MS] | REC OUT.wav [--code DIGITS] | "
+    "REC DIR --images [--format png|jpg|ppm] [--code DIGITS] [--start MS] [--end MS]",
+    "Export the pictures or the sound of a recording to standard formats.",
+    "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
+    "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"
+    "            pictures are widened and enlarged as the window draws them, a packet\n"
+    "            without a picture repeats the previous one (black before the first).\n"
+    "            OUT.y4m.timestamps holds one time in ms per frame (\"# timestamp format\n"
+    "            v2\", as mkvmerge --timestamps reads it) to keep the recorded pace.\n"
+    "  OUT.wav   the sound of an audio recording, as msdtool audio -o does\n"
+    "  --images  every shown picture into the folder DIR as drawn before stretching, named\n"
+    "            <packetIndex>_<timeMs>.<format>\n"
+    "  --format  png, jpg (quality 100) or ppm (the default)\n"
+    "  --code    the security code of a protected recording\n"
+    "  --start   begin the run at this time in ms (default 0)\n"
+    "  --end     leave out the packets later than this time in ms\n\n"
+    "A progress bar goes to stderr when it is a terminal.\n"
     "Exit status 0; 1 when the recording cannot be read or OUT written; 2 on a usage error.\n",
     RunExport,
 };

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/AudioOutput.h"
+#include "tools/Options.h"
 
 namespace qv::tool {
 

@@ -1,15 +1,7 @@
 #include "ui/JpegFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csetjmp>
-#include <cstdio>
-
+#include "presentation/JpegWriter.h"
 #include "ui/Prompt.h"
-
-// libjpeg's header needs size_t and FILE declared before it.
-#include <jpeglib.h>
 
 namespace qv {
 
@@ -17,85 +9,13 @@ namespace {
 
 constexpr const char* kFatalErrorCaption = "JPEG Fatal Error";
 
-struct ErrorManager {
-    jpeg_error_mgr standard;  // first, so libjpeg's pointer is also ours
-    std::jmp_buf recovery;
-    Prompt* prompt;
-};
-
-void ShowFatalError(j_common_ptr compressor) {
-    auto* manager = reinterpret_cast<ErrorManager*>(compressor->err);
-    char text[JMSG_LENGTH_MAX] = {};
-    (*compressor->err->format_message)(compressor, text);
-    if (manager->prompt != nullptr) {
-        Prompt::Message message;
-        message.text = text;
-        message.caption = kFatalErrorCaption;
-        message.icon = Prompt::Icon::Error;
-        message.ownedByDialog = false;
-        manager->prompt->ShowMessage(message);
-    }
-}
-
-// Replaces libjpeg's exit(): shows the message, then abandons the write at the recovery
-// point. Nothing with a destructor lives between here and there.
-[[noreturn]] void FatalErrorExit(j_common_ptr compressor) {
-    ShowFatalError(compressor);
-    std::longjmp(reinterpret_cast<ErrorManager*>(compressor->err)->recovery, 1);
-}
-
-// The file for writing, created or truncated; an existing still of that name is replaced.
-std::FILE* OpenForWriting(const char* path) {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        ::close(fd);
-    }
-    return file;
-}
-
-// Kept free of objects with destructors: the fatal-error handler jumps back into it.
-int Compress(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
-             int32_t quality, Prompt* prompt) {
-    jpeg_compress_struct compressor = {};
-    ErrorManager errors = {};
-    errors.prompt = prompt;
-    compressor.err = jpeg_std_error(&errors.standard);
-    errors.standard.error_exit = FatalErrorExit;
-    std::FILE* volatile output = nullptr;
-    if (setjmp(errors.recovery) != 0) {
-        jpeg_destroy_compress(&compressor);
-        if (output != nullptr) {
-            std::fclose(output);
-        }
-        return 0;
-    }
-    jpeg_create_compress(&compressor);
-    output = OpenForWriting(path);
-    if (output == nullptr) {
-        jpeg_destroy_compress(&compressor);
-        return 0;
-    }
-    jpeg_stdio_dest(&compressor, output);
-    compressor.image_width = static_cast<JDIMENSION>(width);
-    compressor.image_height = static_cast<JDIMENSION>(height);
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, quality, TRUE);
-    jpeg_start_compress(&compressor, TRUE);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + compressor.next_scanline * rowBytes);
-        jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    const bool closed = std::fclose(output) == 0;
-    jpeg_destroy_compress(&compressor);
-    return closed ? 1 : 0;
+void ShowFatalError(const char* text, void* context) {
+    Prompt::Message message;
+    message.text = text;
+    message.caption = kFatalErrorCaption;
+    message.icon = Prompt::Icon::Error;
+    message.ownedByDialog = false;
+    static_cast<Prompt*>(context)->ShowMessage(message);
 }
 
 }  // namespace
@@ -116,10 +36,8 @@ int JpegFile::SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {
 
 int JpegFile::WriteJpeg(const std::string& path, const uint8_t* pixels, int32_t width,
                         int32_t height, int32_t quality) const {
-    if (pixels == nullptr || width <= 0 || height <= 0) {
-        return 0;
-    }
-    return Compress(path.c_str(), pixels, width, height, quality, prompt);
+    return WriteJpegFile(path, pixels, width, height, quality,
+                         prompt != nullptr ? ShowFatalError : nullptr, prompt);
 }
 
 }  // namespace qv

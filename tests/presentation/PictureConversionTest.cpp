@@ -247,5 +247,39 @@ TEST(PictureConversion, EnlargeAveragesBothWays) {
     }
 }
 
+// The plane forms average exactly as the pixel forms do, one byte per sample.
+TEST(PictureConversion, PlanesAreWidenedAndEnlargedLikePixels) {
+    const std::vector<uint8_t> row{0, 255, 7};
+    std::vector<uint8_t> wide(6);
+    WidenPlane(row.data(), wide.data(), 3, 1);
+    EXPECT_EQ(wide, (std::vector<uint8_t>{0, 127, 255, 131, 7, 7}));
+
+    std::vector<uint8_t> plane(16, 0);
+    const uint8_t samples[] = {0, 100, 200, 40};
+    std::copy(std::begin(samples), std::end(samples), plane.begin());
+    ASSERT_TRUE(EnlargePlane(plane.data(), 2, 2));
+    EXPECT_EQ(plane, (std::vector<uint8_t>{0, 50, 100, 100, 100, 85, 70, 70, 200, 120, 40, 40, 200,
+                                           120, 40, 40}));
+}
+
+TEST(PictureConversion, DrawnSizeWidensWhatIsNot4By3AndDoublesHalfSize) {
+    struct Case {
+        int32_t width, height, halfSize;
+        DrawnSize drawn;
+    } cases[] = {
+        {640, 480, 0, {640, 480, false, false}},
+        {320, 240, 1, {640, 480, false, true}},
+        {320, 480, 0, {640, 480, true, false}},
+        {360, 240, 1, {1440, 480, true, true}},
+    };
+    for (const Case& c : cases) {
+        const DrawnSize drawn = DrawnSizeOf(c.width, c.height, c.halfSize);
+        EXPECT_EQ(drawn.width, c.drawn.width) << c.width << "x" << c.height;
+        EXPECT_EQ(drawn.height, c.drawn.height) << c.width << "x" << c.height;
+        EXPECT_EQ(drawn.widen, c.drawn.widen) << c.width << "x" << c.height;
+        EXPECT_EQ(drawn.enlarge, c.drawn.enlarge) << c.width << "x" << c.height;
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/RecordingScript.h"
+#include "support/RunMsdtool.h"
+#include "support/TempDir.h"
+#include "util/Md5.h"
+#include "video/SecurityCode.h"
+
+namespace qv {
+namespace {
+
+using test::Indexing;
+using test::RecordingScript;
+using test::Slurp;
+
+struct Y4m {
+    std::string header;
+    std::vector<std::string> frames;
+};
+
+// The header line and the frame payloads; an empty header when the stream is malformed.
+Y4m ReadY4m(const std::string& bytes, size_t frameBytes) {
+    Y4m y4m;
+    size_t at = bytes.find('\n');
+    if (at == std::string::npos) {
+        return y4m;
+    }
+    const std::string header = bytes.substr(0, at);
+    for (++at; at < bytes.size(); at += 6 + frameBytes) {
+        if (bytes.compare(at, 6, "FRAME\n") != 0 || bytes.size() - at - 6 < frameBytes) {
+            return y4m;
+        }
+        y4m.frames.push_back(bytes.substr(at + 6, frameBytes));
+    }
+    y4m.header = header;
+    return y4m;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string Md5Of(const std::string& bytes, size_t offset, size_t size) {
+    return Md5Hex({reinterpret_cast<const uint8_t*>(bytes.data()) + offset, size});
+}
+
+// Every second sample of every second row: undoes a two-fold enlargement.
+std::string Decimated(const std::string& plane, size_t width, size_t height) {
+    std::string out;
+    for (size_t y = 0; y < height; y += 2) {
+        for (size_t x = 0; x < width; x += 2) {
+            out.push_back(plane[y * width + x]);
+        }
+    }
+    return out;
+}
+
+// A 160 x 120 recording: a setup key frame, a relative picture, difference frames, an
+// audio-only packet, a half-size key frame.
+RecordingScript ExportScript() {
+    RecordingScript script(2);
+    script.SetupKey(21);
+    script.Relative(42).Difference().AudioOnly().Difference();
+    script.Key(21, /*halfSize=*/true).Key(21).Difference();
+    return script;
+}
+
+constexpr size_t kWidth = 160, kHeight = 120;
+constexpr size_t kLuma = kWidth * kHeight, kChroma = kLuma / 4, kFrame = kLuma + 2 * kChroma;
+
+class ExportCommand : public ::testing::Test {
+  protected:
+    test::MsdtoolResult Run(const std::string& arguments) {
+        return test::RunMsdtool(dir, "export " + arguments);
+    }
+
+    // Checks out.y4m against the digest lines of the pictures it should hold: the planes
+    // of a shown full-size picture are Y, V, U as decoded; a half-size one enlarged; a
+    // packet without a picture repeats the frame before (black at the start).
+    void ExpectFramesMatch(const std::string& y4mPath, const std::vector<std::string>& lines) {
+        const Y4m y4m = ReadY4m(Slurp(y4mPath), kFrame);
+        ASSERT_FALSE(y4m.header.empty());
+        EXPECT_EQ(y4m.header.substr(0, 20), "YUV4MPEG2 W160 H120 ");
+        EXPECT_NE(y4m.header.find(" C411"), std::string::npos);
+        ASSERT_EQ(y4m.frames.size(), lines.size());
+        std::string timestamps = "# timestamp format v2\n";
+        std::string previous = std::string(kLuma, '\x10') + std::string(2 * kChroma, '\x80');
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<std::string> words = Words(lines[i]);
+            timestamps += words[1] + "\n";
+            const std::string& frame = y4m.frames[i];
+            if (words[4] == "0") {
+                EXPECT_EQ(frame, previous) << lines[i];
+            } else if (words[3] == "1") {
+                EXPECT_EQ(Md5Hex({reinterpret_cast<const uint8_t*>(
+                                      Decimated(frame.substr(0, kLuma), kWidth, kHeight).data()),
+                                  kLuma / 4}),
+                          words[5])
+                    << lines[i];
+                EXPECT_EQ(
+                    Md5Hex(
+                        {reinterpret_cast<const uint8_t*>(
+                             Decimated(frame.substr(kLuma + kChroma), kWidth / 4, kHeight).data()),
+                         kChroma / 4}),
+                    words[6])
+                    << lines[i];
+            } else {
+                EXPECT_EQ(Md5Of(frame, 0, kLuma), words[5]) << lines[i];
+                EXPECT_EQ(Md5Of(frame, kLuma + kChroma, kChroma), words[6]) << lines[i];
+                EXPECT_EQ(Md5Of(frame, kLuma, kChroma), words[7]) << lines[i];
+            }
+            previous = frame;
+        }
+        EXPECT_EQ(Slurp(y4mPath + ".timestamps"), timestamps);
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ExportCommand, Y4mHoldsEveryPresentedPictureInEveryIndexMode) {
+    const RecordingScript script = ExportScript();
+    for (const Indexing indexing :
+         {Indexing::kScanned, Indexing::kRevision1, Indexing::kRevision2}) {
+        test::TempDir fresh;
+        const std::string rec = fresh.File("rec.msd"), out = fresh.File("out.y4m");
+        ASSERT_TRUE(script.Write(rec, indexing));
+        const test::MsdtoolResult result = Run(rec + " " + out);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ExpectFramesMatch(out, script.ExpectedLines());
+    }
+}
+
+TEST_F(ExportCommand, StartAndEndBoundTheRun) {
+    const RecordingScript script = ExportScript();
+    const std::string rec = dir.File("rec.msd"), out = dir.File("part.y4m");
+    ASSERT_TRUE(script.Write(rec, Indexing::kRevision2));
+    const std::vector<uint32_t>& times = script.PacketTimes();
+    // Packets 2 (audio only) to 5: the run shows from packet 3 on.
+    const test::MsdtoolResult result =
+        Run(rec + " " + out + " --start " + std::to_string(times[2]) + " --end " +
+            std::to_string(times[5]));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string>& all = script.ExpectedLines();
+    ExpectFramesMatch(out, std::vector<std::string>(all.begin() + 2, all.begin() + 5));
+}
+
+TEST_F(ExportCommand, AProtectedRecordingShowsOnlyUnderItsCode) {
+    RecordingScript script(2);
+    script.Protect(DeriveCodeValues("20261218")).Key(21).Relative(42).Difference();
+    const std::string rec = dir.File("protected.msd"), out = dir.File("out.y4m");
+    ASSERT_TRUE(script.Write(rec, Indexing::kRevision1));
+    ASSERT_EQ(Run(rec + " " + out + " --code 20261218").status, 0);
+    ExpectFramesMatch(out, script.ExpectedLines());
+
+    ASSERT_EQ(Run(rec + " " + out).status, 0);
+    std::vector<std::string> unshown;
+    for (const std::string& line : script.ExpectedLines()) {
+        const std::vector<std::string> words = Words(line);
+        unshown.push_back(words[0] + " " + words[1] + " 0x0 0 0 - - -\n");
+    }
+    ExpectFramesMatch(out, unshown);
+}
+
+TEST_F(ExportCommand, FfmpegReadsConvertsAndGivesTheFramesBack) {
+    ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+        << "ffmpeg is installed by scripts/setup.sh";
+    const RecordingScript script = ExportScript();
+    const std::string rec = dir.File("rec.msd"), out = dir.File("out.y4m");
+    const std::string mkv = dir.File("out.mkv"), back = dir.File("back.yuv");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    ASSERT_EQ(Run(rec + " " + out).status, 0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i " + out + " -c:v ffv1 " + mkv).c_str()), 0);
+    const std::string count = dir.File("count");
+    ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                           "stream=nb_read_frames,pix_fmt -of default=nw=1 " +
+                           mkv + " >" + count)
+                              .c_str()),
+              0);
+    EXPECT_EQ(Slurp(count), "pix_fmt=yuv411p\nnb_read_frames=" +
+                                std::to_string(script.ExpectedLines().size()) + "\n");
+    ASSERT_EQ(
+        std::system(
+            ("ffmpeg -v error -y -i " + mkv + " -f rawvideo -pix_fmt yuv411p " + back).c_str()),
+        0);
+    const Y4m ours = ReadY4m(Slurp(out), kFrame);
+    const std::string theirs = Slurp(back);
+    ASSERT_EQ(theirs.size(), ours.frames.size() * kFrame);
+    for (size_t i = 0; i < ours.frames.size(); ++i) {
+        EXPECT_EQ(theirs.compare(i * kFrame, kFrame, ours.frames[i]), 0) << "frame " << i;
+    }
+}
+
+TEST_F(ExportCommand, ImagesInEachFormatAreTheSamePixels) {
+    const RecordingScript script = ExportScript();
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    size_t shown = 0;
+    for (const std::string& line : script.ExpectedLines()) {
+        shown += Words(line)[4] == "1" ? 1 : 0;
+    }
+    const std::string picture = "000005_0000000200";  // the half-size key frame, enlarged
+    for (const char* format : {"ppm", "png", "jpg"}) {
+        const std::filesystem::path folder = dir / format;
+        std::filesystem::create_directory(folder);
+        const test::MsdtoolResult result =
+            Run(rec + " " + folder.string() + " --images --format " + format);
+        ASSERT_EQ(result.status, 0) << result.err;
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+            ++files;
+        }
+        EXPECT_EQ(files, shown) << format;
+        const std::string decoded = dir.File(std::string(format) + ".rgb");
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i " + (folder / picture).string() + "." +
+                               format + " -f rawvideo -pix_fmt rgb24 " + decoded)
+                                  .c_str()),
+                  0)
+            << format;
+        const std::string pixels = Slurp(decoded);
+        ASSERT_EQ(pixels.size(), kLuma * 3) << format;
+        const std::string ppm = Slurp((dir / "ppm" / (picture + ".ppm")).string());
+        if (std::string(format) != "jpg") {
+            EXPECT_EQ(ppm.substr(ppm.size() - kLuma * 3), pixels) << format;
+        }
+    }
+}
+
+TEST_F(ExportCommand, UsageAndFailures) {
+    const RecordingScript script = ExportScript();
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* text;
+    } cases[] = {
+        {rec + " " + dir.File("out.avi"), 2, "OUT must name"},
+        {rec + " " + dir.File("out.y4m") + " --format png", 2, "--format is for --images"},
+        {rec + " " + dir.File("") + " --images --format gif", 2, "--format takes"},
+        {rec + " " + dir.File("out.y4m") + " --start 50 --end 10", 2, "--end lies before"},
+        {rec + " " + dir.File("out.y4m") + " --end soon", 2, "--end takes"},
+        {rec + " " + dir.File("out.wav") + " --start 10", 2, "for pictures"},
+        {rec + " " + dir.File("no-folder") + " --images", 1, "not a folder"},
+        {rec + " " + dir.File("no-folder/out.y4m"), 1, "cannot be written"},
+        {dir.File("missing.msd") + " " + dir.File("out.y4m"), 1, "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        const test::MsdtoolResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_NE(result.err.find(c.text), std::string::npos) << c.arguments << "\n" << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,155 @@
+#include "tools/ImageFiles.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "presentation/JpegWriter.h"
+
+namespace qv::tool {
+namespace {
+
+constexpr int32_t kJpegQuality = 100;
+constexpr size_t kLargestPixels = 4 * static_cast<size_t>(DrawnPicture::kLargestLuma);
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+const char* ExtensionOf(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::kPng:
+            return "png";
+        case ImageFormat::kJpg:
+            return "jpg";
+        case ImageFormat::kPpm:
+            break;
+    }
+    return "ppm";
+}
+
+bool WriteAll(std::FILE* file, const void* bytes, size_t size) {
+    return std::fwrite(bytes, 1, size, file) == size;
+}
+
+void StoreU32BigEndian(uint8_t* out, uint32_t value) {
+    out[0] = static_cast<uint8_t>(value >> 24);
+    out[1] = static_cast<uint8_t>(value >> 16);
+    out[2] = static_cast<uint8_t>(value >> 8);
+    out[3] = static_cast<uint8_t>(value);
+}
+
+// A PNG chunk: length, type, data, and the CRC of type and data.
+bool WritePngChunk(std::FILE* file, const char (&type)[5], const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    StoreU32BigEndian(head, static_cast<uint32_t>(size));
+    std::copy(type, type + 4, head + 4);
+    uLong crc = crc32(0, head + 4, 4);
+    crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    StoreU32BigEndian(tail, static_cast<uint32_t>(crc));
+    return WriteAll(file, head, sizeof head) && (size == 0 || WriteAll(file, data, size)) &&
+           WriteAll(file, tail, sizeof tail);
+}
+
+}  // namespace
+
+// Red-green-blue rows; the PNG rows (each after its filter byte) and their compression.
+struct ImageWriter::Buffers {
+    std::unique_ptr<uint8_t[]> rgb{new (std::nothrow) uint8_t[kLargestPixels * 3]};
+    std::vector<uint8_t> filtered;
+    std::vector<uint8_t> compressed;
+};
+
+bool ParseImageFormat(const std::string& name, ImageFormat& format) {
+    for (const ImageFormat candidate : {ImageFormat::kPpm, ImageFormat::kPng, ImageFormat::kJpg}) {
+        if (name == ExtensionOf(candidate)) {
+            format = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+ImageWriter::ImageWriter(std::string folder, ImageFormat format)
+    : folder(std::move(folder)), format(format) {}
+
+ImageWriter::~ImageWriter() = default;
+
+bool ImageWriter::Allocate() {
+    buffers.reset(new (std::nothrow) Buffers);
+    if (!buffers || !buffers->rgb || !drawn.Allocate()) {
+        return false;
+    }
+    if (format == ImageFormat::kPng) {
+        const size_t filteredBytes = kLargestPixels * 3 + 2 * 480;
+        buffers->filtered.resize(filteredBytes);
+        buffers->compressed.resize(compressBound(static_cast<uLong>(filteredBytes)));
+    }
+    return true;
+}
+
+bool ImageWriter::Write(uint32_t packetIndex, const FrameSlot& slot) {
+    if (!drawn.DrawPixels(
+            {slot.y.get(), slot.u.get(), slot.v.get(), slot.width, slot.height, slot.halfSize})) {
+        return false;
+    }
+    const size_t count = static_cast<size_t>(drawn.Width()) * drawn.Height();
+    const uint8_t* bgr = drawn.Pixels();
+    uint8_t* rgb = buffers->rgb.get();
+    for (size_t i = 0; i < count * 3; i += 3) {
+        rgb[i] = bgr[i + 2];
+        rgb[i + 1] = bgr[i + 1];
+        rgb[i + 2] = bgr[i];
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "%06u_%010d.%s", packetIndex, slot.timeMs,
+                  ExtensionOf(format));
+    return WriteFile((std::filesystem::path(folder) / name).string(), drawn.Width(),
+                     drawn.Height());
+}
+
+bool ImageWriter::WriteFile(const std::string& path, int32_t width, int32_t height) {
+    const uint8_t* rgb = buffers->rgb.get();
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    if (format == ImageFormat::kJpg) {
+        return WriteJpegFile(path, rgb, width, height, kJpegQuality) == 1;
+    }
+    OutputFile out(std::fopen(path.c_str(), "wb"));
+    if (!out) {
+        return false;
+    }
+    if (format == ImageFormat::kPpm) {
+        return std::fprintf(out.get(), "P6\n%d %d\n255\n", width, height) > 0 &&
+               WriteAll(out.get(), rgb, rowBytes * height) && std::fclose(out.release()) == 0;
+    }
+    // PNG: 8-bit RGB, no interlace, every row with filter 0, one IDAT chunk.
+    uint8_t* filtered = buffers->filtered.data();
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = filtered + static_cast<size_t>(y) * (rowBytes + 1);
+        row[0] = 0;
+        std::copy(rgb + y * rowBytes, rgb + (y + 1) * rowBytes, row + 1);
+    }
+    uLongf compressedBytes = static_cast<uLongf>(buffers->compressed.size());
+    if (compress2(buffers->compressed.data(), &compressedBytes, filtered,
+                  static_cast<uLong>((rowBytes + 1) * height), Z_BEST_SPEED) != Z_OK) {
+        return false;
+    }
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13] = {};
+    StoreU32BigEndian(header, static_cast<uint32_t>(width));
+    StoreU32BigEndian(header + 4, static_cast<uint32_t>(height));
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // truecolour
+    return WriteAll(out.get(), kSignature, sizeof kSignature) &&
+           WritePngChunk(out.get(), "IHDR", header, sizeof header) &&
+           WritePngChunk(out.get(), "IDAT", buffers->compressed.data(), compressedBytes) &&
+           WritePngChunk(out.get(), "IEND", nullptr, 0) && std::fclose(out.release()) == 0;
+}
+
+}  // namespace qv::tool

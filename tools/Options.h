@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/Command.h"
+#include "video/SecurityCode.h"
+
+namespace qv::tool {
+
+// A security code of 1 to 8 digits as its derived values; false if it is not one.
+bool ParseSecurityCode(const std::string& digits, SecurityCode& code);
+// The same, only the codeValue (the GSM key).
+bool ParseCodeValue(const std::string& digits, int32_t& codeValue);
+
+// Takes "--code DIGITS" (all values 0 without it); false after a usage error.
+bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& code,
+                    int& exitStatus);
+
+// Takes "NAME MS" (a time in milliseconds); given says whether it was there. False after
+// a usage error.
+bool TakeTimeOption(const Command& command, Arguments& arguments, const char* name, uint32_t& ms,
+                    bool& given, int& exitStatus);
+
+}  // namespace qv::tool

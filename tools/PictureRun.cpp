@@ -1,0 +1,93 @@
+#include "tools/PictureRun.h"
+
+#include <chrono>
+
+#include "engine/Messages.h"
+#include "tools/Progress.h"
+#include "tools/Recording.h"
+
+namespace qv::tool {
+namespace {
+
+// Short, so that a run past --end is stopped soon after its last picture.
+constexpr uint32_t kRunEndPollMs = 20;
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+}  // namespace
+
+PictureRun::PictureRun(const Command& command, std::string path, const SecurityCode& code)
+    : command(command), path(std::move(path)), code(code) {}
+
+bool PictureRun::Open(int& exitStatus) {
+    {
+        File file;
+        MsdHeader header;
+        if (!OpenRecording(command, path, file, header, exitStatus)) {
+            return false;
+        }
+        if (header.IsAudio()) {
+            exitStatus = Fail(command, path + ": not a video recording");
+            return false;
+        }
+    }
+    host = std::make_unique<HeadlessHost>();
+    host->SetCodeValues(code.codeValue, code.codeKeyY, code.codeKeyU, code.codeKeyV);
+    player = std::make_unique<Player>(host.get());
+    if (!player->Init() || !player->Open(path)) {
+        exitStatus =
+            Fail(command, path + ": cannot be opened as a recording (msdtool verify tells why)");
+        return false;
+    }
+    return true;
+}
+
+PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor& visit,
+                                int& exitStatus) {
+    std::atomic<uint64_t> presented{0};
+    std::atomic<bool> pastEnd{false};
+    std::atomic<bool> visitorStopped{false};
+    host->SetFrameObserver([&](const FrameSlot& slot) {
+        if (pastEnd || visitorStopped) {
+            return;
+        }
+        if (static_cast<uint32_t>(slot.timeMs) > endMs) {
+            pastEnd = true;
+            return;
+        }
+        ++presented;
+        if (!visit(player->PresentingPacket(), slot)) {
+            visitorStopped = true;
+        }
+    });
+    player->SetRate(0.0);
+    if (!player->Play(startMs)) {
+        exitStatus = Fail(command, path + ": no run starts at " + std::to_string(startMs) + " ms");
+        return End::kFailed;
+    }
+    uint32_t end = 0;
+    {
+        Progress progress("pictures", player->Header().videoPacketCount);
+        auto nextDraw = std::chrono::steady_clock::now();
+        while ((end = host->WaitForRunEnd(kRunEndPollMs)) == 0) {
+            if (pastEnd || visitorStopped) {
+                player->Stop();
+            }
+            if (std::chrono::steady_clock::now() >= nextDraw) {
+                progress.Update(presented);
+                nextDraw += kProgressInterval;
+            }
+        }
+        progress.Update(presented);
+    }
+    host->SetFrameObserver({});
+    if (visitorStopped) {
+        return End::kVisitorStopped;
+    }
+    if (end != UM_RUN_FINISHED && !pastEnd) {
+        exitStatus = Fail(command, path + ": the run stopped before the end of the recording");
+        return End::kFailed;
+    }
+    return End::kFinished;
+}
+
+}  // namespace qv::tool

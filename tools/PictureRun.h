@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/FrameRing.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Player.h"
+#include "tools/Command.h"
+#include "video/SecurityCode.h"
+
+namespace qv::tool {
+
+// A run of a video recording at full speed (rate 0.0) on a freshly opened player, as
+// `frames` and `export` make it: every video packet the run presents is handed over with
+// its published slot.
+class PictureRun {
+  public:
+    // Called on the playback thread per presented video packet; false stops the run.
+    using Visitor = std::function<bool(uint32_t packetIndex, const FrameSlot& slot)>;
+
+    enum class End { kFinished, kVisitorStopped, kFailed };
+
+    PictureRun(const Command& command, std::string path, const SecurityCode& code);
+
+    // Refuses an audio recording before a Player would open the sound device; false with
+    // the reason printed and exitStatus set.
+    bool Open(int& exitStatus);
+    const Player& OpenedPlayer() const { return *player; }
+
+    // Runs from startMs until the end of the recording, or until a packet later than
+    // endMs (which is not handed over). A progress bar on a terminal counts the pictures.
+    // kFailed has been reported.
+    End Run(uint32_t startMs, uint32_t endMs, const Visitor& visit, int& exitStatus);
+
+  private:
+    const Command& command;
+    std::string path;
+    SecurityCode code;
+    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<Player> player;
+};
+
+}  // namespace qv::tool
