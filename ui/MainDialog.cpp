@@ -27,7 +27,6 @@
 #include "presentation/FrameRenderer.h"
 #include "ui/Association.h"
 #include "ui/ControlIds.h"
-#include "ui/DialogMessage.h"
 #include "ui/PictureWidget.h"
 #include "ui/QtPrompt.h"
 #include "ui/StillExport.h"
@@ -105,6 +104,12 @@ uint32_t SliderScaleFor(uint32_t totalMs) {
         scale *= 10;
     }
     return scale;
+}
+
+// Announces one posted message to the UI thread.
+QEvent::Type PostedMessageEvent() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 QString TimeText(uint32_t ms) {
@@ -279,11 +284,21 @@ PictureSurface* MainDialog::PictureControl() {
 }
 
 void MainDialog::PostMessage(uint32_t message, int64_t lParam) {
-    QCoreApplication::postEvent(this, new DialogMessage(message, 0, lParam));
+    Post(message, 0, lParam);
 }
 
 void MainDialog::PostCommand(int id) {
-    QCoreApplication::postEvent(this, new DialogMessage(ids::kCommandMessage, id, 0));
+    Post(ids::kCommandMessage, id, 0);
+}
+
+// From any thread. The message itself goes through our own queue; Qt's event only wakes
+// the UI thread to route the oldest one.
+void MainDialog::Post(uint32_t message, int64_t wParam, int64_t lParam) {
+    {
+        const std::lock_guard guard(postedMutex);
+        postedMessages.push_back({message, wParam, lParam});
+    }
+    QCoreApplication::postEvent(this, new QEvent(PostedMessageEvent()));
 }
 
 // The first stage of initialisation runs as the window is first shown, before it is placed,
@@ -369,12 +384,20 @@ void MainDialog::StartCommandLineRecordings() {
 }
 
 void MainDialog::customEvent(QEvent* event) {
-    if (event->type() != DialogMessage::EventType()) {
+    if (event->type() != PostedMessageEvent()) {
         QDialog::customEvent(event);
         return;
     }
-    const auto* message = static_cast<const DialogMessage*>(event);
-    RouteMessage(message->message, message->wParam, message->lParam);
+    PostedMessage posted{};
+    {
+        const std::lock_guard guard(postedMutex);
+        if (postedMessages.empty()) {
+            return;
+        }
+        posted = postedMessages.front();
+        postedMessages.pop_front();
+    }
+    RouteMessage(posted.message, posted.wParam, posted.lParam);
 }
 
 void MainDialog::RouteMessage(uint32_t message, int64_t wParam, int64_t lParam) {

@@ -4,8 +4,10 @@
 #include <QIcon>
 #include <QTimer>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,7 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     int FinishInit();
     bool SetButtonBitmaps();
     void StartCommandLineRecordings();
+    void Post(uint32_t message, int64_t wParam, int64_t lParam);
     void RouteMessage(uint32_t message, int64_t wParam, int64_t lParam);
     void Teardown();
 
@@ -157,6 +160,15 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
 
     const std::string programPath;
     std::unique_ptr<Prompt> prompt;
+
+    // The posted messages, in order; each one is announced by one event without content.
+    struct PostedMessage {
+        uint32_t message;
+        int64_t wParam;
+        int64_t lParam;
+    };
+    std::mutex postedMutex;
+    std::deque<PostedMessage> postedMessages;  // guarded by postedMutex
 
     // Guarded by ringLock: the renderer reads them before scaling a picture.
     int32_t sizeMode = 0;

@@ -1,6 +1,7 @@
 #include "ui/PictureWidget.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <cstring>
 
@@ -50,17 +51,26 @@ QSize PictureWidget::DestinationSize() const {
     return destination;
 }
 
+// A plain event with nothing in it: the repaint is asked for across threads through Qt's
+// event queue alone.
 void PictureWidget::RequestRepaint() {
-    if (repaintQueued.exchange(true)) {
-        return;
+    if (!repaintQueued.exchange(true)) {
+        QCoreApplication::postEvent(this, new QEvent(RepaintEventType()));
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            repaintQueued = false;
-            update();
-        },
-        Qt::QueuedConnection);
+}
+
+QEvent::Type PictureWidget::RepaintEventType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool PictureWidget::event(QEvent* event) {
+    if (event->type() == RepaintEventType()) {
+        repaintQueued = false;
+        update();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PictureWidget::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 #include <atomic>
@@ -28,9 +29,11 @@ class PictureWidget : public QWidget, public PictureSurface {
     int DrawCount() const { return drawCount; }
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    static QEvent::Type RepaintEventType();
     void RequestRepaint();
 
     mutable std::mutex mutex;  // guards picture, showing and destination
