@@ -1,10 +1,11 @@
 #include "engine/FrameDigest.h"
 
 #include "util/Md5.h"
+#include "util/Sha256.h"
 
 namespace qv {
 
-std::string FrameDigestLine(uint32_t packetIndex, const FrameSlot& slot) {
+std::string FrameDigestLine(uint32_t packetIndex, const FrameSlot& slot, PlaneDigest digest) {
     const bool shown = slot.noPicture == 0;
     std::string line = std::to_string(packetIndex) + " " + std::to_string(slot.timeMs) + " " +
                        std::to_string(slot.width) + "x" + std::to_string(slot.height) + " " +
@@ -13,9 +14,9 @@ std::string FrameDigestLine(uint32_t packetIndex, const FrameSlot& slot) {
         return line + " - - -\n";
     }
     const size_t lumaBytes = static_cast<size_t>(slot.width) * static_cast<size_t>(slot.height);
-    return line + " " + Md5Hex({slot.y.get(), lumaBytes}) + " " +
-           Md5Hex({slot.u.get(), lumaBytes / 4}) + " " + Md5Hex({slot.v.get(), lumaBytes / 4}) +
-           "\n";
+    const auto hex = digest == PlaneDigest::kSha256 ? Sha256Hex : Md5Hex;
+    return line + " " + hex({slot.y.get(), lumaBytes}) + " " + hex({slot.u.get(), lumaBytes / 4}) +
+           " " + hex({slot.v.get(), lumaBytes / 4}) + "\n";
 }
 
 }  // namespace qv

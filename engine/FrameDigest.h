@@ -7,8 +7,11 @@
 
 namespace qv {
 
+enum class PlaneDigest { kMd5, kSha256 };
+
 // One line of `msdtool frames --digest` for a published slot: packet index, time, size,
-// halfSize, shown, and the MD5 of the Y, U and V planes ("-" each when not shown).
-std::string FrameDigestLine(uint32_t packetIndex, const FrameSlot& slot);
+// halfSize, shown, and the digest of the Y, U and V planes ("-" each when not shown).
+std::string FrameDigestLine(uint32_t packetIndex, const FrameSlot& slot,
+                            PlaneDigest digest = PlaneDigest::kMd5);
 
 }  // namespace qv

@@ -16,6 +16,7 @@ namespace {
 int RunFrames(const Command& command, Arguments& arguments) {
     std::string imagesFolder;
     const bool digest = arguments.TakeFlag("--digest");
+    const bool sha256 = arguments.TakeFlag("--sha256");
     const bool images = arguments.TakeOption("--images", imagesFolder);
     int status = kExitOk;
     SecurityCode code;
@@ -29,6 +30,9 @@ int RunFrames(const Command& command, Arguments& arguments) {
     }
     if (digest == images) {
         return UsageError(command, "give exactly one of --digest and --images DIR");
+    }
+    if (sha256 && !digest) {
+        return UsageError(command, "--sha256 is for --digest");
     }
     const std::string& path = operands[0];
     std::error_code error;
@@ -50,7 +54,10 @@ int RunFrames(const Command& command, Arguments& arguments) {
         startMs, UINT32_MAX,
         [&](uint32_t packetIndex, const FrameSlot& slot) {
             if (!writer) {
-                std::fputs(FrameDigestLine(packetIndex, slot).c_str(), stdout);
+                std::fputs(FrameDigestLine(packetIndex, slot,
+                                           sha256 ? PlaneDigest::kSha256 : PlaneDigest::kMd5)
+                               .c_str(),
+                           stdout);
                 return true;
             }
             return slot.noPicture != 0 || writer->Write(packetIndex, slot);
@@ -67,13 +74,15 @@ int RunFrames(const Command& command, Arguments& arguments) {
 
 const Command kFramesCommand = {
     "frames",
-    "REC [--code DIGITS] [--start MS] (--digest | --images DIR)",
+    "REC [--code DIGITS] [--start MS] (--digest [--sha256] | --images DIR)",
     "play the recording at full speed and describe every picture the run presents",
     "Opens REC as the player does (companions when both exist, else a scan), applies the\n"
     "security code and runs from --start (default 0) at rate 0.0.\n"
     "--digest prints one line per presented video packet:\n"
     "  <packetIndex> <timeMs> <W>x<H> <half> <shown> <md5Y> <md5U> <md5V>\n"
-    "('-' for each MD5 when the picture was not shown).\n"
+    "('-' for each MD5 when the picture was not shown). With --sha256 the same lines carry\n"
+    "the SHA-256 of each plane instead, to fingerprint the pictures: a recording gives the\n"
+    "same lines whatever its index mode and wherever the run starts.\n"
     "--images DIR writes every shown picture, as the window draws it before stretching,\n"
     "as DIR/<packetIndex>_<timeMs>.ppm.\n",
     RunFrames,

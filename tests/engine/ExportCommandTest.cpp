@@ -262,5 +262,58 @@ TEST_F(ExportCommand, UsageAndFailures) {
     }
 }
 
+// The fingerprints do not depend on how the player finds the packets, nor on where the
+// run starts: a run from any packet prepares the references its pictures need. (Only a
+// recording that breaks the writer's rules, a relative key frame after a difference frame
+// with mode-0 tiles in its group, shows that picture differently from another start.)
+TEST(FramesSha256, TheReportIsTheSameInEveryIndexModeAndFromEveryStart) {
+    RecordingScript script(2);
+    script.SetupKey(21);
+    script.Relative(42).Difference().AudioOnly().Difference().Key(0).Relative(0);
+    script.Key(21, /*halfSize=*/true).Key(21).Relative(42).Difference().Difference();
+    const std::vector<uint32_t>& times = script.PacketTimes();
+    std::vector<std::string> reference;
+    for (const Indexing indexing :
+         {Indexing::kScanned, Indexing::kRevision1, Indexing::kRevision2}) {
+        test::TempDir dir;
+        const std::string rec = dir.File("rec.msd");
+        ASSERT_TRUE(script.Write(rec, indexing));
+        const test::MsdtoolResult md5 = test::RunMsdtool(dir, "frames " + rec + " --digest");
+        const test::MsdtoolResult full =
+            test::RunMsdtool(dir, "frames " + rec + " --digest --sha256");
+        ASSERT_EQ(full.status, 0) << full.err;
+        std::vector<std::string> lines;
+        std::istringstream text(full.out);
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line + "\n");
+        }
+        ASSERT_EQ(lines.size(), script.ExpectedLines().size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<std::string> sha = Words(lines[i]);
+            const std::vector<std::string> md = Words(script.ExpectedLines()[i]);
+            EXPECT_EQ(std::vector<std::string>(sha.begin(), sha.begin() + 5),
+                      std::vector<std::string>(md.begin(), md.begin() + 5));
+            EXPECT_EQ(sha[5].size(), md[4] == "1" ? 64u : 1u) << lines[i];
+        }
+        if (reference.empty()) {
+            reference = lines;
+        }
+        EXPECT_EQ(lines, reference);
+        for (size_t packet = 1; packet < times.size(); ++packet) {
+            const test::MsdtoolResult later =
+                test::RunMsdtool(dir, "frames " + rec + " --digest --sha256 --start " +
+                                          std::to_string(times[packet]));
+            ASSERT_EQ(later.status, 0) << later.err;
+            std::string expected;
+            for (const std::string& line : reference) {
+                if (std::stoul(Words(line)[0]) >= packet) {
+                    expected += line;
+                }
+            }
+            EXPECT_EQ(later.out, expected) << "from packet " << packet;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
