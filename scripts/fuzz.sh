@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]
 # -t       seconds per target (default 60); -j targets run at once (default: half the cores)
 # --seeds  first add the writer-made seeds to the committed corpora (tests/fuzz/corpus/)
-# --minimise  instead of a run: merge what earlier runs found (finds up to 16 KB) into the
+# --minimise  instead of a run: merge what earlier runs found (finds up to 8 KB) into the
 #          committed corpora, minimised
 # New inputs go to out/fuzz/TARGET/corpus, crashes and logs to out/fuzz/TARGET/; the
 # committed corpora are only read unless --seeds or --minimise is given.
@@ -64,13 +64,13 @@ run_target() {
 }
 
 # The committed corpus becomes the smallest set that keeps the coverage of what it held
-# and of the new finds of at most 16 KB (larger finds would bloat the repository).
+# and of the new finds of at most 8 KB (larger finds would bloat the repository).
 minimise_corpus() {
     local target=$1 out=out/fuzz/$1 merged candidates
     mkdir -p "$out/corpus"
     merged=$(mktemp -d)
     candidates=$(mktemp -d)
-    find "$out/corpus" -type f -size -16k -exec cp {} "$candidates/" \;
+    find "$out/corpus" -type f -size -8k -exec cp {} "$candidates/" \;
     "$build/tests/fuzz/$target" -merge=1 -timeout="$(timeout_of "$target")" -rss_limit_mb=2048 \
         "$merged" tests/fuzz/corpus/"$target" "$candidates" >>"$out/log" 2>&1
     rm -rf tests/fuzz/corpus/"$target" "$candidates"
