@@ -23,6 +23,7 @@ struct SurfaceCall {
     int32_t destWidth = 0;
     int32_t destHeight = 0;
     std::vector<uint8_t> bits;
+    const uint8_t* bitmap = nullptr;
 };
 
 class TestHost : public RendererHost, public PictureSurface {
@@ -42,7 +43,7 @@ class TestHost : public RendererHost, public PictureSurface {
               int32_t destHeight) override {
         std::lock_guard guard(mutex);
         calls.push_back({false, width, height, destWidth, destHeight,
-                         std::vector<uint8_t>(bits, bits + width * height * 3)});
+                         std::vector<uint8_t>(bits, bits + width * height * 3), bits});
         changed.notify_all();
     }
     void Clear(int32_t destWidth, int32_t destHeight) override {
@@ -160,6 +161,22 @@ TEST(FrameRenderer, BitmapSizeAndDestinationFollowThePictureAndTheSizeMode) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0], std::make_pair(UM_FRAME_TIME, int64_t{1234}));
     }
+}
+
+TEST(FrameRenderer, TheBitmapIsKeptWhileItsSizeStays) {
+    TestHost host;
+    FrameRenderer renderer(&host);
+    ASSERT_TRUE(renderer.Init());
+    host.Publish(320, 240, 0, 0, 0);
+    ASSERT_TRUE(host.WaitForCalls(1));
+    host.Publish(320, 240, 0, 0, 40);
+    ASSERT_TRUE(host.WaitForCalls(2));
+    host.Publish(640, 480, 0, 0, 80);
+    ASSERT_TRUE(host.WaitForCalls(3));
+    std::lock_guard guard(host.mutex);
+    EXPECT_EQ(host.calls[1].bitmap, host.calls[0].bitmap);
+    EXPECT_EQ(host.calls[2].width, 640);
+    EXPECT_EQ(host.calls[2].bits, host.ExpectedBitmap());
 }
 
 TEST(FrameRenderer, PictureTooLargeForTheBuffersIsSkipped) {
