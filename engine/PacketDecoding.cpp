@@ -38,6 +38,19 @@ int TilesForHeight(int32_t height) {
     }
 }
 
+PictureOutcome OutcomeOfFailure(VideoDecodeFailure failure) {
+    switch (failure) {
+        case VideoDecodeFailure::kCodeKeys:
+            return PictureOutcome::kWrongCode;
+        case VideoDecodeFailure::kMissingTiles:
+            return PictureOutcome::kNoReference;
+        case VideoDecodeFailure::kNone:
+        case VideoDecodeFailure::kDamaged:
+            break;
+    }
+    return PictureOutcome::kDamaged;
+}
+
 }  // namespace
 
 int ResolutionMismatch(const PacketHeader& packet, std::span<const uint8_t> payload) {
@@ -98,6 +111,7 @@ int Player::ReadVideoSection(std::FILE* file, uint64_t packetOffset, const Packe
 
 int Player::DecodeKeyPicture(uint32_t timeMs) {
     DecodedFrame& frame = *decodedFrame;
+    const bool refused = frameInfo.tableMode == kTableModeKept && tablesValid == 0;
     int decoded = 0;
     {
         platform::LockGuard guard(dialog->DecodeLock());
@@ -109,14 +123,18 @@ int Player::DecodeKeyPicture(uint32_t timeMs) {
     if (!decoded) {
         frame.width = 0;
         frame.height = 0;
+        pictureOutcome =
+            refused ? PictureOutcome::kNoTables : OutcomeOfFailure(decoder->LastFailure());
         return 0;
     }
     frame.halfSize = static_cast<int32_t>(frameInfo.halfSize);
     frame.width = static_cast<int32_t>(frameInfo.width);
     frame.height = static_cast<int32_t>(frameInfo.height);
     if (frameInfo.relative) {
+        pictureOutcome = haveReference ? PictureOutcome::kShown : PictureOutcome::kNoReference;
         return haveReference;
     }
+    pictureOutcome = PictureOutcome::kShown;
     haveReference = 1;
     std::fill_n(tileValid.begin(), TilesForHeight(frame.height), 1);
     return 1;
@@ -126,14 +144,18 @@ int Player::DecodeDifferencePicture(uint32_t timeMs) {
     DecodedFrame& frame = *decodedFrame;
     frame.timeMs = static_cast<int32_t>(timeMs);
     frame.halfSize = static_cast<int32_t>(frameInfo.halfSize);
-    if (tablesValid == 1 && decoder->DecodeDifferenceFrame(
-                                referencePlanes[0].get(), referencePlanes[1].get(),
-                                referencePlanes[2].get(), frame.y.get(), frame.u.get(),
-                                frame.v.get(), frameInfo, payload.get(), tileValid, tablesValid)) {
+    const bool haveTables = tablesValid == 1;
+    if (haveTables && decoder->DecodeDifferenceFrame(
+                          referencePlanes[0].get(), referencePlanes[1].get(),
+                          referencePlanes[2].get(), frame.y.get(), frame.u.get(), frame.v.get(),
+                          frameInfo, payload.get(), tileValid, tablesValid)) {
         frame.width = static_cast<int32_t>(frameInfo.width);
         frame.height = static_cast<int32_t>(frameInfo.height);
+        pictureOutcome = PictureOutcome::kShown;
         return 1;
     }
+    pictureOutcome =
+        haveTables ? OutcomeOfFailure(decoder->LastFailure()) : PictureOutcome::kNoTables;
     frame.width = 0;
     frame.height = 0;
     InvalidateRefreshedTiles();

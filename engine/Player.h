@@ -24,6 +24,15 @@ namespace qv {
 class PlayerHost;
 struct KtpChain;
 
+// What became of the last decoded video picture.
+enum class PictureOutcome {
+    kShown,
+    kNoTables,     // needs the kept code trees, and none are in force
+    kNoReference,  // needs a reference picture (or reference tiles) not decoded yet
+    kWrongCode,    // coded under other security-code keys
+    kDamaged,      // the payload does not decode
+};
+
 // The playback engine: opens one recording at a time, owns its decoding resources and the
 // playback thread, and carries out the transport commands. Every public operation is
 // called on the dialog's thread; the playback thread reads the run flags.
@@ -66,6 +75,8 @@ class Player : public AudioPlayerOwner {
     uint8_t CurrentSections() const { return currentSections; }
     // Main packet index of the packet the run presents now, or presented last.
     uint32_t PresentingPacket() const { return presentingPacket; }
+    // Read on the thread that decoded, e.g. by a host while a picture is published.
+    PictureOutcome LastPictureOutcome() const { return pictureOutcome; }
     double Rate() const { return rate; }
     int32_t IsVideo() const { return isVideo; }
     int32_t IndexModeValue() const { return indexMode; }
@@ -177,6 +188,7 @@ class Player : public AudioPlayerOwner {
     VideoFrameInfo frameInfo;
     int32_t tablesValid = 0;
     int32_t haveReference = 0;
+    PictureOutcome pictureOutcome = PictureOutcome::kShown;
     std::array<int32_t, kMaxTiles> tileValid{};
 
     std::unique_ptr<AudioPlayer> audioPlayer;

@@ -38,8 +38,9 @@ int ExportWav(const Command& command, const ExportRequest& request) {
 int ExportY4m(const Command& command, const ExportRequest& request) {
     int status = kExitOk;
     PictureRun run(command, request.recording, request.code);
-    if (!run.Open(status)) {
-        return status;
+    std::string reason;
+    if (!run.Open(reason)) {
+        return Fail(command, reason);
     }
     const Player& player = run.OpenedPlayer();
     uint32_t numerator = 0;
@@ -72,8 +73,9 @@ int ExportImages(const Command& command, const ExportRequest& request) {
     int status = kExitOk;
     PictureRun run(command, request.recording, request.code);
     ImageWriter writer(request.out, request.format);
-    if (!run.Open(status)) {
-        return status;
+    std::string reason;
+    if (!run.Open(reason)) {
+        return Fail(command, reason);
     }
     if (!writer.Allocate()) {
         return Fail(command, "out of memory");

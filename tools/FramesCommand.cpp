@@ -40,8 +40,9 @@ int RunFrames(const Command& command, Arguments& arguments) {
         return Fail(command, imagesFolder + ": not a folder");
     }
     PictureRun run(command, path, code);
-    if (!run.Open(status)) {
-        return status;
+    std::string reason;
+    if (!run.Open(reason)) {
+        return Fail(command, reason);
     }
     std::unique_ptr<ImageWriter> writer;
     if (images) {

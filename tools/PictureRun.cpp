@@ -2,9 +2,10 @@
 
 #include <chrono>
 
+#include "container/MsdHeader.h"
 #include "engine/Messages.h"
 #include "tools/Progress.h"
-#include "tools/Recording.h"
+#include "util/File.h"
 
 namespace qv::tool {
 namespace {
@@ -18,15 +19,20 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 PictureRun::PictureRun(const Command& command, std::string path, const SecurityCode& code)
     : command(command), path(std::move(path)), code(code) {}
 
-bool PictureRun::Open(int& exitStatus) {
+bool PictureRun::Open(std::string& reason) {
     {
         File file;
         MsdHeader header;
-        if (!OpenRecording(command, path, file, header, exitStatus)) {
+        if (!file.Open(path)) {
+            reason = path + ": cannot be opened for reading";
+            return false;
+        }
+        if (!ReadMsdHeader(file.Get(), header)) {
+            reason = path + ": not a recording (no 71-byte header starting \"MSD\")";
             return false;
         }
         if (header.IsAudio()) {
-            exitStatus = Fail(command, path + ": not a video recording");
+            reason = path + ": not a video recording";
             return false;
         }
     }
@@ -34,8 +40,7 @@ bool PictureRun::Open(int& exitStatus) {
     host->SetCodeValues(code.codeValue, code.codeKeyY, code.codeKeyU, code.codeKeyV);
     player = std::make_unique<Player>(host.get());
     if (!player->Init() || !player->Open(path)) {
-        exitStatus =
-            Fail(command, path + ": cannot be opened as a recording (msdtool verify tells why)");
+        reason = path + ": cannot be opened as a recording (msdtool verify tells why)";
         return false;
     }
     return true;
@@ -62,7 +67,7 @@ PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor&
     player->SetRate(0.0);
     if (!player->Play(startMs)) {
         exitStatus = Fail(command, path + ": no run starts at " + std::to_string(startMs) + " ms");
-        return End::kFailed;
+        return End::kNotStarted;
     }
     uint32_t end = 0;
     {

@@ -22,18 +22,18 @@ class PictureRun {
     // Called on the playback thread per presented video packet; false stops the run.
     using Visitor = std::function<bool(uint32_t packetIndex, const FrameSlot& slot)>;
 
-    enum class End { kFinished, kVisitorStopped, kFailed };
+    enum class End { kFinished, kVisitorStopped, kNotStarted, kFailed };
 
     PictureRun(const Command& command, std::string path, const SecurityCode& code);
 
     // Refuses an audio recording before a Player would open the sound device; false with
-    // the reason printed and exitStatus set.
-    bool Open(int& exitStatus);
+    // the reason.
+    bool Open(std::string& reason);
     const Player& OpenedPlayer() const { return *player; }
 
     // Runs from startMs until the end of the recording, or until a packet later than
     // endMs (which is not handed over). A progress bar on a terminal counts the pictures.
-    // kFailed has been reported.
+    // kNotStarted and kFailed have been reported.
     End Run(uint32_t startMs, uint32_t endMs, const Visitor& visit, int& exitStatus);
 
   private:

@@ -2,11 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/RecordingAudioDecoder.h"
 #include "container/HdpFile.h"
 #include "container/KtpFile.h"
 #include "container/PacketWalk.h"
 #include "container/Resolution.h"
 #include "tools/Command.h"
+#include "tools/Options.h"
+#include "tools/PictureRun.h"
 #include "tools/Recording.h"
 #include "util/BufferedReader.h"
 #include "util/ByteOrder.h"
@@ -23,11 +26,27 @@ struct WalkedFacts {
     bool setup;
     bool video;
     uint8_t videoAttributes;
+    uint32_t audioLength;  // 0 without an audio section
 };
+
+const char* DescribeOutcome(PictureOutcome outcome) {
+    switch (outcome) {
+        case PictureOutcome::kNoTables:
+            return "no code tables in force yet";
+        case PictureOutcome::kNoReference:
+            return "no reference picture decoded yet";
+        case PictureOutcome::kWrongCode:
+            return "coded under another security code (wrong or missing --code)";
+        case PictureOutcome::kShown:
+        case PictureOutcome::kDamaged:
+            break;
+    }
+    return "damaged payload";
+}
 
 class Verifier {
   public:
-    explicit Verifier(std::string path) : path(std::move(path)) {}
+    Verifier(std::string path, const SecurityCode& code) : path(std::move(path)), code(code) {}
 
     // Returns the exit status; problems go to stdout.
     int Run(const Command& command);
@@ -40,13 +59,19 @@ class Verifier {
     void WalkMain();
     void CheckHdp(const std::string& hdpPath);
     void CheckKtp(const std::string& ktpPath);
+    const WalkedFacts* MainPacket(uint32_t index) const;
+    void DecodePictures(const Command& command);
+    void DecodeSound();
 
     std::string path;
+    SecurityCode code;
     File file;
     uint64_t fileSize = 0;
     MsdHeader header;
     std::vector<WalkedFacts> walked;
+    std::vector<size_t> mainPackets;  // indices into walked
     uint64_t problems = 0;
+    std::string decodeSummary;
 };
 
 void Verifier::Problem(const char* where, uint64_t offset, const std::string& text) {
@@ -105,8 +130,12 @@ void Verifier::CheckPacket(const WalkedPacket& packet) {
                     " disagrees with the header's resolution code " +
                     std::to_string(header.resolutionCode));
     }
+    if (!packet.setup) {
+        mainPackets.push_back(walked.size());
+    }
     walked.push_back({static_cast<uint32_t>(packet.offset), packet.timeMs, packet.setup,
-                      h.HasSection(kSectionVideo), h.videoAttributes});
+                      h.HasSection(kSectionVideo), h.videoAttributes,
+                      h.HasSection(kSectionAudio) ? h.audioLength : 0});
 }
 
 void Verifier::WalkSetup() {
@@ -284,6 +313,73 @@ void Verifier::CheckKtp(const std::string& ktpPath) {
     }
 }
 
+const WalkedFacts* Verifier::MainPacket(uint32_t index) const {
+    return index < mainPackets.size() ? &walked[mainPackets[index]] : nullptr;
+}
+
+// Plays the recording through at full speed as the player would and reports every
+// presented picture that is not shown, with the reason.
+void Verifier::DecodePictures(const Command& command) {
+    PictureRun run(command, path, code);
+    std::string reason;
+    if (!run.Open(reason)) {
+        Problem("msd", 0, "the player cannot open the recording: no picture decoded");
+        return;
+    }
+    uint64_t shown = 0;
+    uint64_t presented = 0;
+    int status = kExitOk;
+    const PictureRun::End end = run.Run(
+        0, UINT32_MAX,
+        [&](uint32_t packetIndex, const FrameSlot& slot) {
+            ++presented;
+            if (slot.noPicture == 0) {
+                ++shown;
+                return true;
+            }
+            const WalkedFacts* packet = MainPacket(packetIndex);
+            Problem("msd", packet != nullptr ? packet->offset : 0,
+                    "packet " + std::to_string(packetIndex) + " (" + std::to_string(slot.timeMs) +
+                        " ms): picture not shown: " +
+                        DescribeOutcome(run.OpenedPlayer().LastPictureOutcome()));
+            return true;
+        },
+        status);
+    if (end == PictureRun::End::kNotStarted) {
+        Problem("msd", 0, "the player cannot start a run at 0 ms: no picture decoded");
+    } else if (end != PictureRun::End::kFinished) {
+        Problem("msd", 0, "the run stopped before the end: later pictures not decoded");
+    }
+    decodeSummary = "decoded: " + std::to_string(shown) + " of " + std::to_string(presented) +
+                    " pictures shown";
+}
+
+// Decodes every audio section as the player would, nothing dropped, and reports the
+// sections that yield no sound.
+void Verifier::DecodeSound() {
+    uint64_t sounding = 0;
+    uint64_t sections = 0;
+    const bool read =
+        DecodeRecordingAudio(path, code.codeValue, [&](const DecodedAudioSection& section) {
+            ++sections;
+            const WalkedFacts* packet = MainPacket(section.packetIndex);
+            if (!section.pcm.empty()) {
+                ++sounding;
+            } else if (packet != nullptr && packet->audioLength > PacketHeader::kSectionPrefix) {
+                Problem("msd", packet->offset,
+                        "packet " + std::to_string(section.packetIndex) + " (" +
+                            std::to_string(section.timeMs) +
+                            " ms): audio section yields no sound (damaged payload, or GSM "
+                            "sound under a wrong --code)");
+            }
+        });
+    if (!read) {
+        Problem("msd", 0, "the sound cannot be read to its end");
+    }
+    decodeSummary = "decoded: " + std::to_string(sounding) + " of " + std::to_string(sections) +
+                    " audio sections with sound";
+}
+
 int Verifier::Run(const Command& command) {
     int status = kExitOk;
     if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
@@ -312,10 +408,18 @@ int Verifier::Run(const Command& command) {
         } else if (companions.ktp) {
             CheckKtp(companions.ktpPath);
         }
+        if (header.IsAudio()) {
+            DecodeSound();
+        } else if (header.IsVideo()) {
+            DecodePictures(command);
+        }
     }
     if (problems > kPrintedProblems) {
         std::printf("... %llu more\n",
                     static_cast<unsigned long long>(problems - kPrintedProblems));
+    }
+    if (!decodeSummary.empty()) {
+        std::printf("%s\n", decodeSummary.c_str());
     }
     if (problems == 0) {
         std::printf("%s: ok\n", path.c_str());
@@ -330,26 +434,33 @@ int Verifier::Run(const Command& command) {
 int RunVerify(const Command& command, Arguments& arguments) {
     std::vector<std::string> operands;
     int status = kExitOk;
-    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+    SecurityCode code;
+    if (!TakeCodeOption(command, arguments, code, status) ||
+        !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
-    return Verifier(operands[0]).Run(command);
+    return Verifier(operands[0], code).Run(command);
 }
 
 }  // namespace
 
 const Command kVerifyCommand = {
     "verify",
-    "REC",
-    "Walk the whole recording and its companions and report every structural problem with "
-    "its offset.",
+    "REC [--code DIGITS]",
+    "Walk the whole recording and its companions, decode every picture and every audio "
+    "section, and report every problem with its offset.",
     "Each problem is one line FILE@OFFSET: TEXT, where FILE is msd, hdp or ktp; the last line\n"
     "says ok or how many problems were found. Checked: the header (magic, contentFlags,\n"
     "resolution code, setupOffset, the revision when companions exist), every setup and main\n"
     "packet (tag, size, sections within the packet and the file, frameResolution), the counts\n"
-    "against the file, and every hdp and ktp record against the packets.\n\n"
-    "Exit status 0 when clean, 1 when a problem was found or the file cannot be read, 2 on a\n"
-    "usage error.\n",
+    "against the file, and every hdp and ktp record against the packets.\n"
+    "Then the recording is played through at full speed as the player would (under --code,\n"
+    "the security code of a protected recording): every picture that cannot be shown is a\n"
+    "problem with its reason (no code tables in force yet, no reference picture decoded\n"
+    "yet, another security code, damaged payload), and so is every audio section that\n"
+    "yields no sound. A line \"decoded: ...\" sums up what was shown or heard.\n\n"
+    "Exit status 0 when clean and everything decodes, 1 when a problem was found or the\n"
+    "file cannot be read, 2 on a usage error.\n",
     RunVerify,
 };
 

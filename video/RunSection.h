@@ -34,6 +34,10 @@ constexpr std::array<RunLengthClass, kRunClasses> MakeRunLengthClasses() {
 
 inline constexpr std::array<RunLengthClass, kRunClasses> kRunLengthClasses = MakeRunLengthClasses();
 
+// The 4-byte big-endian count field at position (after the run marker) as stored, or
+// nothing when the payload ends before it.
+std::optional<uint32_t> StoredRunCount(const uint8_t* payload, size_t length, size_t position);
+
 // Reads the 4-byte big-endian count at position (after the run marker), takes the plane's
 // code key off and checks it against the symbol count; returns the position of the runs.
 std::optional<size_t> ReadRunCount(const uint8_t* payload, size_t length, size_t position,

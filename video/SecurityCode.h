@@ -16,6 +16,10 @@ struct SecurityCode {
     int32_t codeKeyV = 0;
 };
 
+// No code key exceeds this: a digit sum of at most 72, groups XORed or digits ORed below
+// 128, plus at most 8 significant and 8 non-zero digits.
+inline constexpr int32_t kLargestCodeKey = 143;
+
 // code holds up to 8 ASCII digits; it ends at its first non-digit.
 SecurityCode DeriveCodeValues(std::string_view code);
 

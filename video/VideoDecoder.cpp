@@ -9,6 +9,7 @@
 #include "video/Marker.h"
 #include "video/RunSection.h"
 #include "video/ScanOrder.h"
+#include "video/SecurityCode.h"
 #include "video/SymbolSection.h"
 #include "video/TileGrid.h"
 
@@ -84,6 +85,7 @@ struct VideoDecoder::State {
     std::array<std::unique_ptr<uint8_t[]>, kMaxTiles> tileSymbols;
     std::array<uint32_t, kMaxTiles> tileSymbolCounts{};
     std::unique_ptr<uint32_t[]> tileRuns;
+    VideoDecodeFailure failure = VideoDecodeFailure::kNone;
 
     State(const CodeKeySource& dialog, uint32_t symbolCapacity)
         : dialog(dialog), symbolCapacity(symbolCapacity) {}
@@ -151,13 +153,23 @@ struct VideoDecoder::State {
     // plane's current code key.
     std::optional<size_t> ReadRunHeader(int plane, const VideoFrameInfo& info,
                                         const uint8_t* payload, size_t position,
-                                        uint32_t symbolCount) const {
+                                        uint32_t symbolCount) {
         const auto data =
             FindMarker(payload, info.payloadLength, position, kPlaneLetters[plane], 'W');
         if (!data) {
             return std::nullopt;
         }
-        return ReadRunCount(payload, info.payloadLength, *data, CodeKey(plane), symbolCount);
+        const auto runs =
+            ReadRunCount(payload, info.payloadLength, *data, CodeKey(plane), symbolCount);
+        const auto stored = StoredRunCount(payload, info.payloadLength, *data);
+        if (!runs && stored) {
+            const int64_t keyDifference =
+                static_cast<int32_t>(*stored - static_cast<uint32_t>(CodeKey(plane)) - symbolCount);
+            if (keyDifference >= -kLargestCodeKey && keyDifference <= kLargestCodeKey) {
+                failure = VideoDecodeFailure::kCodeKeys;
+            }
+        }
+        return runs;
     }
 
     PlaneOutcome DecodeKeyPlane(int plane, std::span<const uint32_t> order, Planes planes,
@@ -212,6 +224,7 @@ struct VideoDecoder::State {
     int DecodeKeyFrame(const Planes (&planes)[3], VideoFrameInfo& info, const uint8_t* payload,
                        uint32_t maxWidth, uint32_t maxHeight, int32_t& tablesValid) {
         const size_t length = info.payloadLength;
+        failure = VideoDecodeFailure::kDamaged;
         bool tablesSettled = false;  // the V symbol section of a mode-21 picture was read
         const auto fail = [&] {
             if (info.tableMode == kTableModeKeep && !tablesSettled) {
@@ -241,6 +254,7 @@ struct VideoDecoder::State {
                 return fail();
             }
         }
+        failure = VideoDecodeFailure::kNone;
         return 1;
     }
 
@@ -301,6 +315,7 @@ struct VideoDecoder::State {
                               const uint8_t* payload, uint32_t maxWidth, uint32_t maxHeight,
                               std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid) {
         const size_t length = info.payloadLength;
+        failure = VideoDecodeFailure::kDamaged;
         if (!HasTag(payload, length) || length < kDifferenceHeaderBytes) {
             return 0;
         }
@@ -371,6 +386,7 @@ struct VideoDecoder::State {
         if (info.tableMode == kTableModeKeep) {
             tablesValid = 1;
         }
+        failure = skipped ? VideoDecodeFailure::kMissingTiles : VideoDecodeFailure::kNone;
         return skipped ? 0 : 1;
     }
 };
@@ -396,6 +412,10 @@ void VideoDecoder::Reset() {
         state->chromaOrder.Clear();
         state->grid.Clear();
     }
+}
+
+VideoDecodeFailure VideoDecoder::LastFailure() const {
+    return state ? state->failure : VideoDecodeFailure::kDamaged;
 }
 
 int VideoDecoder::DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,

@@ -19,6 +19,18 @@ struct VideoDecoderLimits {
 };
 std::optional<VideoDecoderLimits> VideoDecoderLimitsFor(int32_t resolutionCode);
 
+// Why the last decode operation returned 0.
+enum class VideoDecodeFailure {
+    kNone,
+    // A run count is off from its symbol count by no more than two code keys can differ:
+    // the picture was coded under other keys (a wrong or missing security code).
+    kCodeKeys,
+    // Tiles were skipped because their reference content is missing.
+    kMissingTiles,
+    // Anything else: the payload does not decode.
+    kDamaged,
+};
+
 // Decodes key frames and tiled difference frames into Y/U/V planes (4:1:1: Y is W x H,
 // U and V are W/4 x H each). Every plane passed in must hold the samples of a picture of
 // the maximum size. Used by one thread at a time.
@@ -48,6 +60,8 @@ class VideoDecoder {
 
     // Forgets the sizes the scan orders and tile tables were built for; kept trees stay.
     void Reset();
+
+    VideoDecodeFailure LastFailure() const;
 
   private:
     struct State;

@@ -175,11 +175,13 @@ TEST_F(MsdtoolTest, InfoFailsWithOneLineOnWhatThePlayerCannotOpen) {
 }
 
 TEST_F(MsdtoolTest, VerifyPassesWhatTheWriterWrites) {
-    for (const char revision : {'1', '2'}) {
-        ASSERT_TRUE(VideoRecording(revision).Finish(rec, kWriteCompanions));
+    for (const char* revision : {"1", "2"}) {
+        ASSERT_EQ(
+            Run(std::string("write video --synthetic 1 --revision ") + revision + " " + rec).status,
+            0);
         const Result result = Run("verify " + rec);
         EXPECT_EQ(result.status, 0) << result.out;
-        EXPECT_EQ(result.out, rec + ": ok\n");
+        EXPECT_EQ(result.out, "decoded: 25 of 25 pictures shown\n" + rec + ": ok\n");
     }
     ASSERT_EQ(Run("write demo " + rec).status, 0);
     EXPECT_EQ(Run("verify " + rec).status, 0);
