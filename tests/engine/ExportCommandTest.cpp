@@ -137,8 +137,27 @@ TEST_F(ExportCommand, Y4mHoldsEveryPresentedPictureInEveryIndexMode) {
         ASSERT_TRUE(script.Write(rec, indexing));
         const test::MsdtoolResult result = Run(rec + " " + out);
         ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
         ExpectFramesMatch(out, script.ExpectedLines());
     }
+}
+
+TEST_F(ExportCommand, ATerminalSeesAProgressBar) {
+    const RecordingScript script = ExportScript();
+    const std::string rec = dir.File("rec.msd"), seen = dir.File("terminal");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    // script(1) gives the command a terminal and copies what it wrote there.
+    const std::string command = "script -qec '" + std::string(QV_MSDTOOL) + " export " + rec + " " +
+                                dir.File("out.y4m") + "' /dev/null >" + seen;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = Slurp(seen);
+    const size_t pictures = script.ExpectedLines().size();
+    EXPECT_NE(
+        text.find("] " + std::to_string(pictures) + "/" + std::to_string(pictures) + " pictures, "),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("/s"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
 }
 
 TEST_F(ExportCommand, StartAndEndBoundTheRun) {
