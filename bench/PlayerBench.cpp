@@ -53,6 +53,8 @@ class WindowlessHost : public HeadlessHost, public RendererHost {
             HeadlessHost::PostMessage(message, lParam);
         }
     }
+    // As the dialog: the picture stays waiting until the renderer takes it.
+    void FramePublished(const FrameSlot&) override {}
     int32_t SizeMode() const override { return 0; }
     int32_t ScreenWidth() const override { return 1920; }
     int32_t ScreenHeight() const override { return 1080; }
