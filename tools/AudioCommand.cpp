@@ -8,6 +8,7 @@
 #include "tools/AudioOutput.h"
 #include "tools/Command.h"
 #include "tools/Options.h"
+#include "tools/Progress.h"
 #include "util/Md5.h"
 #include "video/SecurityCode.h"
 
@@ -42,7 +43,9 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     uint32_t rate = 0;
     uint32_t bits = 0;
     bool mixed = false;
+    uint64_t sections = 0;
     if (!DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
+            ++sections;
             if (section.pcm.empty()) {
                 return;
             }
@@ -67,8 +70,11 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     }
     std::vector<uint8_t> converted;
     bool written = true;
+    uint64_t done = 0;
+    Progress progress("audio sections", sections);
     const bool decoded =
         DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
+            progress.Update(++done);
             converted.clear();
             AppendConverted(section, format, converted);
             written = written &&

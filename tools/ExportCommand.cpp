@@ -145,8 +145,8 @@ int RunExport(const Command& command, Arguments& arguments) {
 
 const Command kExportCommand = {
     "export",
-    "REC OUT.y4m [--code DIGITS] [--start MS] [--end MS] | REC OUT.wav [--code DIGITS] | "
-    "REC DIR --images [--format png|jpg|ppm] [--code DIGITS] [--start MS] [--end MS]",
+    "REC (OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) [--code DIGITS] "
+    "[--start MS] [--end MS]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
     "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"

@@ -1,7 +1,5 @@
 #include "tools/PictureRun.h"
 
-#include <chrono>
-
 #include "container/MsdHeader.h"
 #include "engine/Messages.h"
 #include "tools/Progress.h"
@@ -12,7 +10,6 @@ namespace {
 
 // Short, so that a run past --end is stopped soon after its last picture.
 constexpr uint32_t kRunEndPollMs = 20;
-constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -66,21 +63,18 @@ PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor&
     });
     player->SetRate(0.0);
     if (!player->Play(startMs)) {
+        host->SetFrameObserver({});
         exitStatus = Fail(command, path + ": no run starts at " + std::to_string(startMs) + " ms");
         return End::kNotStarted;
     }
     uint32_t end = 0;
     {
         Progress progress("pictures", player->Header().videoPacketCount);
-        auto nextDraw = std::chrono::steady_clock::now();
         while ((end = host->WaitForRunEnd(kRunEndPollMs)) == 0) {
             if (pastEnd || visitorStopped) {
                 player->Stop();
             }
-            if (std::chrono::steady_clock::now() >= nextDraw) {
-                progress.Update(presented);
-                nextDraw += kProgressInterval;
-            }
+            progress.Update(presented);
         }
         progress.Update(presented);
     }

@@ -9,6 +9,7 @@ namespace qv::tool {
 namespace {
 
 constexpr int kBarCells = 30;
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -16,18 +17,26 @@ Progress::Progress(const char* unit, uint64_t total)
     : unit(unit),
       total(total),
       drawing(isatty(STDERR_FILENO) != 0),
-      started(std::chrono::steady_clock::now()) {}
+      started(std::chrono::steady_clock::now()),
+      nextDraw(started) {}
 
 Progress::~Progress() {
-    if (drawn) {
+    if (drawing) {
+        Draw();
         std::fputc('\n', stderr);
     }
 }
 
-void Progress::Update(uint64_t done) {
-    if (!drawing) {
+void Progress::Update(uint64_t count) {
+    done = count;
+    if (!drawing || std::chrono::steady_clock::now() < nextDraw) {
         return;
     }
+    Draw();
+    nextDraw = std::chrono::steady_clock::now() + kRedrawInterval;
+}
+
+void Progress::Draw() {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const uint64_t shown = std::min(done, total);
@@ -38,7 +47,6 @@ void Progress::Update(uint64_t done) {
                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
                  unit, seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
     std::fflush(stderr);
-    drawn = true;
 }
 
 }  // namespace qv::tool

@@ -10,6 +10,7 @@
 #include "tools/Command.h"
 #include "tools/Options.h"
 #include "tools/PictureRun.h"
+#include "tools/Progress.h"
 #include "tools/Recording.h"
 #include "util/BufferedReader.h"
 #include "util/ByteOrder.h"
@@ -359,9 +360,11 @@ void Verifier::DecodePictures(const Command& command) {
 void Verifier::DecodeSound() {
     uint64_t sounding = 0;
     uint64_t sections = 0;
+    Progress progress("packets", header.packetCount);
     const bool read =
         DecodeRecordingAudio(path, code.codeValue, [&](const DecodedAudioSection& section) {
             ++sections;
+            progress.Update(section.packetIndex + 1);
             const WalkedFacts* packet = MainPacket(section.packetIndex);
             if (!section.pcm.empty()) {
                 ++sounding;
