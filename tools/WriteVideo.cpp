@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/Resolution.h"
+#include "tools/Options.h"
 #include "util/File.h"
 #include "writer/InputConversion.h"
 #include "writer/SyntheticSource.h"
@@ -25,11 +26,6 @@ bool ParseNumber(const std::string& text, uint32_t low, uint32_t high, uint32_t&
     }
     value = static_cast<uint32_t>(parsed);
     return true;
-}
-
-bool IsCode(const std::string& text) {
-    return text.size() <= kSecurityCodeDigits &&
-           text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Adds every picture of `next` (false at its end) to a new recording and writes it.
@@ -216,11 +212,10 @@ bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std
     stream.fine = flag("--fine");
     stream.setupArea = flag("--setup");
     if (take("--security-code")) {
-        if (!IsCode(value)) {
+        if (!ParseSecurityCode(value, stream.code)) {
             reason = "--security-code takes up to 8 digits";
             return false;
         }
-        stream.code = DeriveCodeValues(value);
     }
     if (take("--revision")) {
         if (value != "1" && value != "2") {
