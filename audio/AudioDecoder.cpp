@@ -70,6 +70,7 @@ int32_t AudioDecoder::DecodePass(AudioPayloadCursor& cursor, const uint8_t*& pcm
                                 ? DecodeDeltaPayload(cursor.next, cursor.left, bytesLeft)
                                 : DecodePlainPayload(cursor.next, cursor.left, bytesLeft);
     if (samples <= 0) {
+        invalidDeltaBlocks += samples == -2 ? 1 : 0;
         cursor.left = 0;
         return 0;
     }

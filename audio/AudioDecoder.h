@@ -57,6 +57,10 @@ class AudioDecoder {
     int32_t DropIfConstant(const int16_t* samples, int32_t byteCount, int32_t queuedCount) const;
     int32_t ExpandHalfRate(int32_t count);
 
+    // Parts of payloads that did not decode so far: invalid delta block codes and
+    // rejected GSM frames (each discards what its pass or chunk would have given).
+    uint32_t Rejections() const { return invalidDeltaBlocks + reader.RejectedFrames(); }
+
     const uint8_t* DecodeBuffer() const { return DecodeBytes(); }
     const uint8_t* UpsampleBuffer() const { return upsampleBuffer.get(); }
     uint8_t CarriedSample() const { return carriedSample; }
@@ -78,6 +82,7 @@ class AudioDecoder {
     int32_t codeWeight = kCodeWeight;
     std::unique_ptr<uint8_t[]> upsampleBuffer;
     uint8_t carriedSample = kInitialCarriedSample;
+    uint32_t invalidDeltaBlocks = 0;
     std::unique_ptr<int16_t[]> decodeBuffer;
 };
 

@@ -80,6 +80,7 @@ int32_t GsmStreamReader::Read(std::span<int16_t> output, int32_t codeValue) {
         inputLeft -= kFrameBytes;
         inputOffset += kFrameBytes;
         if (gsm_decode(decoder, frame, sampleBlock) != 0) {
+            ++rejectedFrames;
             inputLeft = 0;
             return 0;
         }

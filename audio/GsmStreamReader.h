@@ -30,6 +30,9 @@ class GsmStreamReader {
     // this chunk or a frame was rejected (its samples then count for nothing).
     int32_t Read(std::span<int16_t> output, int32_t codeValue);
 
+    // Frames rejected (wrong signature) over the reader's life, renewals included.
+    uint32_t RejectedFrames() const { return rejectedFrames; }
+
     // The descrambling offset of the byte at `position` (0 to 32) of a frame.
     static uint8_t ScrambleOffset(int32_t position, int32_t codeValue);
 
@@ -38,6 +41,7 @@ class GsmStreamReader {
     uint8_t* input = nullptr;
     int32_t inputLeft = 0;
     int32_t inputOffset = 0;
+    uint32_t rejectedFrames = 0;
     gsm_state* decoder = nullptr;
     uint8_t* frame = nullptr;
     int16_t* sampleBlock = nullptr;

@@ -63,6 +63,7 @@ bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
             AudioPayloadCursor cursor{slot.data.get(), slot.length, slot.deltaCoded, slot.gsmCoded,
                                       slot.halfRate};
             pcm.clear();
+            const uint32_t rejectionsBefore = decoder.Rejections();
             const uint8_t* pass = nullptr;
             int32_t bytes;
             while ((bytes = decoder.DecodePass(cursor, pass)) > 0) {
@@ -74,6 +75,7 @@ bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
             section.sampleRate = rateSelect != 0 ? 22050 : 11025;
             section.bitsPerSample = slot.gsmCoded != 0 ? 16 : 8;
             section.pcm = pcm;
+            section.damaged = decoder.Rejections() != rejectionsBefore;
             each(section);
             ready.Reset();
         }

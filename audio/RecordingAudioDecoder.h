@@ -14,6 +14,9 @@ struct DecodedAudioSection {
     uint32_t sampleRate = 0;
     uint32_t bitsPerSample = 0;
     std::span<const uint8_t> pcm;
+    // Part of the payload did not decode (an invalid delta block code, a rejected GSM
+    // frame); what it would have given is missing from pcm.
+    bool damaged = false;
 };
 
 // Decodes every audio section of a recording in file order, as the audio thread decodes

@@ -356,9 +356,9 @@ void Verifier::DecodePictures(const Command& command) {
 }
 
 // Decodes every audio section as the player would, nothing dropped, and reports the
-// sections that yield no sound.
+// sections that yield no sound or lose part of it.
 void Verifier::DecodeSound() {
-    uint64_t sounding = 0;
+    uint64_t whole = 0;
     uint64_t sections = 0;
     Progress progress("packets", header.packetCount);
     const bool read =
@@ -366,21 +366,23 @@ void Verifier::DecodeSound() {
             ++sections;
             progress.Update(section.packetIndex + 1);
             const WalkedFacts* packet = MainPacket(section.packetIndex);
-            if (!section.pcm.empty()) {
-                ++sounding;
-            } else if (packet != nullptr && packet->audioLength > PacketHeader::kSectionPrefix) {
-                Problem("msd", packet->offset,
-                        "packet " + std::to_string(section.packetIndex) + " (" +
-                            std::to_string(section.timeMs) +
-                            " ms): audio section yields no sound (damaged payload, or GSM "
-                            "sound under a wrong --code)");
+            const bool silent = section.pcm.empty() && packet != nullptr &&
+                                packet->audioLength > PacketHeader::kSectionPrefix;
+            if (!section.damaged && !silent) {
+                ++whole;
+                return;
             }
+            Problem("msd", packet != nullptr ? packet->offset : 0,
+                    "packet " + std::to_string(section.packetIndex) + " (" +
+                        std::to_string(section.timeMs) + " ms): audio section " +
+                        (section.pcm.empty() ? "yields no sound" : "does not decode in part") +
+                        " (damaged payload)");
         });
     if (!read) {
         Problem("msd", 0, "the sound cannot be read to its end");
     }
-    decodeSummary = "decoded: " + std::to_string(sounding) + " of " + std::to_string(sections) +
-                    " audio sections with sound";
+    decodeSummary = "decoded: " + std::to_string(whole) + " of " + std::to_string(sections) +
+                    " audio sections whole";
 }
 
 int Verifier::Run(const Command& command) {
@@ -461,7 +463,7 @@ const Command kVerifyCommand = {
     "the security code of a protected recording): every picture that cannot be shown is a\n"
     "problem with its reason (no code tables in force yet, no reference picture decoded\n"
     "yet, another security code, damaged payload), and so is every audio section that\n"
-    "yields no sound. A line \"decoded: ...\" sums up what was shown or heard.\n\n"
+    "yields no sound or does not decode in part. A line \"decoded: ...\" sums up.\n\n"
     "Exit status 0 when clean and everything decodes, 1 when a problem was found or the\n"
     "file cannot be read, 2 on a usage error.\n",
     RunVerify,

@@ -102,17 +102,25 @@ TEST(VerifyCommand, DecodesEveryPictureAndSaysWhyOneIsNotShown) {
          1,
          {"packet 1 (40 ms): picture not shown: damaged payload\n",
           "decoded: 2 of 3 pictures shown\n"}},
-        {"audio without sound",
+        {"audio that does not decode",
          [](const std::string& path) {
+             // Delta blocks: 240 constant ones make a first pass; code 200 is invalid.
+             std::vector<uint8_t> partly;
+             for (int i = 0; i < 240; ++i) {
+                 partly.insert(partly.end(), {0, 128});
+             }
+             partly.push_back(200);
              MsdWriter writer(WriterOptions::AudioRecording());
              writer.AddAudioPacket(0, 0, std::vector<uint8_t>(100, 0x80));
              writer.AddAudioPacket(500, kAudioDelta, std::vector<uint8_t>(100, 200));
+             writer.AddAudioPacket(500, kAudioDelta, partly);
              return writer.Finish(path, kWriteCompanions);
          },
          "",
          1,
-         {"packet 1 (500 ms): audio section yields no sound",
-          "decoded: 1 of 2 audio sections with sound\n"}},
+         {"packet 1 (500 ms): audio section yields no sound (damaged payload)\n",
+          "packet 2 (1000 ms): audio section does not decode in part (damaged payload)\n",
+          "decoded: 1 of 3 audio sections whole\n"}},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
