@@ -6,6 +6,7 @@
 
 #include "engine/AudioSlotPair.h"
 #include "engine/Messages.h"
+#include "platform/Clock.h"
 
 namespace qv {
 
@@ -173,6 +174,39 @@ void AudioPlayer::Reconfigure(int32_t newSixteenBit, int32_t newRateSelect) {
     }
     sixteenBit = newSixteenBit;
     rateSelect = newRateSelect;
+}
+
+bool AudioPlayer::StartQueuedSound() {
+    platform::LockGuard deviceGuard(deviceLock);
+    if (open == 0 || FreeCount() == kBufferCount) {
+        return false;
+    }
+    if (started == 0) {
+        if (!device->Restart()) {
+            return false;
+        }
+        started = 1;
+    }
+    return true;
+}
+
+uint32_t AudioPlayer::QueuedSoundMs() {
+    platform::LockGuard deviceGuard(deviceLock);
+    const uint64_t queuedBytes =
+        static_cast<uint64_t>(kBufferCount - FreeCount()) * kBufferCapacity;
+    return static_cast<uint32_t>(queuedBytes * 1000 / std::max<uint32_t>(format.avgBytesPerSec, 1));
+}
+
+void AudioPlayer::PlayOut(const std::function<bool()>& cancelled) {
+    if (!StartQueuedSound()) {
+        return;
+    }
+    const int64_t deadline = platform::CounterTicks() + (QueuedSoundMs() + kPlayOutMarginMs) *
+                                                            (platform::kCounterFrequency / 1000);
+    while (open != 0 && FreeCount() < kBufferCount && !cancelled() &&
+           platform::CounterTicks() < deadline) {
+        platform::SleepMs(kPlayOutLookMs);
+    }
 }
 
 int AudioPlayer::ThreadLoop() {

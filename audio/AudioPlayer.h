@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "audio/AudioDecoder.h"
@@ -25,6 +26,8 @@ class AudioPlayer : public WaveQueueState {
   public:
     static constexpr uint32_t kBufferCapacity = 45000;
     static constexpr uint32_t kJoinTimeoutMs = 10000;
+    static constexpr uint32_t kPlayOutMarginMs = 2000;
+    static constexpr uint32_t kPlayOutLookMs = 10;
 
     // Uses the wave-out backend that QUENVISTA_AUDIO names unless one is given. Nothing is
     // allocated and the device stays closed until Open.
@@ -47,6 +50,10 @@ class AudioPlayer : public WaveQueueState {
     void Close();
     // Audio thread: reopens the device for a payload of another format.
     void Reconfigure(int32_t newSixteenBit, int32_t newRateSelect);
+    // Lets the sound already queued play to its end: starts a device still waiting for its
+    // pre-roll, then waits until every buffer has come back, for no longer than the queued
+    // sound lasts plus a margin, or until cancelled() says to stop waiting.
+    void PlayOut(const std::function<bool()>& cancelled);
 
     int32_t FreeCount() override;
     bool Stopping() const override { return stopping != 0; }
@@ -69,6 +76,10 @@ class AudioPlayer : public WaveQueueState {
     void ReturnHeader(platform::WaveHeader* header);
     bool AllocateBuffers();
     bool OpenDevice(int32_t withSixteenBit, int32_t withRateSelect);
+    // True when sound is queued and the device is playing it.
+    bool StartQueuedSound();
+    // At most how long the queued buffers take to play.
+    uint32_t QueuedSoundMs();
     static void DeviceCallback(platform::WaveOut& device, uint32_t message, void* instance,
                                platform::WaveHeader* header);
 

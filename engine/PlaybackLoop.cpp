@@ -47,6 +47,9 @@ int Player::PlaybackProcedure() {
             return 0;
         }
         const bool reachedEnd = indexMode == kScanned ? RunScannedLoop() : RunCompanionLoop();
+        if (reachedEnd && !isVideo) {
+            PlayOutAudio();
+        }
         CloseFiles();
         state = 0;
         dialog->PostMessage(reachedEnd ? UM_RUN_FINISHED : UM_RUN_STOPPED, 0);
@@ -160,6 +163,22 @@ bool Player::PresentAudio(uint64_t packetOffset, uint32_t audioLookMs) {
     return SeekTo(msdFile.Get(), packetOffset + PacketHeader::kSize + auxBytes) &&
            FillAudioSlot(*audioSlots, msdFile.Get(), packetHeader.audioLength,
                          packetHeader.audioAttributes, positionMs, audioReadyEvent);
+}
+
+void Player::PlayOutAudio() {
+    const auto cancelled = [this] { return quit != 0 || stopRequest != 0; };
+    platform::Event& audioReadyEvent = dialog->AudioReadyEvent();
+    while (!cancelled() && audioReadyEvent.IsSet()) {
+        platform::SleepMs(kCheckIntervalMs);
+    }
+    if (cancelled()) {
+        return;
+    }
+    // The audio thread holds a slot's lock while it queues that slot's sound.
+    for (AudioSlot& slot : audioSlots->slots) {
+        platform::LockGuard guard(slot.lock);
+    }
+    audioPlayer->PlayOut(cancelled);
 }
 
 bool Player::PresentVideo(uint64_t packetOffset) {

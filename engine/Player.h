@@ -115,6 +115,8 @@ class Player : public AudioPlayerOwner {
     bool NextPacketDue(RunClock& clock);
     bool PresentPacket(uint64_t packetOffset, bool playAudio, uint32_t audioLookMs);
     bool PresentAudio(uint64_t packetOffset, uint32_t audioLookMs);
+    // At the end of an audio recording: waits until the sound handed over has been heard.
+    void PlayOutAudio();
     bool PresentVideo(uint64_t packetOffset);
 
     // One video packet (PacketDecoding.cpp).

@@ -29,8 +29,6 @@ TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
                    {AudioCoding::kGsm, false, false, 0, 200});
     AddAudioStream(writer, SynthesizeTone(22050, 600, 700.0, 0.4),
                    {AudioCoding::kDelta, true, true, 0, 200});
-    // Time for the last sound to play out before the run ends and closes the device.
-    writer.AddPacket(WriterPacket().Delta(1500));
     const std::string path = dir.File("formats.msd");
     ASSERT_TRUE(writer.Finish(path));
 
@@ -77,6 +75,34 @@ TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
     testing::WavContent last;
     ASSERT_TRUE(testing::ReadWav(platform::WavRecordingPathFor(wav, 3), last));
     EXPECT_EQ(last.data, expected[2].pcm);
+}
+
+// A recording shorter than the pre-roll, and the end of every recording, is heard in full
+// before the run reports its end and the dialog closes the device.
+TEST(PlayerAudio, TheLastSoundPlaysOutBeforeTheRunFinishes) {
+    test::TempDir dir;
+    const std::string wav = dir.File("played.wav");
+    setenv("QUENVISTA_AUDIO", ("wav:" + wav).c_str(), 1);
+    for (const uint32_t ms : {100u, 1200u}) {
+        MsdWriter writer(WriterOptions::AudioRecording());
+        AddAudioStream(writer, SynthesizeTone(11025, ms, 440.0, 0.4),
+                       {AudioCoding::kPlain, false, false, 0, 200});
+        const std::string path = dir.File("tone.msd");
+        ASSERT_TRUE(writer.Finish(path));
+        const std::vector<testing::ExpectedSegment> expected = testing::ExpectedSegments(path, 0);
+        ASSERT_EQ(expected.size(), 1u);
+
+        HeadlessHost host;
+        Player player(&host);
+        ASSERT_TRUE(player.Init());
+        ASSERT_TRUE(player.Open(path));
+        ASSERT_EQ(player.Play(0), 1);
+        EXPECT_EQ(host.WaitForRunEnd(kTimeoutMs), UM_RUN_FINISHED);
+        player.EndRun();
+        testing::WavContent played;
+        ASSERT_TRUE(testing::ReadWav(platform::WavRecordingPathFor(wav, 1), played));
+        EXPECT_EQ(played.data, expected[0].pcm) << ms << " ms";
+    }
 }
 
 TEST(PlayerAudio, WithoutADevicePlayFailsAtOnce) {
