@@ -9,20 +9,34 @@ bash scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen QUENVISTA_AUDIO=null
 
+# Each ctest run is also kept in a log, so the last line can sum up all three builds.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+run_ctest() {
+    local name=$1
+    shift
+    ctest "$@" --output-on-failure -j "$jobs" 2>&1 | tee "$logs/$name.log"
+}
+
 echo "== build (RelWithDebInfo)"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_BENCH=ON
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_ctest plain --test-dir build
 
 echo "== build (address,undefined)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    run_ctest asan --test-dir build-asan
 
 echo "== build (thread): the engine, audio and window suites"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_engine test_audio test_ui
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(engine|audio|ui)$'
+    run_ctest tsan --test-dir build-tsan -L '^(engine|audio|ui)$'
 
 echo "== fuzz: 30 seconds per target on its corpus"
 bash scripts/fuzz.sh -t 30 -j "$jobs"
+
+# Any failure has ended the script above, so every test counted here passed.
+passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$logs"/*.log |
+    awk '{ total += $1 } END { print total + 0 }')
+echo "tests: $passed passed, 0 failed"
