@@ -378,7 +378,7 @@ void MainDialog::StartCommandLineRecordings() {
     }
     SetPlaying(1);
     player->SetRate(1.0);
-    if (player->Play(0) == 0) {
+    if (StartRun(0) == 0) {
         SetPlaying(0);
     }
 }
@@ -758,6 +758,9 @@ void MainDialog::SetTotalTime(uint32_t ms) {
 
 void MainDialog::SetCurrentTime(uint32_t ms) {
     currentTime->setText(TimeText(ms));
+    // Under a held thumb a new value also moves the thumb, which Qt reports as a drag:
+    // the time of a picture would show the picture again, or an older one.
+    const QSignalBlocker blocker(slider);
     slider->setValue(static_cast<int>(ms / sliderScale));
 }
 
@@ -801,7 +804,7 @@ void MainDialog::Play() {
     const uint32_t start = SliderPositionMs();
     SetPlaying(1);
     player->SetRate(1.0);
-    if (player->Play(start) == 0) {
+    if (StartRun(start) == 0) {
         SetPlaying(0);
     }
 }
@@ -812,9 +815,12 @@ void MainDialog::FastForward() {
     }
     stopPressed = 0;
     const uint32_t start = SliderPositionMs();
+    const bool startsRun = player->State() == 0;
     SetPlaying(1);
     if (player->FastForward(start, 0.0) == 0) {
         SetPlaying(0);
+    } else if (startsRun) {
+        ++runEndsOwed;
     }
 }
 
@@ -861,7 +867,28 @@ void MainDialog::LeaveFullScreenAfterRun() {
     }
 }
 
+int MainDialog::StartRun(int64_t startMs) {
+    const int started = player->Play(startMs);
+    if (started != 0) {
+        ++runEndsOwed;
+    }
+    return started;
+}
+
+// The playback thread clears the Player's state before it posts a run's end, so a command
+// can start the next run before that end is handled. An end that finds a later run still
+// owing its own belongs to a run that is over: that later run is left alone.
+bool MainDialog::ClaimRunEnd() {
+    if (runEndsOwed > 0) {
+        --runEndsOwed;
+    }
+    return runEndsOwed == 0;
+}
+
 void MainDialog::RunFinished() {
+    if (!ClaimRunEnd()) {
+        return;
+    }
     if (player) {
         player->EndRun();
         player->GoToStart();
@@ -873,6 +900,9 @@ void MainDialog::RunFinished() {
 
 // A restart that the Player refuses leaves the window idle, as a refused Play does.
 void MainDialog::RunStopped() {
+    if (!ClaimRunEnd()) {
+        return;
+    }
     isPlaying = 0;
     if (player && stopPressed == 1) {
         player->EndRun();
@@ -883,10 +913,10 @@ void MainDialog::RunStopped() {
         player->EndRun();
         if (restartAfterCode == 1) {
             restartAfterCode = 0;
-            isPlaying = player->Play(SliderPositionMs()) != 0 ? 1 : 0;
+            isPlaying = StartRun(SliderPositionMs()) != 0 ? 1 : 0;
         } else if (rewindPending == 1) {
             rewindPending = 0;
-            isPlaying = player->Play(0) != 0 ? 1 : 0;
+            isPlaying = StartRun(0) != 0 ? 1 : 0;
         } else if (reopenSelected == 1) {
             reopenSelected = 0;
             if (history->SelectEntry(history->CurrentEntry())) {

@@ -66,6 +66,8 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
 
     // HistoryHost.
     bool IsPlaying() const override { return isPlaying == 1; }
+    // A run the dialog started has not had its end message handled yet.
+    bool RunEndPending() const { return runEndsOwed > 0; }
     bool HasPlayer() const override { return player != nullptr; }
     void OpenRecording(const std::string& path) override;
     void ShowFirstFrame() override;
@@ -95,6 +97,7 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     FrameRenderer* Renderer() const { return renderer.get(); }
 
     int32_t StopPressed() const { return stopPressed; }
+    bool RefreshTimerActive() const { return refreshTimer.isActive(); }
     int32_t PreviousSizeMode() const { return previousSizeMode; }
     int32_t LeaveFullScreenAtEnd() const { return leaveFullScreenAtEnd; }
     uint32_t SliderScale() const { return sliderScale; }
@@ -147,6 +150,8 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     void StepForward();
     void StepBack();
     void GoToStart();
+    int StartRun(int64_t startMs);
+    bool ClaimRunEnd();
     void RunFinished();
     void RunStopped();
     void LeaveFullScreenAfterRun();
@@ -186,6 +191,8 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     int32_t rewindPending = 0;
     int32_t reopenSelected = 0;
     uint32_t sliderScale = 1;
+    // End messages still to come from the runs the dialog started, one per run.
+    int32_t runEndsOwed = 0;
 
     int32_t associationRegistered = 0;
 

@@ -117,7 +117,7 @@ TEST(FrameRenderer, SignalWithoutPictureDrawsAndPostsNothingAndDoesNotSpin) {
     FrameRenderer renderer(&host);
     ASSERT_TRUE(renderer.Init());
     host.ring.frameReadyEvent.Set();
-    for (int i = 0; i < 100 && host.ring.frameReadyEvent.IsSet(); ++i) {
+    for (int i = 0; i < 5000 && host.ring.frameReadyEvent.IsSet(); ++i) {
         std::this_thread::sleep_for(2ms);
     }
     EXPECT_FALSE(host.ring.frameReadyEvent.IsSet());
@@ -222,7 +222,7 @@ TEST(FrameRenderer, LoopEndsWithoutAPictureControl) {
     FrameRenderer renderer(&host);
     ASSERT_TRUE(renderer.Init());
     host.Publish(640, 480, 0, 0, 5);
-    for (int i = 0; i < 500 && renderer.IsRunning(); ++i) {
+    for (int i = 0; i < 5000 && renderer.IsRunning(); ++i) {
         std::this_thread::sleep_for(2ms);
     }
     EXPECT_FALSE(renderer.IsRunning());

@@ -71,7 +71,8 @@ TEST_F(AssociationTest, ProgramPathCannotChangeTheCommand) {
     const ProgramResult launch = RunProgram(
         {"gio", "launch", association.DesktopEntryPath().string(), recording.string()}, &session);
     ASSERT_EQ(launch.status, 0);
-    for (int wait = 0; wait < 200 && ReadTextFile(arguments).empty(); ++wait) {
+    // The launched program writes its arguments in its own time: wait for them generously.
+    for (int wait = 0; wait < 3000 && ReadTextFile(arguments).empty(); ++wait) {
         ::usleep(10000);
     }
     EXPECT_EQ(ReadTextFile(arguments), program.string() + "\n" + recording.string() + "\n");

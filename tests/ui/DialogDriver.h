@@ -31,8 +31,20 @@ class DialogDriver {
         prompt = scripted.get();
         dialog = std::make_unique<MainDialog>(std::move(request), std::move(programPath),
                                               std::move(scripted));
+        dialog->installEventFilter(&paints);
         dialog->show();
         WaitUntil([this] { return dialog->PlayerObject() != nullptr || !dialog->isVisible(); });
+    }
+
+    // Waits until the dialog's first paint has had its repaint: that redraws the picture
+    // under the slider, and left for later it would undo a step or a seek made by then.
+    // (In full screen the picture covers the dialog, which then never paints itself.)
+    bool WaitForFirstRepaint() {
+        if (!WaitUntil([this] { return paints.count > 0; })) {
+            return false;
+        }
+        Settle(0);
+        return WaitUntil([this] { return !dialog->RefreshTimerActive(); });
     }
 
     MainDialog& Dialog() { return *dialog; }
@@ -51,21 +63,27 @@ class DialogDriver {
         return true;
     }
 
-    // Handles what is queued now and what it posts in turn for a while.
+    // Handles what is queued now and what it posts in turn for a while; at least one pass,
+    // however late this thread gets to run.
     void Settle(int ms = 50) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+        do {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        } while (std::chrono::steady_clock::now() < end);
     }
 
-    // Waits until the Player's run has ended and the dialog has handled its end message.
+    // Waits until the Player's run has ended and the dialog has handled its end message:
+    // the Player turns idle before its thread posts that message.
     bool WaitForIdle(int timeoutMs = 20000) {
-        const bool idle = WaitUntil(
-            [this] { return dialog->PlayerObject()->State() == 0 && !dialog->IsPlaying(); },
-            timeoutMs);
+        const auto idle = [this] {
+            return dialog->PlayerObject()->State() == 0 && !dialog->IsPlaying() &&
+                   !dialog->RunEndPending();
+        };
+        if (!WaitUntil(idle, timeoutMs)) {
+            return false;
+        }
         Settle(100);
-        return idle && dialog->PlayerObject()->State() == 0 && !dialog->IsPlaying();
+        return idle();
     }
 
     void Click(int id) { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
@@ -111,7 +129,17 @@ class DialogDriver {
         QApplication::sendEvent(dialog.get(), &event);
     }
 
+    // Counts the paint events of the dialog itself.
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+        int count = 0;
+    };
+
     TempFolder xdg;
+    PaintCounter paints;
     ScriptedPrompt* prompt = nullptr;
     std::unique_ptr<MainDialog> dialog;
 };

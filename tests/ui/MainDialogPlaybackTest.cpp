@@ -66,6 +66,32 @@ class MainDialogPlayback : public testing::Test {
         return driver.WaitUntil([&] { return ShownPicture(driver.Dialog()) == index; });
     }
 
+    // The renderer posts a picture's time before it draws the picture: this waits for both,
+    // so that no older time is still on its way to the slider.
+    bool WaitForPictureAndTime(DialogDriver& driver, int index) {
+        return driver.WaitUntil([&] {
+            return ShownPicture(driver.Dialog()) == index &&
+                   driver.Dialog().SliderPositionMs() == static_cast<uint32_t>(index) * 40;
+        });
+    }
+
+    // The same for the newest published picture, once nothing publishes any more.
+    bool WaitForNewestShown(DialogDriver& driver) {
+        MainDialog& dialog = driver.Dialog();
+        return driver.WaitUntil([&] {
+            int32_t timeMs = 0;
+            {
+                platform::LockGuard guard(dialog.Ring().ringLock);
+                if (dialog.Ring().newestSlot < 0) {
+                    return false;
+                }
+                timeMs = dialog.Ring().ringSlots[dialog.Ring().newestSlot].timeMs;
+            }
+            return ShownPicture(dialog) == timeMs / 40 &&
+                   dialog.SliderPositionMs() == static_cast<uint32_t>(timeMs);
+        });
+    }
+
     TempFolder folder;
     std::string path;
     VideoRecording recording;
@@ -114,7 +140,7 @@ TEST_F(MainDialogPlayback, PauseKeepsThePictureAndPlayContinuesFromThere) {
     driver.Click(ids::kPauseButton);
     EXPECT_FALSE(dialog.IsPlaying());
     ASSERT_TRUE(driver.WaitForIdle());
-    driver.Settle(100);
+    ASSERT_TRUE(WaitForNewestShown(driver));
     const uint32_t pausedAt = dialog.SliderPositionMs();
     EXPECT_GT(pausedAt, 0u);
     const int pausedPicture = ShownPicture(dialog);
@@ -130,6 +156,31 @@ TEST_F(MainDialogPlayback, PauseKeepsThePictureAndPlayContinuesFromThere) {
     EXPECT_TRUE(WaitForPicture(driver, 0));
 }
 
+// The Player turns idle before its thread posts the end of the paused run: Play in between
+// starts the next run, which that late end must leave running.
+TEST_F(MainDialogPlayback, PlayBeforeThePausedRunsEndIsHandledKeepsPlaying) {
+    const std::string longPath = (folder / "long.msd").string();
+    ASSERT_EQ(test::WriteVideoRecording(longPath, 3, 100, 40).shown.size(), 100u);
+    DialogDriver driver({1, 0, {longPath}});
+    MainDialog& dialog = driver.Dialog();
+    Player& player = *dialog.PlayerObject();
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() >= 200; }));
+    driver.Click(ids::kPauseButton);
+    // No events are handled while waiting, so the end message is still to come.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (player.State() != 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(player.State(), 0);
+    driver.Click(ids::kPlayButton);
+    ASSERT_EQ(player.State(), 1);
+    driver.Settle(200);
+    EXPECT_TRUE(dialog.IsPlaying());
+    EXPECT_EQ(player.State(), 1);
+    driver.Click(ids::kStopButton);
+    EXPECT_TRUE(driver.WaitForIdle());
+}
+
 TEST_F(MainDialogPlayback, StopReturnsToTheFirstPictureAndZero) {
     DialogDriver driver(CommandLine());
     MainDialog& dialog = driver.Dialog();
@@ -142,17 +193,26 @@ TEST_F(MainDialogPlayback, StopReturnsToTheFirstPictureAndZero) {
     // Stop ends a command-line run in full screen by returning to L.
     EXPECT_EQ(dialog.SizeMode(), 0);
 
-    // Pause when idle also rewinds.
-    driver.Click(ids::kStepForwardButton);
-    ASSERT_TRUE(WaitForPicture(driver, 1));
+    // Pause when idle also rewinds. The Player's position shows it at once: a repaint of
+    // the window left from the layout change would show the picture under the lagging
+    // slider, which may still be the one before the rewind.
+    Player& player = *dialog.PlayerObject();
+    dialog.HorizontalScroll(ids::kThumbPosition, 200);
+    ASSERT_EQ(player.PositionMs(), 200u);
     driver.Click(ids::kPauseButton);
-    EXPECT_TRUE(WaitForPicture(driver, 0));
+    EXPECT_EQ(player.PositionMs(), 0u);
+    EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == 0; }));
 }
 
 TEST_F(MainDialogPlayback, GoToStartDuringPlayRestartsWithoutFurtherInput) {
-    DialogDriver driver(CommandLine(0));
+    // Four seconds, so that the run cannot reach its end before the click however late the
+    // slider follows it.
+    const std::string longPath = (folder / "long.msd").string();
+    ASSERT_EQ(test::WriteVideoRecording(longPath, 3, 100, 40).shown.size(), 100u);
+    DialogDriver driver({1, 0, {longPath}});
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() >= 400; }));
+    ASSERT_EQ(dialog.PlayerObject()->State(), 1);
     driver.Click(ids::kGoToStartButton);
     // The restarted run shows the early pictures again, and the window still counts as
     // playing.
@@ -160,7 +220,7 @@ TEST_F(MainDialogPlayback, GoToStartDuringPlayRestartsWithoutFurtherInput) {
     EXPECT_TRUE(dialog.IsPlaying());
     EXPECT_EQ(dialog.HistoryList().RemoveEntry(0), 0);
     ASSERT_TRUE(driver.WaitForIdle());
-    EXPECT_TRUE(WaitForPicture(driver, 0));
+    EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == 0; }));
 }
 
 TEST_F(MainDialogPlayback, FastForwardAndPlaySwitchTheRateWithoutRestarting) {
@@ -189,24 +249,32 @@ TEST_F(MainDialogPlayback, FastForwardAndPlaySwitchTheRateWithoutRestarting) {
 TEST_F(MainDialogPlayback, StepsMoveOnePictureAndTheSliderShowsPicturesWhileIdle) {
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitForFirstRepaint());
     driver.Click(ids::kStopButton);
     ASSERT_TRUE(driver.WaitForIdle());
-    ASSERT_TRUE(WaitForPicture(driver, 0));
+    ASSERT_TRUE(WaitForPictureAndTime(driver, 0));
     for (int expected : {1, 2, 3}) {
         driver.Click(ids::kStepForwardButton);
-        EXPECT_TRUE(WaitForPicture(driver, expected)) << expected;
+        ASSERT_TRUE(WaitForPictureAndTime(driver, expected)) << expected;
     }
     driver.Click(ids::kStepBackButton);
-    EXPECT_TRUE(WaitForPicture(driver, 2));
+    ASSERT_TRUE(WaitForPictureAndTime(driver, 2));
 
     // A thumb drag shows the picture under the thumb while it moves and where it is let go.
     auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    Player& player = *dialog.PlayerObject();
     slider->setSliderDown(true);
     slider->setSliderPosition(400);
-    EXPECT_TRUE(WaitForPicture(driver, 10));
+    EXPECT_TRUE(WaitForPictureAndTime(driver, 10));
     slider->setSliderPosition(800);
-    EXPECT_TRUE(WaitForPicture(driver, 20));
+    EXPECT_TRUE(WaitForPictureAndTime(driver, 20));
+    // The time of an older picture moves the held thumb but is no drag: nothing is shown.
+    dialog.SetCurrentTime(80);
+    EXPECT_EQ(player.PositionMs(), 800u);
+    slider->setSliderPosition(800);
+    const int drawn = dialog.Picture()->DrawCount();
     slider->setSliderDown(false);
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->DrawCount() > drawn; }));
     driver.Settle(100);
     EXPECT_EQ(ShownPicture(dialog), 20);
     // A click beside the thumb only moves it; Play then starts there.
@@ -307,6 +375,7 @@ TEST(MainDialogTime, TotalTimeSetsTheTextTheScaleAndTheSliderRange) {
 TEST_F(MainDialogPlayback, RepaintRedrawsThePictureUnderTheSliderWhileIdle) {
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitForFirstRepaint());
     driver.Click(ids::kStopButton);
     ASSERT_TRUE(driver.WaitForIdle());
     dialog.HorizontalScroll(ids::kThumbPosition, 200);
