@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "presentation/JpegWriter.h"
+#include "util/ByteOrder.h"
 
 namespace qv::tool {
 namespace {
@@ -35,13 +36,6 @@ const char* ExtensionOf(ImageFormat format) {
 
 bool WriteAll(std::FILE* file, const void* bytes, size_t size) {
     return std::fwrite(bytes, 1, size, file) == size;
-}
-
-void StoreU32BigEndian(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value >> 24);
-    out[1] = static_cast<uint8_t>(value >> 16);
-    out[2] = static_cast<uint8_t>(value >> 8);
-    out[3] = static_cast<uint8_t>(value);
 }
 
 // A PNG chunk: length, type, data, and the CRC of type and data.

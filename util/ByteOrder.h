@@ -34,4 +34,20 @@ inline void StoreI32(uint8_t* p, int32_t value) {
     StoreU32(p, static_cast<uint32_t>(value));
 }
 
+// Big-endian counterparts, for the fields that are stored most significant byte first.
+inline uint16_t LoadU16BigEndian(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+inline uint32_t LoadU32BigEndian(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+inline void StoreU32BigEndian(uint8_t* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
 }  // namespace qv

@@ -1,8 +1,5 @@
 #include "util/Md5.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "util/ByteOrder.h"
 
 namespace qv {
@@ -70,40 +67,11 @@ void Md5::Transform(const uint8_t* block) {
 }
 
 void Md5::Update(std::span<const uint8_t> bytes) {
-    // An empty span may carry a null pointer, which memcpy must not get.
-    if (bytes.empty()) {
-        return;
-    }
-    totalBytes += bytes.size();
-    size_t used = 0;
-    if (pendingBytes > 0) {
-        const size_t take = std::min(bytes.size(), pending.size() - pendingBytes);
-        std::memcpy(pending.data() + pendingBytes, bytes.data(), take);
-        pendingBytes += take;
-        used = take;
-        if (pendingBytes < pending.size()) {
-            return;
-        }
-        Transform(pending.data());
-        pendingBytes = 0;
-    }
-    for (; bytes.size() - used >= 64; used += 64) {
-        Transform(bytes.data() + used);
-    }
-    std::memcpy(pending.data(), bytes.data() + used, bytes.size() - used);
-    pendingBytes = bytes.size() - used;
+    blocks.Update(bytes, [this](const uint8_t* block) { Transform(block); });
 }
 
 std::string Md5::FinishHex() {
-    const uint64_t bitCount = totalBytes * 8;
-    uint8_t padding[72] = {0x80};
-    const size_t padBytes = pendingBytes < 56 ? 56 - pendingBytes : 120 - pendingBytes;
-    Update(std::span<const uint8_t>(padding, padBytes));
-    uint8_t length[8];
-    for (int i = 0; i < 8; ++i) {
-        length[i] = static_cast<uint8_t>(bitCount >> (8 * i));
-    }
-    Update(length);
+    blocks.Finish(LengthOrder::kLittleEndian, [this](const uint8_t* block) { Transform(block); });
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     for (const uint32_t word : state) {

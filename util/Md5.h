@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "util/HashBlocks.h"
+
 namespace qv {
 
 // MD5 of a byte stream, fed in pieces; used by msdtool's digests.
@@ -20,9 +22,7 @@ class Md5 {
     void Transform(const uint8_t* block);
 
     std::array<uint32_t, 4> state;
-    std::array<uint8_t, 64> pending{};
-    size_t pendingBytes = 0;
-    uint64_t totalBytes = 0;
+    HashBlocks blocks;
 };
 
 // The lowercase-hex MD5 of bytes.

@@ -1,6 +1,6 @@
 #include "util/Sha256.h"
 
-#include <algorithm>
+#include "util/ByteOrder.h"
 
 namespace qv {
 
@@ -18,11 +18,6 @@ constexpr uint32_t kRoundConstants[64] = {
 
 uint32_t RotateRight(uint32_t value, uint32_t bits) {
     return (value >> bits) | (value << (32 - bits));
-}
-
-uint32_t LoadU32BigEndian(const uint8_t* bytes) {
-    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
-           bytes[3];
 }
 
 }  // namespace
@@ -59,32 +54,11 @@ void Sha256::Transform(const uint8_t* block) {
 }
 
 void Sha256::Update(std::span<const uint8_t> bytes) {
-    totalBytes += bytes.size();
-    while (!bytes.empty()) {
-        const size_t taken = std::min(bytes.size(), pending.size() - pendingBytes);
-        std::copy_n(bytes.begin(), taken, pending.begin() + static_cast<ptrdiff_t>(pendingBytes));
-        pendingBytes += taken;
-        bytes = bytes.subspan(taken);
-        if (pendingBytes == pending.size()) {
-            Transform(pending.data());
-            pendingBytes = 0;
-        }
-    }
+    blocks.Update(bytes, [this](const uint8_t* block) { Transform(block); });
 }
 
 std::string Sha256::FinishHex() {
-    const uint64_t bits = totalBytes * 8;
-    const uint8_t one = 0x80;
-    Update({&one, 1});
-    const uint8_t zero = 0;
-    while (pendingBytes != 56) {
-        Update({&zero, 1});
-    }
-    uint8_t length[8];
-    for (int i = 0; i < 8; ++i) {
-        length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    }
-    Update(length);
+    blocks.Finish(LengthOrder::kBigEndian, [this](const uint8_t* block) { Transform(block); });
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     for (const uint32_t word : state) {

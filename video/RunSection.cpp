@@ -1,13 +1,14 @@
 #include "video/RunSection.h"
 
+#include "util/ByteOrder.h"
+
 namespace qv {
 
 std::optional<uint32_t> StoredRunCount(const uint8_t* payload, size_t length, size_t position) {
     if (position > length || length - position < 4) {
         return std::nullopt;
     }
-    const uint8_t* p = payload + position;
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    return LoadU32BigEndian(payload + position);
 }
 
 std::optional<size_t> ReadRunCount(const uint8_t* payload, size_t length, size_t position,

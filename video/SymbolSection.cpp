@@ -2,14 +2,11 @@
 
 #include <utility>
 
+#include "util/ByteOrder.h"
 #include "video/BitReader.h"
 
 namespace qv {
 namespace {
-
-uint32_t ReadU16BigEndian(const uint8_t* p) {
-    return (uint32_t{p[0]} << 8) | p[1];
-}
 
 // Reads the records of nodes 256 to root into tree. Every child must be at most root
 // (node 256's record is ignored), and a tree whose inner records are all zero describes
@@ -23,7 +20,7 @@ bool ReadCarriedTree(const uint8_t* payload, size_t length, size_t& position, ui
     const uint8_t* record = payload + position;
     bool anyChild = false;
     for (uint32_t node = kEndLeaf; node <= root; ++node, record += 4) {
-        const uint32_t zero = ReadU16BigEndian(record), one = ReadU16BigEndian(record + 2);
+        const uint32_t zero = LoadU16BigEndian(record), one = LoadU16BigEndian(record + 2);
         if (node == kEndLeaf) {
             continue;
         }
@@ -70,7 +67,7 @@ std::optional<SymbolSection> ReadSymbolSection(const uint8_t* payload, size_t le
         length - position < 2) {
         return std::nullopt;
     }
-    const uint32_t root = ReadU16BigEndian(payload + position);
+    const uint32_t root = LoadU16BigEndian(payload + position);
     position += 2;
     if (keepsTrees && root == 0) {
         if (kept.root == 0) {

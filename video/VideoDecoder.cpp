@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "util/ByteOrder.h"
 #include "video/CodeTree.h"
 #include "video/Marker.h"
 #include "video/RunSection.h"
@@ -24,13 +25,6 @@ constexpr uint32_t kTileModeUnchanged = 3;
 constexpr uint32_t kFineFlagBit = 1u << 15;
 constexpr int kPlaneV = 2;
 constexpr char kPlaneLetters[3] = {'Y', 'U', 'V'};
-
-uint32_t ReadU32LittleEndian(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-uint32_t ReadU16LittleEndian(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8);
-}
 
 bool HasTag(const uint8_t* payload, size_t length) {
     return length >= 4 && std::memcmp(payload, "ms00", 4) == 0;
@@ -235,15 +229,15 @@ struct VideoDecoder::State {
         if (!HasTag(payload, length) || length < kKeyHeaderBytes) {
             return fail();
         }
-        const uint32_t w = ReadU16LittleEndian(payload + 16);
-        const uint32_t h = ReadU16LittleEndian(payload + 20);
+        const uint32_t w = LoadU16(payload + 16);
+        const uint32_t h = LoadU16(payload + 20);
         info.width = w;
         info.height = h;
         if (w > maxWidth || w % 40 != 0 || h > maxHeight || h % 30 != 0 ||
             !EnsureKeyFrameOrders(w, h)) {
             return fail();
         }
-        size_t position = ReadU16LittleEndian(payload + 4);
+        size_t position = LoadU16(payload + 4);
         for (int plane = 0; plane < 3; ++plane) {
             const ScanOrder& order = plane == 0 ? lumaOrder : chromaOrder;
             const PlaneOutcome outcome =
@@ -319,7 +313,7 @@ struct VideoDecoder::State {
         if (!HasTag(payload, length) || length < kDifferenceHeaderBytes) {
             return 0;
         }
-        const uint32_t descriptor = ReadU32LittleEndian(payload + 32);
+        const uint32_t descriptor = LoadU32(payload + 32);
         info.fineFlag = (descriptor & kFineFlagBit) != 0 ? 1 : 0;
         const auto layout = TileLayoutForCode(descriptor & 0xFFu);
         if (!layout) {
@@ -327,7 +321,7 @@ struct VideoDecoder::State {
         }
         info.width = layout->width;
         info.height = layout->height;
-        const size_t modeStart = ReadU16LittleEndian(payload + 4) + size_t{2};
+        const size_t modeStart = LoadU16(payload + 4) + size_t{2};
         const uint32_t modeBytes = TileModeBytes(layout->tiles);
         if (layout->width > maxWidth || layout->height > maxHeight ||
             modeStart + modeBytes > length || !EnsureTileTables(layout->width, layout->height)) {

@@ -7,6 +7,7 @@
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "engine/Messages.h"
+#include "util/ByteOrder.h"
 #include "util/File.h"
 
 namespace qv::testing {
@@ -113,18 +114,6 @@ std::vector<ExpectedSegment> ExpectedSegments(const std::string& path, int32_t c
     return decoded ? segments : std::vector<ExpectedSegment>{};
 }
 
-namespace {
-
-uint32_t U32(const uint8_t* at) {
-    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
-uint16_t U16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-}  // namespace
-
 bool ReadWav(const std::string& path, WavContent& content) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -135,14 +124,14 @@ bool ReadWav(const std::string& path, WavContent& content) {
               std::memcmp(header + 8, "WAVEfmt ", 8) == 0 &&
               std::memcmp(header + 36, "data", 4) == 0;
     if (ok) {
-        content.format.formatTag = U16(header + 20);
-        content.format.channels = U16(header + 22);
-        content.format.samplesPerSec = U32(header + 24);
-        content.format.avgBytesPerSec = U32(header + 28);
-        content.format.blockAlign = U16(header + 32);
-        content.format.bitsPerSample = U16(header + 34);
-        content.data.resize(U32(header + 40));
-        ok = U32(header + 4) == 36 + content.data.size() &&
+        content.format.formatTag = LoadU16(header + 20);
+        content.format.channels = LoadU16(header + 22);
+        content.format.samplesPerSec = LoadU32(header + 24);
+        content.format.avgBytesPerSec = LoadU32(header + 28);
+        content.format.blockAlign = LoadU16(header + 32);
+        content.format.bitsPerSample = LoadU16(header + 34);
+        content.data.resize(LoadU32(header + 40));
+        ok = LoadU32(header + 4) == 36 + content.data.size() &&
              std::fread(content.data.data(), 1, content.data.size(), file) == content.data.size() &&
              std::fgetc(file) == EOF;
     }
