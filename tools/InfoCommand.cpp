@@ -42,26 +42,25 @@ void PrintText(const Facts& facts) {
     std::printf("index mode: %d (%s)\n", facts.indexMode, DescribeIndexMode(facts.indexMode));
 }
 
-void AddHeaderJson(JsonWriter& json, const Facts& facts) {
+Json HeaderJson(const Facts& facts) {
     const MsdHeader& h = facts.header;
-    json.String("path", facts.path)
-        .String("kind", KindOf(h))
-        .String("revision", RevisionText(h.revision))
-        .Number("resolutionCode", h.resolutionCode)
-        .String("resolution", ResolutionText(h.resolutionCode))
-        .Number("durationMs", h.durationMs)
-        .String("duration", FormatTime(h.durationMs))
-        .Number("packetCount", h.packetCount)
-        .Number("headerPacketCount", facts.fileHeader.packetCount)
-        .Number("setupCount", h.setupCount)
-        .Number("setupBytes", h.setupBytes)
-        .Number("videoPacketCount", h.videoPacketCount)
-        .BeginObject("companions")
-        .Bool("hdp", facts.companions.hdp)
-        .Bool("ktp", facts.companions.ktp)
-        .EndObject()
-        .Number("indexMode", facts.indexMode)
-        .String("indexModeName", DescribeIndexMode(facts.indexMode));
+    Json json;
+    json["path"] = facts.path;
+    json["kind"] = KindOf(h);
+    json["revision"] = RevisionText(h.revision);
+    json["resolutionCode"] = h.resolutionCode;
+    json["resolution"] = ResolutionText(h.resolutionCode);
+    json["durationMs"] = h.durationMs;
+    json["duration"] = FormatTime(h.durationMs);
+    json["packetCount"] = h.packetCount;
+    json["headerPacketCount"] = facts.fileHeader.packetCount;
+    json["setupCount"] = h.setupCount;
+    json["setupBytes"] = h.setupBytes;
+    json["videoPacketCount"] = h.videoPacketCount;
+    json["companions"] = {{"hdp", facts.companions.hdp}, {"ktp", facts.companions.ktp}};
+    json["indexMode"] = facts.indexMode;
+    json["indexModeName"] = DescribeIndexMode(facts.indexMode);
+    return json;
 }
 
 std::string PacketLine(const WalkedPacket& p) {
@@ -88,32 +87,34 @@ std::string PacketLine(const WalkedPacket& p) {
     return line + ", captured " + CaptureText(h);
 }
 
-void AddPacketJson(JsonWriter& json, const WalkedPacket& p) {
+// One packet on its own, so that a long list can be written out a packet at a time.
+Json PacketJson(const WalkedPacket& p) {
     const PacketHeader& h = p.header;
-    json.BeginObject()
-        .String("area", p.setup ? "setup" : "main")
-        .Number("index", p.index)
-        .Number("offset", static_cast<int64_t>(p.offset))
-        .Number("timeMs", p.timeMs)
-        .Number("deltaMs", h.deltaMs)
-        .Number("packetSize", h.packetSize)
-        .Number("sections", h.sections)
-        .String("sectionNames", SectionsText(h.sections));
+    Json json;
+    json["area"] = p.setup ? "setup" : "main";
+    json["index"] = p.index;
+    json["offset"] = p.offset;
+    json["timeMs"] = p.timeMs;
+    json["deltaMs"] = h.deltaMs;
+    json["packetSize"] = h.packetSize;
+    json["sections"] = h.sections;
+    json["sectionNames"] = SectionsText(h.sections);
     if (h.HasSection(kSectionAux)) {
-        json.Number("auxLength", h.auxLength);
+        json["auxLength"] = h.auxLength;
     }
     if (h.HasSection(kSectionAudio)) {
-        json.Number("audioLength", h.audioLength)
-            .Number("audioAttributes", h.audioAttributes)
-            .String("audio", AudioAttributesText(h.audioAttributes));
+        json["audioLength"] = h.audioLength;
+        json["audioAttributes"] = h.audioAttributes;
+        json["audio"] = AudioAttributesText(h.audioAttributes);
     }
     if (h.HasSection(kSectionVideo)) {
-        json.Number("videoLength", h.videoLength)
-            .Number("videoAttributes", h.videoAttributes)
-            .String("video", VideoAttributesText(h.videoAttributes))
-            .Number("frameResolution", h.frameResolution);
+        json["videoLength"] = h.videoLength;
+        json["videoAttributes"] = h.videoAttributes;
+        json["video"] = VideoAttributesText(h.videoAttributes);
+        json["frameResolution"] = h.frameResolution;
     }
-    json.String("captured", CaptureText(h)).EndObject();
+    json["captured"] = CaptureText(h);
+    return json;
 }
 
 int RunInfo(const Command& command, Arguments& arguments) {
@@ -146,22 +147,21 @@ int RunInfo(const Command& command, Arguments& arguments) {
         }
     }
 
-    JsonWriter jsonText;
+    Json jsonValue;
     if (json) {
-        jsonText.BeginObject();
-        AddHeaderJson(jsonText, facts);
+        jsonValue = HeaderJson(facts);
     } else {
         PrintText(facts);
     }
     std::string walkProblem;
     if (listPackets) {
         if (json) {
-            jsonText.BeginArray("packets");
+            jsonValue["packets"] = Json::array();
         }
         BufferedReader reader(file.Get());
         const auto show = [&](const WalkedPacket& packet) {
             if (json) {
-                AddPacketJson(jsonText, packet);
+                jsonValue["packets"].push_back(PacketJson(packet));
             } else {
                 std::printf("%s\n", PacketLine(packet).c_str());
             }
@@ -177,13 +177,9 @@ int RunInfo(const Command& command, Arguments& arguments) {
             walkProblem = facts.path + ": offset " + std::to_string(end.offset) + ": " +
                           DescribePacketStatus(end.problem);
         }
-        if (json) {
-            jsonText.EndArray();
-        }
     }
     if (json) {
-        jsonText.EndObject();
-        std::printf("%s\n", jsonText.Text().c_str());
+        std::printf("%s\n", JsonText(jsonValue).c_str());
     }
     return walkProblem.empty() ? kExitOk : Fail(command, walkProblem);
 }

@@ -1,30 +1,17 @@
 #pragma once
 
-#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 
 namespace qv::tool {
 
-// Builds one JSON value as text: objects and arrays are opened and closed in order, and
-// the commas between members come by themselves.
-class JsonWriter {
-  public:
-    JsonWriter& BeginObject(std::string_view key = {});
-    JsonWriter& EndObject();
-    JsonWriter& BeginArray(std::string_view key = {});
-    JsonWriter& EndArray();
-    JsonWriter& String(std::string_view key, std::string_view value);
-    JsonWriter& Number(std::string_view key, int64_t value);
-    JsonWriter& Bool(std::string_view key, bool value);
+// Members keep the order they were added in, the order the text outputs use.
+using Json = nlohmann::ordered_json;
 
-    const std::string& Text() const { return text; }
-
-  private:
-    void Key(std::string_view key);
-
-    std::string text;
-    bool needsComma = false;
-};
+// One value as compact JSON text. A path may hold bytes that are not UTF-8; they become
+// U+FFFD, so the text is always valid JSON and dumping never throws.
+inline std::string JsonText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace qv::tool

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace qv::test {
+
+// Reads every line of jsonLinesPath with Python's json module (a strict reader that is not
+// ours) and runs check, Python statements over `lines` (the parsed values, in order); true
+// when every line parses and check raises nothing.
+inline bool PythonReadsJsonLines(const TempDir& dir, const std::string& jsonLinesPath,
+                                 const std::string& check) {
+    const std::string script = dir.File("check-json.py");
+    std::ofstream(script)
+        << "import json, sys\n"
+           "raw = open(sys.argv[1], 'rb').read()\n"
+           "assert raw.endswith(b'\\n'), 'no final newline'\n"
+           "lines = [json.loads(line) for line in raw.decode('utf-8').split('\\n')[:-1]]\n"
+        << check << "\n";
+    const std::string line = "python3 '" + script + "' '" + jsonLinesPath + "'";
+    const int raw = std::system(line.c_str());
+    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/PythonJson.h"
+#include "support/RunMsdtool.h"
+#include "support/TempDir.h"
+#include "writer/MsdWriter.h"
+
+namespace qv {
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// A path can hold any byte but '/' and NUL: quotes, backslashes, control characters and
+// bytes that are not UTF-8 must still give JSON a strict reader accepts, with the path
+// spelled as Python decodes it (a byte that is not UTF-8 becomes U+FFFD).
+TEST(JsonOutputTest, InfoJsonIsValidForAnyPath) {
+    test::TempDir dir;
+    const std::string names[] = {
+        "plain.msd",
+        "quote\"back\\slash.msd",
+        std::string("ctl\x01\x08\x0c\r\n\t\x1f\x7f.msd"),
+        std::string("utf8-\xe5\x8b\x95\xe7\x94\xbb-bad\xff-cut\xe5\x8b.msd"),
+    };
+    for (const std::string& name : names) {
+        const std::string rec = dir.File(name);
+        MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
+        writer.AddVideoPacket(0, 21, std::vector<uint8_t>(20));
+        ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
+        for (const char* flags : {"--json", "--json --packets"}) {
+            const test::MsdtoolResult result =
+                test::RunMsdtool(dir, std::string("info ") + flags + " '" + rec + "'");
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(test::PythonReadsJsonLines(
+                dir, dir.File("stdout"),
+                "assert len(lines) == 1\n"
+                "assert lines[0]['path'] == bytes.fromhex('" +
+                    Hex(rec) +
+                    "').decode('utf-8', 'replace'), repr(lines[0]['path'])\n"
+                    "assert lines[0]['indexMode'] == 5\n"))
+                << Hex(name) << " " << flags << "\n"
+                << result.out;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv
