@@ -1,7 +1,6 @@
 #include "engine/FrameDigest.h"
 
-#include "util/Md5.h"
-#include "util/Sha256.h"
+#include "util/Digest.h"
 
 namespace qv {
 

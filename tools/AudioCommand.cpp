@@ -9,7 +9,7 @@
 #include "tools/Command.h"
 #include "tools/Options.h"
 #include "tools/Progress.h"
-#include "util/Md5.h"
+#include "util/Digest.h"
 #include "video/SecurityCode.h"
 
 namespace qv::tool {

@@ -9,7 +9,7 @@
 #include "engine/RecordingScript.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
-#include "util/Md5.h"
+#include "util/Digest.h"
 #include "video/SecurityCode.h"
 
 namespace qv {

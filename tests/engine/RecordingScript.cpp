@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "container/Resolution.h"
-#include "util/Md5.h"
+#include "util/Digest.h"
 #include "writer/SyntheticSource.h"
 
 namespace qv::test {

@@ -9,7 +9,7 @@
 #include "platform/WavFileWriter.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
-#include "util/Md5.h"
+#include "util/Digest.h"
 #include "writer/AudioStreamWriter.h"
 #include "writer/PlainAudioEncoder.h"
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qv {
+
+// Lowercase-hex digests of bytes, computed by libcrypto (which picks the CPU's hash
+// instructions where it has them); used by msdtool's digest lines.
+std::string Md5Hex(std::span<const uint8_t> bytes);
+std::string Sha256Hex(std::span<const uint8_t> bytes);
+
+}  // namespace qv
