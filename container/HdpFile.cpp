@@ -8,14 +8,30 @@
 
 namespace qv {
 
-bool ReadHdpRecord(std::FILE* hdpFile, uint64_t record, HdpRecord& out) {
-    uint8_t bytes[HdpRecord::kSize];
-    if (!ReadExactlyAt(hdpFile, record * HdpRecord::kSize, bytes, sizeof bytes)) {
+namespace field = hdp_record_field;
+
+bool ParseHdpRecord(std::span<const uint8_t> bytes, HdpRecord& record) {
+    if (bytes.size() < HdpRecord::kSize) {
         return false;
     }
-    out.packetOffset = LoadU32(bytes);
-    out.timeMs = LoadU32(bytes + 4);
+    record.packetOffset = LoadU32(bytes.data() + field::kPacketOffset);
+    record.timeMs = LoadU32(bytes.data() + field::kTimeMs);
     return true;
+}
+
+bool EncodeHdpRecord(const HdpRecord& record, std::span<uint8_t> bytes) {
+    if (bytes.size() < HdpRecord::kSize) {
+        return false;
+    }
+    StoreU32(bytes.data() + field::kPacketOffset, record.packetOffset);
+    StoreU32(bytes.data() + field::kTimeMs, record.timeMs);
+    return true;
+}
+
+bool ReadHdpRecord(std::FILE* hdpFile, uint64_t record, HdpRecord& out) {
+    uint8_t bytes[HdpRecord::kSize];
+    return ReadExactlyAt(hdpFile, record * HdpRecord::kSize, bytes, sizeof bytes) &&
+           ParseHdpRecord(bytes, out);
 }
 
 namespace {

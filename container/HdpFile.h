@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "container/MsdHeader.h"
 
@@ -15,6 +16,17 @@ struct HdpRecord {
     uint32_t packetOffset = 0;
     uint32_t timeMs = 0;
 };
+
+// Byte offsets of the fields inside the 8 bytes (shared by the reader and the writer).
+namespace hdp_record_field {
+constexpr uint32_t kPacketOffset = 0;
+constexpr uint32_t kTimeMs = 4;
+}  // namespace hdp_record_field
+
+// Fills record from the first 8 bytes; false, record untouched, when fewer are given.
+bool ParseHdpRecord(std::span<const uint8_t> bytes, HdpRecord& record);
+// The inverse of ParseHdpRecord; false, nothing written, when bytes holds fewer than 8.
+bool EncodeHdpRecord(const HdpRecord& record, std::span<uint8_t> bytes);
 
 // Reads record `record` (at byte 8 x record); false on a failed seek or a short read.
 bool ReadHdpRecord(std::FILE* hdpFile, uint64_t record, HdpRecord& out);

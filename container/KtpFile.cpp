@@ -9,12 +9,46 @@ namespace qv {
 
 namespace {
 
+namespace field = ktp_record_field;
+
 constexpr uint32_t kFirstMaskShift = 12;
+
+bool FitsKtpRecord(size_t available, uint32_t recordSize) {
+    return (recordSize == KtpRecord::kSlotSize || recordSize == 2 * KtpRecord::kSlotSize) &&
+           available >= recordSize;
+}
 
 }  // namespace
 
 uint32_t KtpRecordSize(char revision, int32_t resolutionCode) {
     return revision == '2' && resolutionCode == 0 ? 2 * KtpRecord::kSlotSize : KtpRecord::kSlotSize;
+}
+
+bool ParseKtpRecord(std::span<const uint8_t> bytes, uint32_t recordSize, KtpRecord& record) {
+    if (!FitsKtpRecord(bytes.size(), recordSize)) {
+        return false;
+    }
+    const uint8_t* b = bytes.data();
+    const bool continued = recordSize > KtpRecord::kSlotSize;
+    record.packetOffset = LoadU32(b + field::kPacketOffset);
+    record.attributes = LoadU32(b + field::kAttributes);
+    record.maskMid = continued ? LoadU32(b + field::kMaskMid) : 0;
+    record.maskHigh = continued ? LoadU32(b + field::kMaskHigh) : 0;
+    return true;
+}
+
+bool EncodeKtpRecord(const KtpRecord& record, uint32_t recordSize, std::span<uint8_t> bytes) {
+    if (!FitsKtpRecord(bytes.size(), recordSize)) {
+        return false;
+    }
+    uint8_t* b = bytes.data();
+    StoreU32(b + field::kPacketOffset, record.packetOffset);
+    StoreU32(b + field::kAttributes, record.attributes);
+    if (recordSize > KtpRecord::kSlotSize) {
+        StoreU32(b + field::kMaskMid, record.maskMid);
+        StoreU32(b + field::kMaskHigh, record.maskHigh);
+    }
+    return true;
 }
 
 bool ReadKtpWord(std::FILE* ktpFile, int64_t position, uint32_t& word) {
@@ -45,16 +79,10 @@ bool AlignKtpRecord(std::FILE* ktpFile, int64_t& position, uint32_t& packetOffse
 }
 
 bool ReadKtpRecord(std::FILE* ktpFile, int64_t position, uint32_t recordSize, KtpRecord& record) {
-    uint8_t bytes[2 * KtpRecord::kSlotSize] = {};
-    const size_t size = recordSize > KtpRecord::kSlotSize ? sizeof bytes : KtpRecord::kSlotSize;
-    if (position < 0 || !ReadExactlyAt(ktpFile, static_cast<uint64_t>(position), bytes, size)) {
-        return false;
-    }
-    record.packetOffset = LoadU32(bytes);
-    record.attributes = LoadU32(bytes + 4);
-    record.maskMid = LoadU32(bytes + 8);
-    record.maskHigh = LoadU32(bytes + 12);
-    return true;
+    uint8_t bytes[2 * KtpRecord::kSlotSize];
+    const uint32_t size = recordSize > KtpRecord::kSlotSize ? sizeof bytes : KtpRecord::kSlotSize;
+    return position >= 0 && ReadExactlyAt(ktpFile, static_cast<uint64_t>(position), bytes, size) &&
+           ParseKtpRecord(bytes, size, record);
 }
 
 uint64_t FullTileMask(int32_t resolutionCode) {

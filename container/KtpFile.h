@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 namespace qv {
 
@@ -27,8 +28,24 @@ struct KtpRecord {
 // The first word of a continuation slot has this bit set; a record start never has.
 constexpr uint32_t kKtpContinuationBit = 0x80000000u;
 
+// Byte offsets of the fields inside a record; the continuation slot starts at kMaskMid.
+namespace ktp_record_field {
+constexpr uint32_t kPacketOffset = 0;
+constexpr uint32_t kAttributes = 4;
+constexpr uint32_t kMaskMid = 8;
+constexpr uint32_t kMaskHigh = 12;
+}  // namespace ktp_record_field
+
 // Record size in bytes for a recording's revision and resolution code.
 uint32_t KtpRecordSize(char revision, int32_t resolutionCode);
+
+// Fills record from the first recordSize bytes (8, or 16 with the continuation slot; an
+// 8-byte record has zero mask words). False, record untouched, when recordSize is neither
+// or bytes holds fewer.
+bool ParseKtpRecord(std::span<const uint8_t> bytes, uint32_t recordSize, KtpRecord& record);
+// The inverse of ParseKtpRecord: writes recordSize bytes; false, nothing written, on the
+// same conditions.
+bool EncodeKtpRecord(const KtpRecord& record, uint32_t recordSize, std::span<uint8_t> bytes);
 
 // Seeks to position and reads exactly one 4-byte word.
 bool ReadKtpWord(std::FILE* ktpFile, int64_t position, uint32_t& word);

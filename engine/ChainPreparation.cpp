@@ -166,7 +166,7 @@ int Player::PrepareChainKtp2(uint32_t target) {
     int64_t p = 0;
     uint32_t attributes = 0;
     if (!FindKtpRecord(ktpFile.Get(), ktpSize, target, p) ||
-        !ReadKtpWord(ktpFile.Get(), p + 4, attributes)) {
+        !ReadKtpWord(ktpFile.Get(), p + ktp_record_field::kAttributes, attributes)) {
         CloseFiles();
         return 0;
     }

@@ -89,7 +89,7 @@ bool CollectKeyChain(std::FILE* ktpFile, int64_t position, KtpChain& chain) {
     for (;;) {
         KtpRecord record;
         if (!AlignKtpRecord(ktpFile, position, record.packetOffset) ||
-            !ReadKtpWord(ktpFile, position + 4, record.attributes)) {
+            !ReadKtpWord(ktpFile, position + ktp_record_field::kAttributes, record.attributes)) {
             return false;
         }
         if (walk.Take(record.packetOffset, record.attributes, chain)) {

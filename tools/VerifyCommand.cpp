@@ -13,10 +13,13 @@
 #include "tools/Progress.h"
 #include "tools/Recording.h"
 #include "util/BufferedReader.h"
-#include "util/ByteOrder.h"
 
 namespace qv::tool {
 namespace {
+
+namespace msd_field = msd_header_field;
+namespace hdp_field = hdp_record_field;
+namespace ktp_field = ktp_record_field;
 
 constexpr uint64_t kPrintedProblems = 200;
 
@@ -83,15 +86,17 @@ void Verifier::Problem(const char* where, uint64_t offset, const std::string& te
 
 void Verifier::CheckHeader() {
     if ((header.contentFlags & (kContentAudio | kContentVideo)) == 0) {
-        Problem("msd", 46, "contentFlags mark neither an audio nor a video recording");
+        Problem("msd", msd_field::kContentFlags,
+                "contentFlags mark neither an audio nor a video recording");
     }
     if (header.IsVideo() && !IsValidResolutionCode(header.resolutionCode)) {
-        Problem("msd", 55, "bad resolution code " + std::to_string(header.resolutionCode));
+        Problem("msd", msd_field::kResolutionCode,
+                "bad resolution code " + std::to_string(header.resolutionCode));
     }
     if (header.HasSetupPackets() && header.setupOffset != MsdHeader::kSize) {
-        Problem("msd", 4,
+        Problem("msd", msd_field::kSetupOffset,
                 "setupOffset " + std::to_string(header.setupOffset) +
-                    " is not the first setup packet at 71");
+                    " is not the first setup packet at " + std::to_string(MsdHeader::kSize));
     }
 }
 
@@ -109,7 +114,8 @@ void Verifier::CheckPacket(const WalkedPacket& packet) {
         if (length < PacketHeader::kSectionPrefix) {
             Problem("msd", packet.offset,
                     name + SectionsText(bit) + " section length " + std::to_string(length) +
-                        " is shorter than its 4-byte prefix");
+                        " is shorter than its " + std::to_string(PacketHeader::kSectionPrefix) +
+                        "-byte prefix");
         }
         used += length;
     }
@@ -189,7 +195,7 @@ void Verifier::WalkMain() {
                     announced + " packets");
     }
     if (videos != header.videoPacketCount) {
-        Problem("msd", 63,
+        Problem("msd", msd_field::kVideoPacketCount,
                 "videoPacketCount " + std::to_string(header.videoPacketCount) + " but " +
                     std::to_string(videos) + " main packets carry a video section");
     }
@@ -204,7 +210,8 @@ void Verifier::CheckHdp(const std::string& hdpPath) {
     }
     if (size % HdpRecord::kSize != 0) {
         Problem("hdp", size - size % HdpRecord::kSize,
-                "size " + std::to_string(size) + " is not a whole number of 8-byte records");
+                "size " + std::to_string(size) + " is not a whole number of " +
+                    std::to_string(HdpRecord::kSize) + "-byte records");
     }
     const uint64_t records = size / HdpRecord::kSize;
     if (records != walked.size()) {
@@ -216,35 +223,36 @@ void Verifier::CheckHdp(const std::string& hdpPath) {
     uint32_t previousTime = 0;
     uint32_t lastTime = 0;
     for (uint64_t i = 0; i < records; ++i) {
+        const uint64_t at = i * HdpRecord::kSize;
         uint8_t bytes[HdpRecord::kSize];
-        if (!reader.ReadExactly(i * HdpRecord::kSize, bytes, sizeof bytes)) {
-            Problem("hdp", i * HdpRecord::kSize, "cannot be read");
+        HdpRecord record;
+        if (!reader.ReadExactly(at, bytes, sizeof bytes) || !ParseHdpRecord(bytes, record)) {
+            Problem("hdp", at, "cannot be read");
             return;
         }
-        const uint32_t offset = LoadU32(bytes);
-        const uint32_t timeMs = LoadU32(bytes + 4);
-        if (i > 0 && timeMs < previousTime) {
-            Problem("hdp", i * HdpRecord::kSize + 4,
-                    "timeMs " + std::to_string(timeMs) + " is earlier than the record before");
+        if (i > 0 && record.timeMs < previousTime) {
+            Problem(
+                "hdp", at + hdp_field::kTimeMs,
+                "timeMs " + std::to_string(record.timeMs) + " is earlier than the record before");
         }
-        previousTime = lastTime = timeMs;
+        previousTime = lastTime = record.timeMs;
         if (i >= walked.size()) {
             continue;
         }
         const WalkedFacts& packet = walked[i];
-        if (offset != packet.offset) {
-            Problem("hdp", i * HdpRecord::kSize,
-                    "packetOffset " + std::to_string(offset) + " but the packet is at " +
-                        std::to_string(packet.offset));
+        if (record.packetOffset != packet.offset) {
+            Problem("hdp", at + hdp_field::kPacketOffset,
+                    "packetOffset " + std::to_string(record.packetOffset) +
+                        " but the packet is at " + std::to_string(packet.offset));
         }
-        if (!packet.setup && timeMs != packet.timeMs) {
-            Problem("hdp", i * HdpRecord::kSize + 4,
-                    "timeMs " + std::to_string(timeMs) + " but the packet's time is " +
+        if (!packet.setup && record.timeMs != packet.timeMs) {
+            Problem("hdp", at + hdp_field::kTimeMs,
+                    "timeMs " + std::to_string(record.timeMs) + " but the packet's time is " +
                         std::to_string(packet.timeMs));
         }
     }
     if (records > 0 && header.durationMs > lastTime) {
-        Problem("msd", 12,
+        Problem("msd", msd_field::kDurationMs,
                 "durationMs " + std::to_string(header.durationMs) +
                     " is past the last hdp record's time " + std::to_string(lastTime));
     }
@@ -279,21 +287,20 @@ void Verifier::CheckKtp(const std::string& ktpPath) {
     for (uint64_t i = 0; i < records; ++i) {
         const uint64_t at = i * recordSize;
         uint8_t bytes[2 * KtpRecord::kSlotSize];
-        if (!reader.ReadExactly(at, bytes, recordSize)) {
+        KtpRecord record;
+        if (!reader.ReadExactly(at, bytes, recordSize) ||
+            !ParseKtpRecord(bytes, recordSize, record)) {
             Problem("ktp", at, "cannot be read");
             return;
         }
-        KtpRecord record;
-        record.packetOffset = LoadU32(bytes);
-        record.attributes = LoadU32(bytes + 4);
         if ((record.packetOffset & kKtpContinuationBit) != 0) {
-            Problem("ktp", at, "record start has bit 31 set");
+            Problem("ktp", at + ktp_field::kPacketOffset, "record start has bit 31 set");
         }
-        if (recordSize > KtpRecord::kSlotSize && (LoadU32(bytes + 8) & kKtpContinuationBit) == 0) {
-            Problem("ktp", at + 8, "continuation slot lacks bit 31");
+        if (recordSize > KtpRecord::kSlotSize && (record.maskMid & kKtpContinuationBit) == 0) {
+            Problem("ktp", at + ktp_field::kMaskMid, "continuation slot lacks bit 31");
         }
         if (header.revision == '2' && record.ResolutionCode() != header.resolutionCode) {
-            Problem("ktp", at + 4,
+            Problem("ktp", at + ktp_field::kAttributes,
                     "resolution code " + std::to_string(record.ResolutionCode()) +
                         " disagrees with the header's " + std::to_string(header.resolutionCode));
         }
@@ -302,11 +309,11 @@ void Verifier::CheckKtp(const std::string& ktpPath) {
         }
         const WalkedFacts& packet = *expected[i];
         if (record.packetOffset != packet.offset) {
-            Problem("ktp", at,
+            Problem("ktp", at + ktp_field::kPacketOffset,
                     "packetOffset " + std::to_string(record.packetOffset) +
                         " but the packet is at " + std::to_string(packet.offset));
         } else if (record.VideoAttributes() != packet.videoAttributes) {
-            Problem("ktp", at + 4,
+            Problem("ktp", at + ktp_field::kAttributes,
                     "attributes " + std::to_string(record.VideoAttributes()) +
                         " but the packet's videoAttributes are " +
                         std::to_string(packet.videoAttributes));
@@ -391,9 +398,10 @@ int Verifier::Run(const Command& command) {
         return Fail(command, path + ": cannot be opened for reading");
     }
     if (!ReadMsdHeader(file.Get(), header)) {
-        Problem("msd", 0,
-                fileSize < MsdHeader::kSize ? "truncated header: fewer than 71 bytes"
-                                            : "bad magic: not a recording (no \"MSD\")");
+        Problem("msd", msd_field::kMagic,
+                fileSize < MsdHeader::kSize
+                    ? "truncated header: fewer than " + std::to_string(MsdHeader::kSize) + " bytes"
+                    : std::string("bad magic: not a recording (no \"MSD\")"));
     } else {
         CheckHeader();
         WalkSetup();
@@ -407,7 +415,7 @@ int Verifier::Run(const Command& command) {
             CheckHdp(companions.hdpPath);
         }
         if (companions.ktp && !header.HasCompanionLayout()) {
-            Problem("msd", 3,
+            Problem("msd", msd_field::kRevision,
                     "revision " + RevisionText(header.revision) +
                         " defines no layout for the ktp companion beside it");
         } else if (companions.ktp) {

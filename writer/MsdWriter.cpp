@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "container/Resolution.h"
-#include "util/ByteOrder.h"
 #include "util/PathParts.h"
 
 namespace qv {
@@ -253,8 +252,7 @@ bool MsdWriter::Finish(const std::string& path, uint32_t companions) const {
         }
         std::vector<uint8_t> bytes(records.size() * HdpRecord::kSize);
         for (size_t i = 0; i < records.size(); ++i) {
-            StoreU32(&bytes[i * HdpRecord::kSize], records[i].packetOffset);
-            StoreU32(&bytes[i * HdpRecord::kSize + 4], records[i].timeMs);
+            EncodeHdpRecord(records[i], std::span(bytes).subspan(i * HdpRecord::kSize));
         }
         if (!WriteFile(CompanionPath(path, kHdpExtension), bytes)) {
             return false;
@@ -268,13 +266,7 @@ bool MsdWriter::Finish(const std::string& path, uint32_t companions) const {
         const uint32_t size = KtpRecordSize(options.revision, options.resolutionCode);
         std::vector<uint8_t> bytes(records.size() * size);
         for (size_t i = 0; i < records.size(); ++i) {
-            uint8_t* record = &bytes[i * size];
-            StoreU32(record, records[i].packetOffset);
-            StoreU32(record + 4, records[i].attributes);
-            if (size > KtpRecord::kSlotSize) {
-                StoreU32(record + 8, records[i].maskMid);
-                StoreU32(record + 12, records[i].maskHigh);
-            }
+            EncodeKtpRecord(records[i], size, std::span(bytes).subspan(i * size));
         }
         if (!WriteFile(CompanionPath(path, kKtpExtension), bytes)) {
             return false;

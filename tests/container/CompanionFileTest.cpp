@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "container/HdpFile.h"
@@ -108,6 +110,76 @@ TEST_F(CompanionFileTest, AlignKtpRecordFailsOnAContinuationSlotAtTheStart) {
     int64_t position = 0;
     uint32_t packetOffset = 0;
     EXPECT_FALSE(AlignKtpRecord(ktp.Get(), position, packetOffset));
+}
+
+// Hand-made little-endian words 0x01020304, 0x05060708, ... so a field read from the wrong
+// place or in the wrong byte order shows.
+std::vector<uint8_t> CountingWords(size_t bytes) {
+    std::vector<uint8_t> b(bytes);
+    for (size_t i = 0; i < bytes; ++i) {
+        b[i] = static_cast<uint8_t>((i / 4) * 4 + 4 - i % 4);
+    }
+    return b;
+}
+
+TEST(CompanionRecord, HdpParsesBothWordsAndEncodesBackOnlyWithEightBytes) {
+    const std::vector<uint8_t> bytes = CountingWords(HdpRecord::kSize);
+    HdpRecord record;
+    ASSERT_TRUE(ParseHdpRecord(bytes, record));
+    EXPECT_EQ(record.packetOffset, 0x01020304u);
+    EXPECT_EQ(record.timeMs, 0x05060708u);
+    std::vector<uint8_t> encoded(HdpRecord::kSize);
+    ASSERT_TRUE(EncodeHdpRecord(record, encoded));
+    EXPECT_EQ(encoded, bytes);
+
+    const std::span<const uint8_t> shortBytes = std::span(bytes).first(HdpRecord::kSize - 1);
+    HdpRecord untouched;
+    EXPECT_FALSE(ParseHdpRecord(shortBytes, untouched));
+    EXPECT_EQ(untouched.packetOffset, 0u);
+    std::vector<uint8_t> shortOut(HdpRecord::kSize - 1, 0xEE);
+    EXPECT_FALSE(EncodeHdpRecord(record, shortOut));
+    EXPECT_EQ(shortOut, std::vector<uint8_t>(HdpRecord::kSize - 1, 0xEE));
+}
+
+TEST(CompanionRecord, KtpParsesItsRecordSizeAndRefusesShortOrOddSizes) {
+    struct Case {
+        const char* name;
+        size_t available;
+        uint32_t recordSize;
+        bool accepted;
+        uint32_t maskMid;
+        uint32_t maskHigh;
+    };
+    const Case cases[] = {
+        {"8-byte record", 8, 8, true, 0, 0},
+        {"8-byte record in a longer buffer", 16, 8, true, 0, 0},
+        {"16-byte record", 16, 16, true, 0x090A0B0Cu, 0x0D0E0F10u},
+        {"16-byte record, 8 bytes given", 8, 16, false, 0, 0},
+        {"8-byte record, 7 bytes given", 7, 8, false, 0, 0},
+        {"no record size", 16, 0, false, 0, 0},
+        {"12-byte record", 16, 12, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = CountingWords(c.available);
+        KtpRecord record;
+        record.attributes = 0xEEEEEEEEu;
+        ASSERT_EQ(ParseKtpRecord(bytes, c.recordSize, record), c.accepted) << c.name;
+        std::vector<uint8_t> encoded(c.available, 0xEE);
+        ASSERT_EQ(EncodeKtpRecord(record, c.recordSize, encoded), c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_EQ(record.attributes, 0xEEEEEEEEu) << c.name;
+            EXPECT_EQ(encoded, std::vector<uint8_t>(c.available, 0xEE)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(record.packetOffset, 0x01020304u) << c.name;
+        EXPECT_EQ(record.attributes, 0x05060708u) << c.name;
+        EXPECT_EQ(record.maskMid, c.maskMid) << c.name;
+        EXPECT_EQ(record.maskHigh, c.maskHigh) << c.name;
+        // Exactly the record's bytes are written back; the rest stays as it was.
+        std::vector<uint8_t> expected(c.available, 0xEE);
+        std::copy_n(bytes.begin(), c.recordSize, expected.begin());
+        EXPECT_EQ(encoded, expected) << c.name;
+    }
 }
 
 TEST(KtpTileMask, PlacesTheTileBitsPerResolution) {

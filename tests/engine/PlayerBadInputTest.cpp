@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "container/HdpFile.h"
 #include "container/KtpFile.h"
+#include "container/PacketHeader.h"
 #include "engine/PlayerSession.h"
 #include "engine/RecordingScript.h"
 #include "support/TempDir.h"
 #include "util/ByteOrder.h"
+#include "util/File.h"
 #include "util/PathParts.h"
 
 namespace qv {
@@ -34,19 +37,18 @@ void Truncate(const std::string& path, uintmax_t bytesLess) {
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - bytesLess);
 }
 
-constexpr uint32_t kPacketSizeField = 18;
-constexpr uint32_t kVideoLengthField = 33;
+constexpr uint32_t kPacketSizeField = packet_header_field::kPacketSize;
+constexpr uint32_t kVideoLengthField = packet_header_field::kVideoLength;
 
 // Overwrites a field of main packet `packet`'s header, found through the written hdp
 // records (the script has no setup packets).
 void PatchPacket(const std::string& path, uint32_t packet, uint32_t field, uint32_t value) {
-    std::ifstream hdp(CompanionPath(path, kHdpExtension), std::ios::binary);
-    uint8_t record[8] = {};
-    hdp.seekg(8 * packet);
-    hdp.read(reinterpret_cast<char*>(record), 8);
-    const uint32_t offset = LoadU32(record);
+    File hdp;
+    HdpRecord record;
+    ASSERT_TRUE(hdp.Open(CompanionPath(path, kHdpExtension)));
+    ASSERT_TRUE(ReadHdpRecord(hdp.Get(), packet, record));
     std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(offset + field);
+    file.seekp(record.packetOffset + field);
     uint8_t bytes[4];
     StoreU32(bytes, value);
     file.write(reinterpret_cast<const char*>(bytes), 4);
