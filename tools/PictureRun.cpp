@@ -3,6 +3,7 @@
 #include "container/MsdHeader.h"
 #include "engine/Messages.h"
 #include "tools/Progress.h"
+#include "tools/Recording.h"
 #include "util/File.h"
 
 namespace qv::tool {
@@ -20,12 +21,7 @@ bool PictureRun::Open(std::string& reason) {
     {
         File file;
         MsdHeader header;
-        if (!file.Open(path)) {
-            reason = path + ": cannot be opened for reading";
-            return false;
-        }
-        if (!ReadMsdHeader(file.Get(), header)) {
-            reason = path + ": not a recording (no 71-byte header starting \"MSD\")";
+        if (!ReadRecordingHeader(path, file, header, reason)) {
             return false;
         }
         if (header.IsAudio()) {

@@ -1,20 +1,32 @@
 #include "tools/Recording.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <tuple>
 
 #include "container/Resolution.h"
 #include "util/PathParts.h"
 
 namespace qv::tool {
 
-bool OpenRecording(const Command& command, const std::string& path, File& file, MsdHeader& header,
-                   int& exitStatus) {
+bool ReadRecordingHeader(const std::string& path, File& file, MsdHeader& header,
+                         std::string& reason) {
     if (!file.Open(path)) {
-        exitStatus = Fail(command, path + ": cannot be opened for reading");
+        reason = path + ": cannot be opened for reading: " + file.FailureReason();
         return false;
     }
     if (!ReadMsdHeader(file.Get(), header)) {
-        exitStatus = Fail(command, path + ": not a recording (no 71-byte header starting \"MSD\")");
+        reason = path + ": not a recording (no 71-byte header starting \"MSD\")";
+        return false;
+    }
+    return true;
+}
+
+bool OpenRecording(const Command& command, const std::string& path, File& file, MsdHeader& header,
+                   int& exitStatus) {
+    std::string reason;
+    if (!ReadRecordingHeader(path, file, header, reason)) {
+        exitStatus = Fail(command, reason);
         return false;
     }
     return true;
@@ -24,8 +36,15 @@ Companions FindCompanions(const std::string& recordingPath) {
     Companions companions;
     companions.hdpPath = CompanionPath(recordingPath, kHdpExtension);
     companions.ktpPath = CompanionPath(recordingPath, kKtpExtension);
-    companions.hdp = CanOpenForReading(companions.hdpPath);
-    companions.ktp = CanOpenForReading(companions.ktpPath);
+    for (auto [companionPath, usable, problem] :
+         {std::tie(companions.hdpPath, companions.hdp, companions.hdpProblem),
+          std::tie(companions.ktpPath, companions.ktp, companions.ktpProblem)}) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(companionPath, error))) {
+            problem = WhyNotReadable(companionPath);
+            usable = problem.empty();
+        }
+    }
     return companions;
 }
 

@@ -10,7 +10,10 @@
 
 namespace qv::tool {
 
-// Opens path and reads its header; on failure prints one line and sets exitStatus.
+// Opens path and reads its header; false with a one-line reason.
+bool ReadRecordingHeader(const std::string& path, File& file, MsdHeader& header,
+                         std::string& reason);
+// The same; on failure prints the reason and sets exitStatus.
 bool OpenRecording(const Command& command, const std::string& path, File& file, MsdHeader& header,
                    int& exitStatus);
 
@@ -19,6 +22,10 @@ struct Companions {
     std::string ktpPath;
     bool hdp = false;
     bool ktp = false;
+    // Why a companion that is there cannot be read (a directory, a named pipe ...); the
+    // player treats it as absent.
+    std::string hdpProblem;
+    std::string ktpProblem;
 };
 
 Companions FindCompanions(const std::string& recordingPath);

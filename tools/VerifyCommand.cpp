@@ -395,7 +395,7 @@ void Verifier::DecodeSound() {
 int Verifier::Run(const Command& command) {
     int status = kExitOk;
     if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
-        return Fail(command, path + ": cannot be opened for reading");
+        return Fail(command, path + ": cannot be opened for reading: " + file.FailureReason());
     }
     if (!ReadMsdHeader(file.Get(), header)) {
         Problem("msd", msd_field::kMagic,
@@ -407,6 +407,14 @@ int Verifier::Run(const Command& command) {
         WalkSetup();
         WalkMain();
         const Companions companions = FindCompanions(path);
+        for (const auto& [companionPath, problem] :
+             {std::pair(companions.hdpPath, companions.hdpProblem),
+              std::pair(companions.ktpPath, companions.ktpProblem)}) {
+            if (!problem.empty()) {
+                std::printf("note: %s cannot be read (%s); the player treats it as absent\n",
+                            companionPath.c_str(), problem.c_str());
+            }
+        }
         if (companions.hdp != companions.ktp) {
             std::printf("note: only the %s companion exists; the player ignores it\n",
                         companions.hdp ? "hdp" : "ktp");

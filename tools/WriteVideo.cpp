@@ -91,8 +91,8 @@ bool WriteFromY4m(const std::string& outPath, uint32_t companions, const VideoWr
 bool WriteFromRgb(const std::string& outPath, uint32_t companions, const VideoWriteRequest& request,
                   std::string& reason) {
     File input;
-    if (!input.Open(request.rgbPath)) {
-        reason = request.rgbPath + ": cannot be opened";
+    if (!input.OpenStream(request.rgbPath)) {
+        reason = request.rgbPath + ": cannot be opened: " + input.FailureReason();
         return false;
     }
     const int32_t code = request.resolutionCode >= 0 ? request.resolutionCode : 0;

@@ -1,9 +1,12 @@
 #include "util/File.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -26,10 +29,69 @@ File::~File() {
     Close();
 }
 
+namespace {
+
+const char* TypeName(unsigned type) {
+    switch (type) {
+        case S_IFDIR:
+            return "a directory";
+        case S_IFIFO:
+            return "a named pipe";
+        case S_IFCHR:
+        case S_IFBLK:
+            return "a device";
+        case S_IFSOCK:
+            return "a socket";
+    }
+    return "something else";
+}
+
+}  // namespace
+
 bool File::Open(const std::string& path) {
     Close();
+    failure = 0;
+    failedType = 0;
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        failure = errno;
+        return false;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        failure = errno;
+        ::close(descriptor);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        failedType = status.st_mode & S_IFMT;
+        ::close(descriptor);
+        return false;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        (file = fdopen(descriptor, "rb")) == nullptr) {
+        failure = errno;
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+bool File::OpenStream(const std::string& path) {
+    Close();
+    failedType = 0;
     file = std::fopen(path.c_str(), "rb");
+    failure = file == nullptr ? errno : 0;
     return file != nullptr;
+}
+
+std::string File::FailureReason() const {
+    if (failure != 0) {
+        return std::strerror(failure);
+    }
+    return std::string(TypeName(failedType)) + ", not a regular file";
 }
 
 void File::Close() {
@@ -101,6 +163,11 @@ bool FileExists(const std::string& path) {
 bool CanOpenForReading(const std::string& path) {
     File file;
     return file.Open(path);
+}
+
+std::string WhyNotReadable(const std::string& path) {
+    File file;
+    return file.Open(path) ? std::string() : file.FailureReason();
 }
 
 }  // namespace qv

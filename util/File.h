@@ -7,7 +7,9 @@
 
 namespace qv {
 
-// Owns one FILE* opened for binary reading; closes it when it goes.
+// Owns one FILE* opened for binary reading; closes it when it goes. Only regular files
+// open: the open never waits (a named pipe without a writer, a device), and whatever is not
+// a regular file is refused.
 class File {
   public:
     File() = default;
@@ -17,14 +19,22 @@ class File {
     File& operator=(File&& other) noexcept;
     ~File();
 
-    // Closes what was open and opens path "rb"; false when it cannot be opened.
+    // Closes what was open and opens path "rb"; false when it cannot be opened or is not
+    // a regular file.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return file != nullptr; }
     std::FILE* Get() const { return file; }
+    // Opens path "rb" whatever it is, waiting as the system waits (for a pipe's writer):
+    // for input that is read once from front to back.
+    bool OpenStream(const std::string& path);
+    // Why the last open failed: the system's reason, or "a directory, not a regular file".
+    std::string FailureReason() const;
 
   private:
     std::FILE* file = nullptr;
+    int failure = 0;          // errno of the last failed Open, 0 when it was not a regular file
+    unsigned failedType = 0;  // the file type bits of what was refused as not regular
 };
 
 // Seeks to offset and reads exactly size bytes; false on a failed seek or a short read.
@@ -41,7 +51,9 @@ bool SizeOfOpenFile(std::FILE* file, uint64_t& size);
 // Size of the file at path; false when it does not exist or is not a regular file.
 bool FileSizeOf(const std::string& path, uint64_t& size);
 bool FileExists(const std::string& path);
-// Whether path can be opened for reading now (opened and closed again).
+// Whether path can be opened for reading now as a regular file (opened and closed again).
 bool CanOpenForReading(const std::string& path);
+// Why path cannot be opened for reading as a regular file; empty when it can.
+std::string WhyNotReadable(const std::string& path);
 
 }  // namespace qv

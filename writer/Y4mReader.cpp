@@ -29,8 +29,8 @@ bool Y4mReader::ReadLine(std::string& line) {
 
 bool Y4mReader::Open(const std::string& path, std::string& reason) {
     std::string header;
-    if (!file.Open(path)) {
-        reason = path + ": cannot be opened";
+    if (!file.OpenStream(path)) {
+        reason = path + ": cannot be opened: " + file.FailureReason();
         return false;
     }
     if (!ReadLine(header) || !header.starts_with("YUV4MPEG2 ")) {

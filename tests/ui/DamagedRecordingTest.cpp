@@ -1,7 +1,9 @@
 // Damaged recordings played in the window: cut off, a wrong tag, companions that are short,
 // out of order, all continuation slots or not whole records. The window stays responsive,
 // a run that meets the damage stops where it is, and the open or the start fails where
-// the recording cannot be indexed or prepared.
+// the recording cannot be indexed or prepared. A recording or companion that is not a
+// regular file (a named pipe, a folder, a device) never holds up the window: such a
+// companion counts as absent.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "TempFolder.h"
 #include "VideoRecording.h"
 #include "engine/Player.h"
+#include "support/NonRegularFile.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "util/TimeText.h"
@@ -62,6 +66,9 @@ struct DamageCase {
     std::function<void(RecordingFiles&)> damage;
     Outcome outcome;
     int lastPicture = 0;  // kRunStops: the picture on the screen when the run has stopped
+    // Afterwards this file of the recording ("msd", "hdp", "ktp") becomes a non-regular one.
+    const char* replaced = nullptr;
+    test::NonRegular replacement = test::NonRegular::kNamedPipe;
 };
 
 void PrintTo(const DamageCase& damage, std::ostream* out) {
@@ -121,6 +128,15 @@ const DamageCase kCases[] = {
      Outcome::kRunStops, kPictures - 2},
     {"KtpNotWholeRecords", true, [](RecordingFiles& f) { CutAt(f.ktp, f.ktp.size() - 3); },
      Outcome::kAnySensible},
+    {"RecordingIsANamedPipe", false, nullptr, Outcome::kOpenFails, 0, "msd"},
+    {"RecordingIsADirectory", false, nullptr, Outcome::kOpenFails, 0, "msd",
+     test::NonRegular::kDirectory},
+    // Such companions are absent: the recording is scanned and plays whole.
+    {"HdpIsANamedPipe", true, nullptr, Outcome::kRunFinishes, 0, "hdp"},
+    {"KtpIsANamedPipe", true, nullptr, Outcome::kRunFinishes, 0, "ktp"},
+    {"HdpIsADirectory", true, nullptr, Outcome::kRunFinishes, 0, "hdp",
+     test::NonRegular::kDirectory},
+    {"KtpIsADevice", true, nullptr, Outcome::kRunFinishes, 0, "ktp", test::NonRegular::kDevice},
 };
 
 class DamagedRecording : public testing::TestWithParam<DamageCase> {
@@ -136,11 +152,24 @@ class DamagedRecording : public testing::TestWithParam<DamageCase> {
         const std::string ktpPath = (folder / "damaged.ktp").string();
         RecordingFiles files{ReadBytes(path), ReadBytes(hdpPath), ReadBytes(ktpPath),
                              recording.packetOffsets};
-        damage.damage(files);
+        if (damage.damage) {
+            damage.damage(files);
+        }
         WriteBytes(path, files.msd);
         if (damage.companions) {
             WriteBytes(hdpPath, files.hdp);
             WriteBytes(ktpPath, files.ktp);
+        }
+        if (damage.replaced != nullptr) {
+            watchdog = test::ReplaceWithNonRegular(
+                (folder / (std::string("damaged.") + damage.replaced)).string(),
+                damage.replacement);
+        }
+    }
+
+    void TearDown() override {
+        if (watchdog) {
+            EXPECT_FALSE(watchdog->ReaderWaited()) << "the window waited for a pipe's writer";
         }
     }
 
@@ -152,6 +181,7 @@ class DamagedRecording : public testing::TestWithParam<DamageCase> {
     TempFolder folder;
     std::string path;
     uint32_t duration = 0;
+    std::unique_ptr<test::PipeWatchdog> watchdog;
 };
 
 TEST_P(DamagedRecording, TheWindowStaysResponsiveAndShowsWhatCouldBePlayed) {
@@ -160,6 +190,9 @@ TEST_P(DamagedRecording, TheWindowStaysResponsiveAndShowsWhatCouldBePlayed) {
     MainDialog& dialog = driver.Dialog();
     Player& player = *dialog.PlayerObject();
     ASSERT_TRUE(driver.WaitForIdle());
+    if (damage.companions && damage.replaced != nullptr) {
+        EXPECT_EQ(player.IndexModeValue(), Player::kScanned);
+    }
 
     switch (damage.outcome) {
         case Outcome::kOpenFails:
