@@ -42,45 +42,6 @@ static void RegisterResources() {
 namespace qv {
 namespace {
 
-struct ControlPlace {
-    int id;
-    QRect large;   // L
-    QRect medium;  // M
-};
-
-constexpr QSize kWindowSizes[] = {{870, 610}, {550, 370}};
-
-constexpr int kButtonOrder[] = {
-    ids::kStillButton, ids::kGoToStartButton, ids::kStepBackButton,    ids::kStopButton,
-    ids::kPlayButton,  ids::kPauseButton,     ids::kStepForwardButton, ids::kFastForwardButton};
-
-const std::vector<ControlPlace>& ControlPlaces() {
-    static const std::vector<ControlPlace> places = [] {
-        std::vector<ControlPlace> list = {
-            {ids::kPictureFrame, {5, 5, 650, 490}, {5, 5, 330, 250}},
-            {ids::kPicture, {10, 10, 640, 480}, {10, 10, 320, 240}},
-            {ids::kTransportBox, {5, 495, 330, 85}, {5, 255, 330, 85}},
-            {ids::kSlider, {15, 510, 310, 25}, {15, 270, 310, 25}},
-            {ids::kHistoryHeading, {660, 5, 200, 20}, {340, 5, 200, 20}},
-            {ids::kHistoryList, {660, 30, 200, 465}, {340, 30, 200, 225}},
-            {ids::kTimeBox, {660, 495, 200, 85}, {340, 255, 200, 85}},
-            {ids::kCurrentTimeLabel, {665, 510, 50, 15}, {345, 270, 50, 15}},
-            {ids::kCurrentTime, {745, 510, 110, 15}, {425, 270, 110, 15}},
-            {ids::kTotalTimeLabel, {665, 525, 60, 15}, {345, 285, 60, 15}},
-            {ids::kTotalTime, {745, 525, 110, 15}, {425, 285, 110, 15}},
-            {ids::kCodeLabel, {665, 540, 100, 15}, {345, 300, 100, 15}},
-            {ids::kCodeEdit, {665, 555, 100, 20}, {345, 315, 100, 20}},
-            {ids::kApplyCodeButton, {775, 545, 75, 30}, {455, 305, 75, 30}},
-        };
-        for (size_t i = 0; i < std::size(kButtonOrder); ++i) {
-            const int x = 12 + 40 * static_cast<int>(i);
-            list.push_back({kButtonOrder[i], {x, 540, 35, 35}, {x, 300, 35, 35}});
-        }
-        return list;
-    }();
-    return places;
-}
-
 struct ButtonBitmap {
     int button;
     const char* resource;
@@ -93,9 +54,27 @@ constexpr ButtonBitmap kButtonBitmaps[] = {
     {ids::kFastForwardButton, ":/bitmap208.xpm"}, {ids::kStepForwardButton, ":/bitmap209.xpm"},
 };
 
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+// Each transport item of the full-screen menu posts its button's command, as a click would.
+constexpr std::pair<int, int> kMenuButtons[] = {
+    {ids::kMenuPlay, ids::kPlayButton},
+    {ids::kMenuStop, ids::kStopButton},
+    {ids::kMenuPause, ids::kPauseButton},
+    {ids::kMenuFastForward, ids::kFastForwardButton},
+    {ids::kMenuStepForward, ids::kStepForwardButton},
+    {ids::kMenuStepBack, ids::kStepBackButton},
+    {ids::kMenuGoToStart, ids::kGoToStartButton},
+};
+
+// The transport buttons and what each one does.
+constexpr std::pair<int, void (Transport::*)()> kTransportButtons[] = {
+    {ids::kPlayButton, &Transport::Play},
+    {ids::kStopButton, &Transport::Stop},
+    {ids::kPauseButton, &Transport::Pause},
+    {ids::kFastForwardButton, &Transport::FastForward},
+    {ids::kStepForwardButton, &Transport::StepForward},
+    {ids::kStepBackButton, &Transport::StepBack},
+    {ids::kGoToStartButton, &Transport::GoToStart},
+};
 
 // The slider steps per total duration: each bound is 32767 times its scale.
 uint32_t SliderScaleFor(uint32_t totalMs) {
@@ -120,7 +99,7 @@ QString TimeText(uint32_t ms) {
 
 MainDialog::MainDialog(StartupRequest request, std::string programPath,
                        std::unique_ptr<Prompt> givenPrompt)
-    : QDialog(nullptr, kDialogFlags),
+    : QDialog(nullptr, DialogLayout::kWindowFlags),
       programPath(std::move(programPath)),
       prompt(std::move(givenPrompt)),
       hasFileArgument(request.hasFileArgument),
@@ -141,6 +120,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     codeEntry = std::make_unique<SecurityCodeEntry>(*codeEdit);
     history = std::make_unique<History>(*historyList, *prompt, *this);
     ConnectControls();
+    BuildCommandTable();
     refreshTimer.setInterval(10);
     connect(&refreshTimer, &QTimer::timeout, this, &MainDialog::RefreshTimerStep);
 }
@@ -148,6 +128,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
 // The renderer and the Player go first: they use the ring, the events and the locks.
 MainDialog::~MainDialog() {
     renderer.reset();
+    transport.reset();
     player.reset();
 }
 
@@ -220,6 +201,41 @@ void MainDialog::ConnectControls() {
             [this](int position) { HorizontalScroll(ids::kThumbTrack, position); });
     connect(slider, &QSlider::sliderReleased, this,
             [this] { HorizontalScroll(ids::kThumbPosition, slider->value()); });
+}
+
+void MainDialog::BuildCommandTable() {
+    for (const auto& [item, button] : kMenuButtons) {
+        commands[item] = [this, button = button] { PostCommand(button); };
+    }
+    for (const auto& [button, command] : kTransportButtons) {
+        commands[button] = [this, command = command] {
+            if (transport) {
+                (transport.get()->*command)();
+            }
+        };
+    }
+    const auto switchTo = [this](int mode) {
+        return [this, mode] {
+            if (layout.SizeMode() != mode) {
+                ApplyLayout(mode);
+            }
+        };
+    };
+    commands[ids::kSizeL] = switchTo(DialogLayout::kLarge);
+    commands[ids::kSizeM] = switchTo(DialogLayout::kMedium);
+    commands[ids::kFullScreen] = [this] { ApplyLayout(DialogLayout::kFullScreen); };
+    commands[ids::kMenuRestoreSize] = [this] { ApplyLayout(layout.PreviousSizeMode()); };
+    commands[ids::kDeleteFile] = [this] { history->DeleteSelectedFile(); };
+    commands[ids::kRemoveEntry] = [this] { history->RemoveSelectedEntry(); };
+    commands[ids::kRemoveAllEntries] = [this] { history->RemoveAllEntries(); };
+    commands[ids::kAddFile] = [this] { history->AddFileDialog(); };
+    commands[ids::kRegisterAssociation] = [this] { RegisterAssociation(); };
+    commands[ids::kApplyCodeButton] = [this] { ApplySecurityCode(); };
+    commands[ids::kStillButton] = [this] {
+        if (stillExport) {
+            stillExport->ExportStill();
+        }
+    };
 }
 
 QAction* MainDialog::AddMenuItem(QMenu* menu, int id, const char* text) {
@@ -335,6 +351,7 @@ int MainDialog::FinishInit() {
     if (!player->Init()) {
         return 0;
     }
+    transport = std::make_unique<Transport>(*player, *this);
     stillExport = std::make_unique<StillExport>(ring, *prompt,
                                                 std::filesystem::path(programPath).parent_path());
     if (hasFileArgument == 1 && !startupPaths.empty()) {
@@ -368,19 +385,16 @@ bool MainDialog::SetButtonBitmaps() {
 }
 
 void MainDialog::StartCommandLineRecordings() {
+    const int32_t sizeMode = layout.SizeMode();
     if (requestedSizeMode == 0 && sizeMode != 0) {
         ApplyLayout(0);
     } else if (requestedSizeMode == 1 && sizeMode != 1) {
         ApplyLayout(1);
     } else if (requestedSizeMode == 2 && sizeMode != 2) {
-        leaveFullScreenAtEnd = 1;
+        layout.LeaveFullScreenAtEndOfRun();
         ApplyLayout(2);
     }
-    SetPlaying(1);
-    player->SetRate(1.0);
-    if (StartRun(0) == 0) {
-        SetPlaying(0);
-    }
+    transport->PlayFromStart();
 }
 
 void MainDialog::customEvent(QEvent* event) {
@@ -408,10 +422,14 @@ void MainDialog::RouteMessage(uint32_t message, int64_t wParam, int64_t lParam) 
             }
             break;
         case UM_RUN_FINISHED:
-            RunFinished();
+            if (transport) {
+                transport->RunFinished();
+            }
             break;
         case UM_RUN_STOPPED:
-            RunStopped();
+            if (transport) {
+                transport->RunStopped();
+            }
             break;
         case UM_REFRESH:
             Refresh(lParam);
@@ -431,103 +449,16 @@ void MainDialog::RouteMessage(uint32_t message, int64_t wParam, int64_t lParam) 
 }
 
 void MainDialog::Command(int id, int notification) {
-    switch (id) {
-        case ids::kOk:
-            done(1);
-            return;
-        case ids::kCancel:
-            done(2);
-            return;
-        default:
-            break;
+    if (id == ids::kOk || id == ids::kCancel) {
+        done(id == ids::kOk ? 1 : 2);
+        return;
     }
     if (notification != ids::kClicked) {
         return;
     }
-    switch (id) {
-        case ids::kDeleteFile:
-            history->DeleteSelectedFile();
-            break;
-        case ids::kRemoveEntry:
-            history->RemoveSelectedEntry();
-            break;
-        case ids::kRemoveAllEntries:
-            history->RemoveAllEntries();
-            break;
-        case ids::kSizeL:
-            if (sizeMode != 0) {
-                ApplyLayout(0);
-            }
-            break;
-        case ids::kSizeM:
-            if (sizeMode != 1) {
-                ApplyLayout(1);
-            }
-            break;
-        case ids::kAddFile:
-            history->AddFileDialog();
-            break;
-        case ids::kRegisterAssociation:
-            RegisterAssociation();
-            break;
-        case ids::kMenuPlay:
-            PostCommand(ids::kPlayButton);
-            break;
-        case ids::kMenuStop:
-            PostCommand(ids::kStopButton);
-            break;
-        case ids::kMenuPause:
-            PostCommand(ids::kPauseButton);
-            break;
-        case ids::kMenuFastForward:
-            PostCommand(ids::kFastForwardButton);
-            break;
-        case ids::kMenuStepForward:
-            PostCommand(ids::kStepForwardButton);
-            break;
-        case ids::kMenuStepBack:
-            PostCommand(ids::kStepBackButton);
-            break;
-        case ids::kMenuGoToStart:
-            PostCommand(ids::kGoToStartButton);
-            break;
-        case ids::kMenuRestoreSize:
-            ApplyLayout(previousSizeMode);
-            break;
-        case ids::kFullScreen:
-            ApplyLayout(2);
-            break;
-        case ids::kStillButton:
-            if (stillExport) {
-                stillExport->ExportStill();
-            }
-            break;
-        case ids::kPlayButton:
-            Play();
-            break;
-        case ids::kStopButton:
-            StopCommand();
-            break;
-        case ids::kStepForwardButton:
-            StepForward();
-            break;
-        case ids::kPauseButton:
-            Pause();
-            break;
-        case ids::kFastForwardButton:
-            FastForward();
-            break;
-        case ids::kStepBackButton:
-            StepBack();
-            break;
-        case ids::kGoToStartButton:
-            GoToStart();
-            break;
-        case ids::kApplyCodeButton:
-            ApplySecurityCode();
-            break;
-        default:
-            break;
+    const auto found = commands.find(id);
+    if (found != commands.end()) {
+        found->second();
     }
 }
 
@@ -572,72 +503,18 @@ void MainDialog::Teardown() {
 
 // --- layout -------------------------------------------------------------------------
 
-QSize MainDialog::FrameMargins() const {
-    if (!isVisible()) {
-        return {0, 0};
-    }
-    return frameGeometry().size() - geometry().size();
-}
-
-void MainDialog::SetCaption(bool withCaption) {
-    const Qt::WindowFlags flags = withCaption ? kDialogFlags : Qt::Dialog | Qt::FramelessWindowHint;
-    // Recreating the native window would hide the dialog and end its modal loop, so the
-    // flags of an existing window are changed in place.
-    if (QWindow* window = windowHandle()) {
-        if (window->flags() != flags) {
-            window->setFlags(flags);
-        }
-    } else {
-        setWindowFlags(flags);
-    }
-}
-
 int MainDialog::ApplyLayout(int mode) {
     codeEdit->setMaxLength(SecurityCodeEntry::kMaxLength);
     codeEntry->ShowCode();
-
-    platform::LockGuard guard(ring.ringLock);
-    if (mode == 0 || mode == 1) {
-        leaveFullScreenAtEnd = 0;
-        const QPoint topLeft = sizeMode == 2 ? QPoint(0, 0) : frameGeometry().topLeft();
-        SetCaption(true);
-        setFixedSize(kWindowSizes[mode] - FrameMargins());
-        move(topLeft);
-        for (const ControlPlace& place : ControlPlaces()) {
-            QWidget* control = Control(place.id);
-            control->setGeometry(mode == 0 ? place.large : place.medium);
-            control->show();
-        }
+    if (mode == DialogLayout::kLarge || mode == DialogLayout::kMedium) {
+        // While the size mode still holds the mode being left.
         UpdateSizeMenuChecks(mode);
-        sizeMode = mode;
-        return 1;
     }
-
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return 0;
-    }
-    screenWidth = screen->geometry().width();
-    screenHeight = screen->geometry().height();
-    SetCaption(false);
-    // Without a caption the window has no frame: its client area is the whole window.
-    setFixedSize(screenWidth, screenHeight);
-    setGeometry(0, 0, screenWidth, screenHeight);
-    for (const ControlPlace& place : ControlPlaces()) {
-        QWidget* control = Control(place.id);
-        if (place.id == ids::kPictureFrame || place.id == ids::kPicture) {
-            control->setGeometry(0, 0, screenWidth, screenHeight);
-        } else {
-            control->hide();
-        }
-    }
-    previousSizeMode = sizeMode;
-    sizeMode = 2;
-    return 1;
+    return layout.Apply(mode);
 }
 
 void MainDialog::UpdateSizeMenuChecks(int mode) {
-    if (sizeMode == 2 || windowMenu == nullptr) {
+    if (layout.SizeMode() == DialogLayout::kFullScreen || windowMenu == nullptr) {
         return;
     }
     menuActions[ids::kSizeL]->setChecked(mode == 0);
@@ -651,19 +528,8 @@ void MainDialog::ApplySecurityCode() {
             player->ApplySecurityCode();
         }
     });
-    if (!changed) {
-        return;
-    }
-    if (isPlaying == 0) {
-        if (EntryLoaded() && player) {
-            player->ShowFrameAt(SliderPositionMs());
-        }
-        return;
-    }
-    stopPressed = 0;
-    if (player) {
-        player->Stop();
-        restartAfterCode = 1;
+    if (changed && transport) {
+        transport->CodeChanged();
     }
 }
 
@@ -678,7 +544,8 @@ bool MainDialog::InsidePicture(const QPoint& globalPosition) const {
 
 void MainDialog::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && InsidePicture(event->globalPosition().toPoint())) {
-        ApplyLayout(sizeMode == 0 ? 1 : 0);
+        ApplyLayout(layout.SizeMode() == DialogLayout::kLarge ? DialogLayout::kMedium
+                                                              : DialogLayout::kLarge);
     }
 }
 
@@ -695,11 +562,11 @@ void MainDialog::ShowContextMenu(const QPoint& globalPosition) {
         return;
     }
     QMenu* menu = fullScreenMenu;
-    if (sizeMode != 2) {
+    if (layout.SizeMode() != DialogLayout::kFullScreen) {
         menuActions[ids::kRegisterAssociation]->setChecked(associationRegistered == 1);
         for (int id :
              {ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries, ids::kAddFile}) {
-            menuActions[id]->setEnabled(isPlaying != 1);
+            menuActions[id]->setEnabled(!IsPlaying());
         }
         menu = windowMenu;
     }
@@ -730,8 +597,8 @@ void MainDialog::Refresh(int64_t noPicture) {
 
 void MainDialog::RefreshTimerStep() {
     refreshTimer.stop();
-    if (isPlaying == 0 && player) {
-        player->ShowFrameAt(SliderPositionMs());
+    if (transport) {
+        transport->RedrawIdle();
     }
 }
 
@@ -769,11 +636,8 @@ uint32_t MainDialog::SliderPositionMs() const {
 }
 
 void MainDialog::HorizontalScroll(int scrollCode, int position) {
-    if (!EntryLoaded() || !player) {
-        return;
-    }
-    if (scrollCode == ids::kThumbPosition || scrollCode == ids::kThumbTrack) {
-        player->ShowFrameAt(static_cast<uint32_t>(position) * sliderScale);
+    if (transport && (scrollCode == ids::kThumbPosition || scrollCode == ids::kThumbTrack)) {
+        transport->ShowAt(static_cast<uint32_t>(position) * sliderScale);
     }
 }
 
@@ -787,144 +651,26 @@ bool MainDialog::RecordingPresent() {
     return false;
 }
 
-void MainDialog::SetPlaying(int32_t playing) {
-    isPlaying = playing;
-    setAcceptDrops(playing == 0);
-}
-
-void MainDialog::Play() {
-    if (!EntryLoaded() || !RecordingPresent() || !player) {
-        return;
-    }
-    stopPressed = 0;
-    if (isPlaying == 1) {
-        player->SetRate(1.0);
-        return;
-    }
-    const uint32_t start = SliderPositionMs();
-    SetPlaying(1);
-    player->SetRate(1.0);
-    if (StartRun(start) == 0) {
-        SetPlaying(0);
-    }
-}
-
-void MainDialog::FastForward() {
-    if (!EntryLoaded() || !RecordingPresent() || !player) {
-        return;
-    }
-    stopPressed = 0;
-    const uint32_t start = SliderPositionMs();
-    const bool startsRun = player->State() == 0;
-    SetPlaying(1);
-    if (player->FastForward(start, 0.0) == 0) {
-        SetPlaying(0);
-    } else if (startsRun) {
-        ++runEndsOwed;
-    }
-}
-
-void MainDialog::StopCommand() {
-    stopPressed = 1;
-    if (!EntryLoaded() || !player) {
-        return;
-    }
-    player->Stop();
-    SetPlaying(0);
-}
-
-void MainDialog::Pause() {
-    stopPressed = 0;
-    if (!EntryLoaded() || !player) {
-        return;
-    }
-    player->Stop();
-    SetPlaying(0);
-}
-
-void MainDialog::StepForward() {
-    if (EntryLoaded() && RecordingPresent() && player) {
-        player->StepForward(1);
-    }
-}
-
-void MainDialog::StepBack() {
-    if (EntryLoaded() && RecordingPresent() && player) {
-        player->StepBack(1);
-    }
-}
-
-void MainDialog::GoToStart() {
-    if (EntryLoaded() && RecordingPresent() && player) {
-        player->GoToStart();
-    }
-}
-
 void MainDialog::LeaveFullScreenAfterRun() {
-    if (sizeMode == 2 && leaveFullScreenAtEnd == 1) {
-        leaveFullScreenAtEnd = 0;
-        ApplyLayout(previousSizeMode);
+    if (layout.FullScreenEndsWithRun()) {
+        ApplyLayout(layout.PreviousSizeMode());
     }
 }
 
-int MainDialog::StartRun(int64_t startMs) {
-    const int started = player->Play(startMs);
-    if (started != 0) {
-        ++runEndsOwed;
-    }
-    return started;
+bool MainDialog::ReopenCurrentEntry() {
+    return history->SelectEntry(history->CurrentEntry()) != 0;
 }
 
-// The playback thread clears the Player's state before it posts a run's end, so a command
-// can start the next run before that end is handled. An end that finds a later run still
-// owing its own belongs to a run that is over: that later run is left alone.
-bool MainDialog::ClaimRunEnd() {
-    if (runEndsOwed > 0) {
-        --runEndsOwed;
+void MainDialog::SetRewindPending() {
+    if (transport) {
+        transport->SetRewindPending();
     }
-    return runEndsOwed == 0;
 }
 
-void MainDialog::RunFinished() {
-    if (!ClaimRunEnd()) {
-        return;
+void MainDialog::SetReopenSelected() {
+    if (transport) {
+        transport->SetReopenSelected();
     }
-    if (player) {
-        player->EndRun();
-        player->GoToStart();
-        player->MarkIdle();
-    }
-    SetPlaying(0);
-    LeaveFullScreenAfterRun();
-}
-
-// A restart that the Player refuses leaves the window idle, as a refused Play does.
-void MainDialog::RunStopped() {
-    if (!ClaimRunEnd()) {
-        return;
-    }
-    isPlaying = 0;
-    if (player && stopPressed == 1) {
-        player->EndRun();
-        player->GoToStart();
-        player->MarkIdle();
-        LeaveFullScreenAfterRun();
-    } else if (player) {
-        player->EndRun();
-        if (restartAfterCode == 1) {
-            restartAfterCode = 0;
-            isPlaying = StartRun(SliderPositionMs()) != 0 ? 1 : 0;
-        } else if (rewindPending == 1) {
-            rewindPending = 0;
-            isPlaying = StartRun(0) != 0 ? 1 : 0;
-        } else if (reopenSelected == 1) {
-            reopenSelected = 0;
-            if (history->SelectEntry(history->CurrentEntry())) {
-                player->ShowFrameAt(0);
-            }
-        }
-    }
-    setAcceptDrops(isPlaying == 0);
 }
 
 // --- history, drops and the association ---------------------------------------------

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QIcon>
 #include <QTimer>
-#include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,9 +17,11 @@
 #include "platform/Lock.h"
 #include "presentation/RendererHost.h"
 #include "ui/CommandLine.h"
+#include "ui/DialogLayout.h"
 #include "ui/History.h"
 #include "ui/Prompt.h"
 #include "ui/SecurityCodeEntry.h"
+#include "ui/Transport.h"
 
 class QAction;
 class QLabel;
@@ -37,9 +39,13 @@ class Player;
 class StillExport;
 
 // Dialog 101, the whole user interface: owns the Player, the FrameRenderer and the frame
-// ring, lays the window out in L, M or full screen and routes every command and posted
-// message to its handler on the UI thread.
-class MainDialog : public QDialog, public PlayerHost, public RendererHost, public HistoryHost {
+// ring, and routes every command and posted message to its handler on the UI thread. The
+// transport keeps the run bookkeeping, the layout the geometry of the size modes.
+class MainDialog : public QDialog,
+                   public PlayerHost,
+                   public RendererHost,
+                   public HistoryHost,
+                   public TransportView {
     Q_OBJECT
 
   public:
@@ -56,24 +62,32 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     int32_t CodeKeyY() const override { return codeEntry->CodeKeyY(); }
     int32_t CodeKeyU() const override { return codeEntry->CodeKeyU(); }
     int32_t CodeKeyV() const override { return codeEntry->CodeKeyV(); }
-    void SetRewindPending() override { rewindPending = 1; }
+    void SetRewindPending() override;
     void SetTotalTime(uint32_t ms) override;
     void PostMessage(uint32_t message, int64_t lParam) override;
-    int32_t SizeMode() const override { return sizeMode; }
-    int32_t ScreenWidth() const override { return screenWidth; }
-    int32_t ScreenHeight() const override { return screenHeight; }
+    int32_t SizeMode() const override { return layout.SizeMode(); }
+    int32_t ScreenWidth() const override { return layout.ScreenWidth(); }
+    int32_t ScreenHeight() const override { return layout.ScreenHeight(); }
     PictureSurface* PictureControl() override;
 
     // HistoryHost.
-    bool IsPlaying() const override { return isPlaying == 1; }
+    bool IsPlaying() const override { return transport && transport->IsPlaying(); }
     // A run the dialog started has not had its end message handled yet.
-    bool RunEndPending() const { return runEndsOwed > 0; }
+    bool RunEndPending() const { return transport && transport->RunEndPending(); }
     bool HasPlayer() const override { return player != nullptr; }
     void OpenRecording(const std::string& path) override;
     void ShowFirstFrame() override;
     void StopPlayer() override;
-    void SetReopenSelected() override { reopenSelected = 1; }
+    void SetReopenSelected() override;
     void ClearPicture() override;
+
+    // TransportView.
+    bool EntryLoaded() const override { return history->CurrentEntry() != -1; }
+    bool RecordingPresent() override;
+    uint32_t SliderPositionMs() const override;
+    void AcceptDrops(bool accept) override { setAcceptDrops(accept); }
+    void LeaveFullScreenAfterRun() override;
+    bool ReopenCurrentEntry() override;
 
     // Routing: a command (control or menu id with its notification code), a slider
     // scroll, and a command posted to be routed later.
@@ -84,7 +98,6 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     // Returns 1, or 0 when the screen size cannot be measured for full screen.
     int ApplyLayout(int mode);
     void UpdateSizeMenuChecks(int mode);
-    uint32_t SliderPositionMs() const;
     void SetCurrentTime(uint32_t ms);
 
     QWidget* Control(int id) const;
@@ -96,10 +109,10 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     History& HistoryList() { return *history; }
     FrameRenderer* Renderer() const { return renderer.get(); }
 
-    int32_t StopPressed() const { return stopPressed; }
+    int32_t StopPressed() const { return transport ? transport->StopPressed() : 0; }
     bool RefreshTimerActive() const { return refreshTimer.isActive(); }
-    int32_t PreviousSizeMode() const { return previousSizeMode; }
-    int32_t LeaveFullScreenAtEnd() const { return leaveFullScreenAtEnd; }
+    int32_t PreviousSizeMode() const { return layout.PreviousSizeMode(); }
+    int32_t LeaveFullScreenAtEnd() const { return layout.LeaveFullScreenAtEnd(); }
     uint32_t SliderScale() const { return sliderScale; }
     int32_t AssociationRegistered() const { return associationRegistered; }
 
@@ -120,6 +133,7 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     void CreateControls();
     QPushButton* AddButton(int id, const char* text);
     void ConnectControls();
+    void BuildCommandTable();
     void BuildMenus();
     QAction* AddMenuItem(QMenu* menu, int id, const char* text);
     void InitDialog();
@@ -130,8 +144,6 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     void RouteMessage(uint32_t message, int64_t wParam, int64_t lParam);
     void Teardown();
 
-    void SetCaption(bool withCaption);
-    QSize FrameMargins() const;
     bool InsidePicture(const QPoint& globalPosition) const;
     void ShowContextMenu(const QPoint& globalPosition);
     void Refresh(int64_t noPicture);
@@ -139,22 +151,6 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     void NoPicture();
     void ApplySecurityCode();
 
-    // Transport commands and the ends of a run.
-    bool EntryLoaded() const { return history->CurrentEntry() != -1; }
-    bool RecordingPresent();
-    void SetPlaying(int32_t playing);
-    void Play();
-    void FastForward();
-    void StopCommand();
-    void Pause();
-    void StepForward();
-    void StepBack();
-    void GoToStart();
-    int StartRun(int64_t startMs);
-    bool ClaimRunEnd();
-    void RunFinished();
-    void RunStopped();
-    void LeaveFullScreenAfterRun();
     void SelectFirstRow();
     void RegisterAssociation();
 
@@ -175,31 +171,19 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     std::mutex postedMutex;
     std::deque<PostedMessage> postedMessages;  // guarded by postedMutex
 
-    // Guarded by ringLock: the renderer reads them before scaling a picture.
-    int32_t sizeMode = 0;
-    int32_t screenWidth = 0;
-    int32_t screenHeight = 0;
-    int32_t previousSizeMode = 0;
-    int32_t leaveFullScreenAtEnd = 0;
     const int32_t hasFileArgument;
     const int32_t requestedSizeMode;
     const std::vector<std::string> startupPaths;
 
-    int32_t isPlaying = 0;
-    int32_t stopPressed = 0;
-    int32_t restartAfterCode = 0;
-    int32_t rewindPending = 0;
-    int32_t reopenSelected = 0;
     uint32_t sliderScale = 1;
-    // End messages still to come from the runs the dialog started, one per run.
-    int32_t runEndsOwed = 0;
-
     int32_t associationRegistered = 0;
 
     QTimer refreshTimer;
     QMenu* windowMenu = nullptr;
     QMenu* fullScreenMenu = nullptr;
     std::map<int, QAction*> menuActions;
+    // What a click on a control or a menu item does, by id.
+    std::map<int, std::function<void()>> commands;
     QIcon icon;
     bool initialised = false;
     bool tornDown = false;
@@ -211,13 +195,15 @@ class MainDialog : public QDialog, public PlayerHost, public RendererHost, publi
     QLabel* totalTime = nullptr;
     QListWidget* historyList = nullptr;
     QLineEdit* codeEdit = nullptr;
-    std::vector<QPushButton*> transportButtons;
+    DialogLayout layout{*this, controls, ring.ringLock};
 
     std::unique_ptr<SecurityCodeEntry> codeEntry;
     std::unique_ptr<History> history;
     std::unique_ptr<StillExport> stillExport;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<Player> player;
+    // Made with the Player, over it.
+    std::unique_ptr<Transport> transport;
 };
 
 }  // namespace qv

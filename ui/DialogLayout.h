@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QSize>
+#include <Qt>
+#include <cstdint>
+#include <map>
+
+class QWidget;
+
+namespace qv {
+
+namespace platform {
+class Lock;
+}
+
+// The window's geometry in its three size modes: L (640 x 480 picture), M (320 x 240) and
+// full screen (the picture alone over the whole screen). The size fields are read by the
+// renderer under ringLock, so they change only under it.
+class DialogLayout {
+  public:
+    enum Mode : int32_t { kLarge = 0, kMedium = 1, kFullScreen = 2 };
+
+    // The windowed modes' flags: a caption with a system menu, a minimize and a close box,
+    // and no sizing border.
+    static constexpr Qt::WindowFlags kWindowFlags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+    // controls: every control of the window by id.
+    DialogLayout(QWidget& window, const std::map<int, QWidget*>& controls,
+                 platform::Lock& ringLock);
+
+    // Returns 1, or 0 when the screen size cannot be measured for full screen.
+    int Apply(int mode);
+
+    // A command-line run without a size asked for plays in full screen and leaves it at
+    // its end; any size change in between clears that.
+    void LeaveFullScreenAtEndOfRun() { leaveFullScreenAtEnd = 1; }
+    bool FullScreenEndsWithRun() const {
+        return sizeMode == kFullScreen && leaveFullScreenAtEnd == 1;
+    }
+
+    int32_t SizeMode() const { return sizeMode; }
+    int32_t PreviousSizeMode() const { return previousSizeMode; }
+    int32_t ScreenWidth() const { return screenWidth; }
+    int32_t ScreenHeight() const { return screenHeight; }
+    int32_t LeaveFullScreenAtEnd() const { return leaveFullScreenAtEnd; }
+
+  private:
+    int ApplyWindowed(int mode);
+    int ApplyFullScreen();
+    void SetCaption(bool withCaption);
+    QSize FrameMargins() const;
+
+    QWidget& window;
+    const std::map<int, QWidget*>& controls;
+    platform::Lock& ringLock;
+
+    // Guarded by ringLock.
+    int32_t sizeMode = kLarge;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t previousSizeMode = kLarge;
+    int32_t leaveFullScreenAtEnd = 0;
+};
+
+}  // namespace qv
