@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/AudioSlotPair.h"
-#include "engine/Messages.h"
+#include "audio/AudioSlotPair.h"
+#include "platform/Messages.h"
 #include "platform/Clock.h"
 
 namespace qv {

@@ -10,7 +10,7 @@
 #include "audio/WaveQueueState.h"
 #include "platform/Lock.h"
 #include "platform/WaveOut.h"
-#include "util/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 namespace qv {
 
@@ -84,7 +84,7 @@ class AudioPlayer : public WaveQueueState {
                                platform::WaveHeader* header);
 
     AudioPlayerOwner& owner;
-    WorkerThread audioThread;
+    platform::WorkerThread audioThread;
     std::atomic<int32_t> stopping{0};
     AudioDecoder decoder;
     std::unique_ptr<platform::WaveOutSystem> waveOutSystem;

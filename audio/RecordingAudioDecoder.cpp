@@ -5,7 +5,7 @@
 #include "audio/AudioDecoder.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
-#include "engine/AudioSlotPair.h"
+#include "audio/AudioSlotPair.h"
 #include "util/File.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 
 #include "bench/BenchRecordings.h"
 #include "engine/HeadlessHost.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "presentation/FrameRenderer.h"
 #include "presentation/RendererHost.h"

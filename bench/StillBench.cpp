@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/BenchRecordings.h"
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
 #include "tests/support/TempDir.h"
 #include "ui/JpegFile.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 
 namespace qv {
 

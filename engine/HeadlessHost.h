@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"

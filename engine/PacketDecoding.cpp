@@ -1,42 +1,14 @@
-#include "engine/PacketDecoding.h"
-
 #include <algorithm>
 #include <new>
 
-#include "container/Resolution.h"
 #include "engine/FramePublishing.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"
-#include "util/ByteOrder.h"
+#include "video/PayloadInspection.h"
 
 namespace qv {
 
 namespace {
-
-constexpr size_t kCodedHeightOffset = 20;
-constexpr size_t kDataOffsetField = 4;
-constexpr size_t kDescriptorOffset = 32;
-constexpr int kTileCodeBase = 100;
-constexpr int kMaxModeBytes = 16;
-
-uint8_t ByteAt(std::span<const uint8_t> payload, size_t offset) {
-    return offset < payload.size() ? payload[offset] : 0;
-}
-
-int TilesForHeight(int32_t height) {
-    switch (height) {
-        case 60:
-            return 1;
-        case 120:
-            return 4;
-        case 240:
-            return 16;
-        case 480:
-            return 64;
-        default:
-            return 0;
-    }
-}
 
 PictureOutcome OutcomeOfFailure(VideoDecodeFailure failure) {
     switch (failure) {
@@ -52,31 +24,6 @@ PictureOutcome OutcomeOfFailure(VideoDecodeFailure failure) {
 }
 
 }  // namespace
-
-int ResolutionMismatch(const PacketHeader& packet, std::span<const uint8_t> payload) {
-    if (payload.size() < kCodedHeightOffset + 4) {
-        return 0;
-    }
-    const int32_t code =
-        ResolutionCodeForHeight(static_cast<int32_t>(LoadU32(payload.data() + kCodedHeightOffset)));
-    if (code < 0) {
-        return 0;
-    }
-    return code != packet.frameResolution ? 1 : 0;
-}
-
-uint8_t TileModeOf(std::span<const uint8_t> payload, int tile) {
-    const int tiles = ByteAt(payload, kDescriptorOffset) - kTileCodeBase;
-    const int modeBytes = tiles == 1 ? 1 : std::clamp(tiles / 4, 0, kMaxModeBytes);
-    const size_t mapStart = static_cast<size_t>(ByteAt(payload, kDataOffsetField) |
-                                                (ByteAt(payload, kDataOffsetField + 1) << 8)) +
-                            2;
-    const int mapByte = tile / 4;
-    if (mapByte >= modeBytes) {
-        return 0;
-    }
-    return (ByteAt(payload, mapStart + static_cast<size_t>(mapByte)) >> (2 * (tile % 4))) & 3;
-}
 
 int Player::ReadVideoSection(std::FILE* file, uint64_t packetOffset, const PacketHeader& packet) {
     SectionLocation video;

@@ -5,7 +5,7 @@
 
 #include "container/HdpFile.h"
 #include "engine/FramePublishing.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"
 #include "engine/RunTiming.h"

@@ -5,7 +5,7 @@
 #include "container/HdpFile.h"
 #include "container/Resolution.h"
 #include "engine/FramePublishing.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/PlayerHost.h"
 #include "util/PathParts.h"
 

@@ -11,11 +11,11 @@
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "container/RecordingIndex.h"
-#include "engine/AudioSlotPair.h"
+#include "audio/AudioSlotPair.h"
 #include "engine/DecodedFrame.h"
 #include "platform/Event.h"
 #include "util/File.h"
-#include "util/WorkerThread.h"
+#include "platform/WorkerThread.h"
 #include "video/VideoDecoder.h"
 #include "video/VideoFrameInfo.h"
 
@@ -198,7 +198,7 @@ class Player : public AudioPlayerOwner {
 
     std::unique_ptr<platform::Event> startEvent;
     // Declared last so that it is joined before anything the thread uses goes away.
-    WorkerThread thread;
+    platform::WorkerThread thread;
 };
 
 }  // namespace qv

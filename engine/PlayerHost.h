@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
 #include "platform/MessageTarget.h"

@@ -1,5 +1,5 @@
 #include "container/HdpFile.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"
 

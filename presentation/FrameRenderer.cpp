@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "presentation/PictureConversion.h"
 #include "presentation/RendererHost.h"
 

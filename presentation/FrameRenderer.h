@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "util/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 namespace qv {
 
@@ -66,7 +66,7 @@ class FrameRenderer {
     std::unique_ptr<uint8_t[]> vCopy;
     std::unique_ptr<uint8_t[]> rgb1;
     std::unique_ptr<uint8_t[]> rgb2;
-    WorkerThread thread;
+    platform::WorkerThread thread;
     std::atomic<uint32_t> stopFlag{0};
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 
 namespace qv {
 

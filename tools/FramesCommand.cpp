@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameDigest.h"
+#include "tools/FrameDigest.h"
 #include "tools/Command.h"
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"

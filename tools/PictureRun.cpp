@@ -1,7 +1,7 @@
 #include "tools/PictureRun.h"
 
 #include "container/MsdHeader.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "tools/Progress.h"
 #include "tools/Recording.h"
 #include "util/File.h"

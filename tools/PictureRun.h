@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
 #include "tools/Command.h"

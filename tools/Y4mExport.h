@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "presentation/DrawnPicture.h"
 
 namespace qv::tool {

@@ -22,7 +22,7 @@
 #include <array>
 
 #include "engine/FramePublishing.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "presentation/FrameRenderer.h"
 #include "ui/Association.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"

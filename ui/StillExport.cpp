@@ -8,7 +8,7 @@
 #include <new>
 #include <system_error>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
 #include "ui/Prompt.h"
 #include "util/RunProgram.h"

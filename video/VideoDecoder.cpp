@@ -8,6 +8,7 @@
 #include "util/ByteOrder.h"
 #include "video/CodeTree.h"
 #include "video/Marker.h"
+#include "video/PayloadInspection.h"
 #include "video/RunSection.h"
 #include "video/ScanOrder.h"
 #include "video/SecurityCode.h"
@@ -229,15 +230,15 @@ struct VideoDecoder::State {
         if (!HasTag(payload, length) || length < kKeyHeaderBytes) {
             return fail();
         }
-        const uint32_t w = LoadU16(payload + 16);
-        const uint32_t h = LoadU16(payload + 20);
+        const uint32_t w = LoadU16(payload + kPayloadWidthField);
+        const uint32_t h = LoadU16(payload + kPayloadHeightField);
         info.width = w;
         info.height = h;
         if (w > maxWidth || w % 40 != 0 || h > maxHeight || h % 30 != 0 ||
             !EnsureKeyFrameOrders(w, h)) {
             return fail();
         }
-        size_t position = LoadU16(payload + 4);
+        size_t position = LoadU16(payload + kPayloadDataOffsetField);
         for (int plane = 0; plane < 3; ++plane) {
             const ScanOrder& order = plane == 0 ? lumaOrder : chromaOrder;
             const PlaneOutcome outcome =
@@ -313,7 +314,7 @@ struct VideoDecoder::State {
         if (!HasTag(payload, length) || length < kDifferenceHeaderBytes) {
             return 0;
         }
-        const uint32_t descriptor = LoadU32(payload + 32);
+        const uint32_t descriptor = LoadU32(payload + kPayloadDescriptorField);
         info.fineFlag = (descriptor & kFineFlagBit) != 0 ? 1 : 0;
         const auto layout = TileLayoutForCode(descriptor & 0xFFu);
         if (!layout) {
@@ -321,7 +322,7 @@ struct VideoDecoder::State {
         }
         info.width = layout->width;
         info.height = layout->height;
-        const size_t modeStart = LoadU16(payload + 4) + size_t{2};
+        const size_t modeStart = TileModeMapStart(LoadU16(payload + kPayloadDataOffsetField));
         const uint32_t modeBytes = TileModeBytes(layout->tiles);
         if (layout->width > maxWidth || layout->height > maxHeight ||
             modeStart + modeBytes > length || !EnsureTileTables(layout->width, layout->height)) {

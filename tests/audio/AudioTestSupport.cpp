@@ -6,7 +6,7 @@
 #include "audio/RecordingAudioDecoder.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "util/ByteOrder.h"
 #include "util/File.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/AudioPlayerOwner.h"
-#include "engine/AudioSlotPair.h"
+#include "audio/AudioSlotPair.h"
 #include "platform/Event.h"
 #include "platform/WaveOut.h"
 

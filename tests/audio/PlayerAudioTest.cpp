@@ -5,7 +5,7 @@
 
 #include "AudioTestSupport.h"
 #include "engine/HeadlessHost.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "platform/WaveOutVirtual.h"
 #include "support/TempDir.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameDigest.h"
+#include "tools/FrameDigest.h"
 #include "engine/HeadlessHost.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 
 namespace qv::test {

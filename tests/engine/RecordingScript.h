@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "video/VideoDecoder.h"
 #include "writer/MsdWriter.h"
 #include "writer/VideoEncoder.h"

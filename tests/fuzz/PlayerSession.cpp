@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/FrameRing.h"
-#include "engine/Messages.h"
+#include "presentation/FrameRing.h"
+#include "platform/Messages.h"
 #include "platform/Lock.h"
 
 namespace qv::fuzz {

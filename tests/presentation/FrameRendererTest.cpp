@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "presentation/PictureConversion.h"
 #include "presentation/RendererHost.h"
 

@@ -9,7 +9,7 @@
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "VideoRecording.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "presentation/PictureConversion.h"
 #include "ui/ControlIds.h"

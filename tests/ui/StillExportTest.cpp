@@ -10,7 +10,7 @@
 
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
 #include "ui/JpegFile.h"
 

@@ -1,4 +1,4 @@
-#include "util/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include "platform/Clock.h"
 #include "platform/Event.h"
 
-namespace qv {
+namespace qv::platform {
 namespace {
 
 struct Owner {
-    platform::Event release{platform::Event::Mode::Manual, false};
+    Event release{Event::Mode::Manual, false};
     std::atomic<int> calls{0};
     int Run() {
         ++calls;
@@ -63,7 +63,7 @@ TEST(WorkerThread, StartRefusesWhileRunningAndForgetsAnEndedThreadThatWasNeverJo
     for (int attempt = 0; attempt < 10000 && !restarted; ++attempt) {
         restarted = worker.Start(&owner, &Owner::Run);
         if (!restarted) {
-            platform::SleepMs(1);
+            SleepMs(1);
         }
     }
     EXPECT_TRUE(restarted);
@@ -72,4 +72,4 @@ TEST(WorkerThread, StartRefusesWhileRunningAndForgetsAnEndedThreadThatWasNeverJo
 }
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::platform

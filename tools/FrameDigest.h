@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 
 #include "platform/Event.h"
 
-namespace qv {
+namespace qv::platform {
 
 // Runs one method of its owner on a thread of its own. The handle is forgotten once the
 // thread is seen to have ended (IsRunning, Join); a timed-out Join keeps it.
@@ -35,7 +35,7 @@ class WorkerThread {
     std::atomic<int> result{0};
     std::thread thread;
     std::thread::id threadId;
-    platform::Event finished{platform::Event::Mode::Manual, false};
+    Event finished{Event::Mode::Manual, false};
 };
 
-}  // namespace qv
+}  // namespace qv::platform

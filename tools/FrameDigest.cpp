@@ -1,4 +1,4 @@
-#include "engine/FrameDigest.h"
+#include "tools/FrameDigest.h"
 
 #include "util/Digest.h"
 

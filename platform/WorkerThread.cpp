@@ -1,8 +1,8 @@
-#include "util/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 #include <system_error>
 
-namespace qv {
+namespace qv::platform {
 
 WorkerThread::~WorkerThread() {
     Join(0);
@@ -54,4 +54,4 @@ int WorkerThread::Join(uint32_t timeoutMs) {
     return result;
 }
 
-}  // namespace qv
+}  // namespace qv::platform

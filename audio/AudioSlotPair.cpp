@@ -1,4 +1,4 @@
-#include "engine/AudioSlotPair.h"
+#include "audio/AudioSlotPair.h"
 
 #include <new>
 
