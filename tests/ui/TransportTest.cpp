@@ -15,7 +15,7 @@
 #include "TempFolder.h"
 #include "VideoRecording.h"
 #include "engine/HeadlessHost.h"
-#include "engine/Messages.h"
+#include "platform/Messages.h"
 #include "engine/Player.h"
 
 namespace qv {
