@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "presentation/CpuPath.h"
 #include "presentation/PictureConversionAvx2.h"
 
 namespace qv {
@@ -42,10 +43,12 @@ void ConvertRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint
     }
 }
 
-// The vector path takes the row 32 pixels at a time where the processor has it; the
-// scalar arithmetic does the rest (and everything elsewhere). Both give the same bytes.
-void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width) {
-    const int32_t done = CpuHasAvx2() ? ConvertRowAvx2(y, u, v, out, width) : 0;
+// The vector path takes the row 32 pixels at a time when it is the chosen path; the
+// scalar arithmetic does the rest (and everything on the generic path). Both give the
+// same bytes.
+void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int32_t width,
+                CpuPath path) {
+    const int32_t done = path == CpuPath::kAvx2 ? ConvertRowAvx2(y, u, v, out, width) : 0;
     ConvertRowScalar(y + done, u + done / 4, v + done / 4, out + done * kBytesPerPixel,
                      width - done);
 }
@@ -54,10 +57,11 @@ void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out,
              int32_t height, bool bottomUp) {
     const int32_t chromaWidth = width / 4;
     const int32_t rowBytes = width * kBytesPerPixel;
+    const CpuPath path = ActiveCpuPath();
     for (int32_t row = 0; row < height; ++row) {
         const int32_t memoryRow = bottomUp ? height - 1 - row : row;
         ConvertRow(y + row * width, u + row * chromaWidth, v + row * chromaWidth,
-                   out + memoryRow * rowBytes, width);
+                   out + memoryRow * rowBytes, width, path);
     }
 }
 
@@ -78,19 +82,20 @@ void WidenRowScalar(const uint8_t* in, uint8_t* out, int32_t width, int32_t from
     }
 }
 
-// The vector path widens all but the row's last few pixels where the processor has it;
+// The vector path widens all but the row's last few pixels when it is the chosen path;
 // rows of single-byte samples take the scalar path.
-void WidenRow(const uint8_t* in, uint8_t* out, int32_t width, int32_t sampleBytes) {
+void WidenRow(const uint8_t* in, uint8_t* out, int32_t width, int32_t sampleBytes, CpuPath path) {
     const int32_t done =
-        sampleBytes == kBytesPerPixel && CpuHasAvx2() ? WidenRowAvx2(in, out, width) : 0;
+        sampleBytes == kBytesPerPixel && path == CpuPath::kAvx2 ? WidenRowAvx2(in, out, width) : 0;
     WidenRowScalar(in, out, width, done, sampleBytes);
 }
 
 void WidenRows(const uint8_t* in, uint8_t* out, int32_t width, int32_t height,
                int32_t sampleBytes) {
     const int32_t inRowBytes = width * sampleBytes;
+    const CpuPath path = ActiveCpuPath();
     for (int32_t row = 0; row < height; ++row) {
-        WidenRow(in + row * inRowBytes, out + row * 2 * inRowBytes, width, sampleBytes);
+        WidenRow(in + row * inRowBytes, out + row * 2 * inRowBytes, width, sampleBytes, path);
     }
 }
 

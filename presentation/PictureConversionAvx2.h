@@ -4,7 +4,8 @@
 
 namespace qv {
 
-// True when the processor runs AVX2 code; asked once.
+// True when the processor runs AVX2 code; asked once. The kernels below run only when
+// this holds and CpuPath chose them.
 bool CpuHasAvx2();
 
 // Converts the leading pixels of one row 32 at a time (eight chroma samples), with

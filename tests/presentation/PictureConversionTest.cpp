@@ -7,8 +7,30 @@
 #include <cstring>
 #include <vector>
 
+#include "presentation/CpuPathChoice.h"
+
 namespace qv {
 namespace {
+
+// Runs a test once per path; the AVX2 half is skipped on a processor without it.
+class OnEachCpuPath : public ::testing::TestWithParam<CpuPath> {
+  protected:
+    void SetUp() override {
+        if (!CpuRuns(GetParam())) {
+            GTEST_SKIP() << "the processor does not run this path";
+        }
+        ASSERT_TRUE(SetCpuPath(GetParam()));
+    }
+
+    test::CpuPathRestorer restorer;
+};
+
+std::string PathName(const ::testing::TestParamInfo<CpuPath>& info) {
+    return info.param == CpuPath::kGeneric ? "Generic" : "Avx2";
+}
+
+INSTANTIATE_TEST_SUITE_P(CpuPaths, OnEachCpuPath,
+                         ::testing::Values(CpuPath::kGeneric, CpuPath::kAvx2), PathName);
 
 struct Bgr {
     int blue;
@@ -54,10 +76,10 @@ std::array<uint8_t, 3> FormulaPixel(int yv, int cu, int cv) {
             static_cast<uint8_t>(std::clamp(red, 0, 255))};
 }
 
-TEST(PictureConversion, EveryValueCombinationMatchesTheFormulaAtEveryWidth) {
+TEST_P(OnEachCpuPath, EveryValueCombinationMatchesTheFormulaAtEveryWidth) {
     // Every (U, V) pair with all 256 luma values: 64 chroma samples per pair. The same
     // planes read at several widths, since sample k of a row-major plane stays sample k:
-    // 1024 goes through the 32-pixel vector path where there is one, 16 only through the
+    // on the AVX2 path 1024 goes through the 32-pixel vector code, 16 only through the
     // scalar one, 80 through both (64 + 16).
     constexpr size_t kChroma = 65536 * 64;
     std::vector<uint8_t> y(kChroma * 4);
@@ -167,7 +189,7 @@ std::vector<uint8_t> FormulaWiden(const std::vector<uint8_t>& in, int width, int
     return out;
 }
 
-TEST(PictureConversion, WidenAndEnlargeMatchTheFormulaAtEveryWidth) {
+TEST_P(OnEachCpuPath, WidenAndEnlargeMatchTheFormulaAtEveryWidth) {
     // Widths on both sides of the 8-pixel vector blocks and the pixel they must leave.
     std::vector<int> widths;
     for (int w = 1; w <= 34; ++w) {
