@@ -3,36 +3,33 @@
 #include <QDialog>
 #include <QIcon>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "presentation/FrameRing.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
+#include "presentation/FrameRing.h"
 #include "presentation/RendererHost.h"
 #include "ui/CommandLine.h"
+#include "ui/DialogControls.h"
 #include "ui/DialogLayout.h"
 #include "ui/History.h"
+#include "ui/PostedMessages.h"
 #include "ui/Prompt.h"
 #include "ui/SecurityCodeEntry.h"
+#include "ui/TimeDisplay.h"
 #include "ui/Transport.h"
 
 class QAction;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPushButton;
-class QSlider;
 
 namespace qv {
 
+class DialogMenus;
 class FrameRenderer;
 class PictureWidget;
 class Player;
@@ -63,17 +60,15 @@ class MainDialog : public QDialog,
     int32_t CodeKeyU() const override { return codeEntry->CodeKeyU(); }
     int32_t CodeKeyV() const override { return codeEntry->CodeKeyV(); }
     void SetRewindPending() override;
-    void SetTotalTime(uint32_t ms) override;
+    void SetTotalTime(uint32_t ms) override { timeDisplay->SetTotalTime(ms); }
     void PostMessage(uint32_t message, int64_t lParam) override;
-    int32_t SizeMode() const override { return layout.SizeMode(); }
-    int32_t ScreenWidth() const override { return layout.ScreenWidth(); }
-    int32_t ScreenHeight() const override { return layout.ScreenHeight(); }
+    int32_t SizeMode() const override { return layout->SizeMode(); }
+    int32_t ScreenWidth() const override { return layout->ScreenWidth(); }
+    int32_t ScreenHeight() const override { return layout->ScreenHeight(); }
     PictureSurface* PictureControl() override;
 
     // HistoryHost.
     bool IsPlaying() const override { return transport && transport->IsPlaying(); }
-    // A run the dialog started has not had its end message handled yet.
-    bool RunEndPending() const { return transport && transport->RunEndPending(); }
     bool HasPlayer() const override { return player != nullptr; }
     void OpenRecording(const std::string& path) override;
     void ShowFirstFrame() override;
@@ -84,7 +79,7 @@ class MainDialog : public QDialog,
     // TransportView.
     bool EntryLoaded() const override { return history->CurrentEntry() != -1; }
     bool RecordingPresent() override;
-    uint32_t SliderPositionMs() const override;
+    uint32_t SliderPositionMs() const override { return timeDisplay->SliderPositionMs(); }
     void AcceptDrops(bool accept) override { setAcceptDrops(accept); }
     void LeaveFullScreenAfterRun() override;
     bool ReopenCurrentEntry() override;
@@ -98,22 +93,24 @@ class MainDialog : public QDialog,
     // Returns 1, or 0 when the screen size cannot be measured for full screen.
     int ApplyLayout(int mode);
     void UpdateSizeMenuChecks(int mode);
-    void SetCurrentTime(uint32_t ms);
+    void SetCurrentTime(uint32_t ms) { timeDisplay->SetCurrentTime(ms); }
 
-    QWidget* Control(int id) const;
-    QMenu* WindowMenu() const { return windowMenu; }
-    QMenu* FullScreenMenu() const { return fullScreenMenu; }
+    QWidget* Control(int id) const { return controls->Control(id); }
+    QMenu* WindowMenu() const;
+    QMenu* FullScreenMenu() const;
     QAction* MenuAction(int id) const;
-    PictureWidget* Picture() const { return picture; }
+    PictureWidget* Picture() const { return controls->Picture(); }
     Player* PlayerObject() const { return player.get(); }
     History& HistoryList() { return *history; }
     FrameRenderer* Renderer() const { return renderer.get(); }
 
+    // A run the dialog started has not had its end message handled yet.
+    bool RunEndPending() const { return transport && transport->RunEndPending(); }
     int32_t StopPressed() const { return transport ? transport->StopPressed() : 0; }
     bool RefreshTimerActive() const { return refreshTimer.isActive(); }
-    int32_t PreviousSizeMode() const { return layout.PreviousSizeMode(); }
-    int32_t LeaveFullScreenAtEnd() const { return layout.LeaveFullScreenAtEnd(); }
-    uint32_t SliderScale() const { return sliderScale; }
+    int32_t PreviousSizeMode() const { return layout->PreviousSizeMode(); }
+    int32_t LeaveFullScreenAtEnd() const { return layout->LeaveFullScreenAtEnd(); }
+    uint32_t SliderScale() const { return timeDisplay->SliderScale(); }
     int32_t AssociationRegistered() const { return associationRegistered; }
 
   protected:
@@ -130,18 +127,12 @@ class MainDialog : public QDialog,
     void done(int result) override;
 
   private:
-    void CreateControls();
-    QPushButton* AddButton(int id, const char* text);
-    void ConnectControls();
+    void ConnectSlider();
     void BuildCommandTable();
-    void BuildMenus();
-    QAction* AddMenuItem(QMenu* menu, int id, const char* text);
     void InitDialog();
     int FinishInit();
-    bool SetButtonBitmaps();
     void StartCommandLineRecordings();
-    void Post(uint32_t message, int64_t wParam, int64_t lParam);
-    void RouteMessage(uint32_t message, int64_t wParam, int64_t lParam);
+    void RouteMessage(const PostedMessages::Message& posted);
     void Teardown();
 
     bool InsidePicture(const QPoint& globalPosition) const;
@@ -150,7 +141,6 @@ class MainDialog : public QDialog,
     void RefreshTimerStep();
     void NoPicture();
     void ApplySecurityCode();
-
     void SelectFirstRow();
     void RegisterAssociation();
 
@@ -161,41 +151,26 @@ class MainDialog : public QDialog,
 
     const std::string programPath;
     std::unique_ptr<Prompt> prompt;
-
-    // The posted messages, in order; each one is announced by one event without content.
-    struct PostedMessage {
-        uint32_t message;
-        int64_t wParam;
-        int64_t lParam;
-    };
-    std::mutex postedMutex;
-    std::deque<PostedMessage> postedMessages;  // guarded by postedMutex
+    PostedMessages posted{*this};
 
     const int32_t hasFileArgument;
     const int32_t requestedSizeMode;
     const std::vector<std::string> startupPaths;
-
-    uint32_t sliderScale = 1;
     int32_t associationRegistered = 0;
 
     QTimer refreshTimer;
-    QMenu* windowMenu = nullptr;
-    QMenu* fullScreenMenu = nullptr;
-    std::map<int, QAction*> menuActions;
-    // What a click on a control or a menu item does, by id.
-    std::map<int, std::function<void()>> commands;
     QIcon icon;
     bool initialised = false;
     bool tornDown = false;
 
-    std::map<int, QWidget*> controls;
-    PictureWidget* picture = nullptr;
-    QSlider* slider = nullptr;
-    QLabel* currentTime = nullptr;
-    QLabel* totalTime = nullptr;
-    QListWidget* historyList = nullptr;
-    QLineEdit* codeEdit = nullptr;
-    DialogLayout layout{*this, controls, ring.ringLock};
+    // Made once the dialog has its font.
+    std::unique_ptr<DialogControls> controls;
+    std::unique_ptr<DialogLayout> layout;
+    std::unique_ptr<TimeDisplay> timeDisplay;
+    // What a click on a control or a menu item does, by id.
+    std::map<int, std::function<void()>> commands;
+    // From the first stage of initialisation to teardown.
+    std::unique_ptr<DialogMenus> menus;
 
     std::unique_ptr<SecurityCodeEntry> codeEntry;
     std::unique_ptr<History> history;

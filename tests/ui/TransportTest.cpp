@@ -150,10 +150,10 @@ TEST_F(TransportTest, TheEndOfAStoppedRunServesWhatTheStopLeft) {
     struct Case {
         const char* name;
         std::function<void(Transport&, RecordingView&)> stop;
-        bool playsOn;        // a new run started at once
-        bool rewound;        // back on the first picture
-        int leaves;          // full screen left for the command line's run
-        int reopens;         // the current entry loaded again
+        bool playsOn;       // a new run started at once
+        bool rewound;       // back on the first picture
+        int leaves;         // full screen left for the command line's run
+        int reopens;        // the current entry loaded again
         int64_t restartMs;  // where the new run starts
     };
     const Case cases[] = {

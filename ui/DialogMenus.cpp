@@ -1,0 +1,65 @@
+#include "ui/DialogMenus.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "ui/ControlIds.h"
+
+namespace qv {
+
+DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
+    : chosen(std::move(chosen)),
+      windowMenu(std::make_unique<QMenu>(QStringLiteral("Top"), &owner)),
+      fullScreenMenu(std::make_unique<QMenu>(QStringLiteral("top"), &owner)) {
+    QMenu& window = *windowMenu;
+    AddItem(window, ids::kAddFile, "ファイルを追加(&I)");
+    AddItem(window, ids::kDeleteFile, "ファイルを削除(&D)");
+    window.addSeparator();
+    AddItem(window, ids::kRemoveEntry, "一覧から削除(&C)");
+    AddItem(window, ids::kRemoveAllEntries, "一覧からすべて削除(&A)");
+    window.addSeparator();
+    QMenu* sizeMenu = window.addMenu(QStringLiteral("表示サイズ変更(&S)"));
+    AddItem(*sizeMenu, ids::kSizeL, "Lサイズ")->setCheckable(true);
+    AddItem(*sizeMenu, ids::kSizeM, "Mサイズ")->setCheckable(true);
+    window.addSeparator();
+    AddItem(window, ids::kRegisterAssociation, "MSDファイルを関連付ける(&R)")->setCheckable(true);
+    window.addSeparator();
+    AddItem(window, ids::kFullScreen, "フル画面表示(&F)");
+    window.addSeparator();
+    AddItem(window, ids::kMenuCancel, "キャンセル(&C)");
+
+    QMenu& fullScreen = *fullScreenMenu;
+    AddItem(fullScreen, ids::kMenuPlay, "再生(&P)");
+    AddItem(fullScreen, ids::kMenuStop, "停止(&S)");
+    AddItem(fullScreen, ids::kMenuPause, "一時停止(&O)");
+    AddItem(fullScreen, ids::kMenuFastForward, "早送り(&F)");
+    AddItem(fullScreen, ids::kMenuStepBack, "コマ戻し(&R)");
+    AddItem(fullScreen, ids::kMenuStepForward, "コマ送り(&N)");
+    AddItem(fullScreen, ids::kMenuGoToStart, "頭だし(&T)");
+    fullScreen.addSeparator();
+    AddItem(fullScreen, ids::kMenuRestoreSize, "元のサイズ(&D)");
+    fullScreen.addSeparator();
+    // Cancel (32768) only closes the menu.
+    fullScreen.addAction(QStringLiteral("キャンセル(&C)"));
+}
+
+DialogMenus::~DialogMenus() = default;
+
+QAction* DialogMenus::AddItem(QMenu& menu, int id, const char* text) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    actions[id] = action;
+    QObject::connect(action, &QAction::triggered, &menu, [this, action, id] {
+        if (action->isCheckable()) {
+            action->setChecked(!action->isChecked());
+        }
+        chosen(id);
+    });
+    return action;
+}
+
+QAction* DialogMenus::Action(int id) const {
+    const auto found = actions.find(id);
+    return found == actions.end() ? nullptr : found->second;
+}
+
+}  // namespace qv

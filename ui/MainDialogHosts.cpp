@@ -1,0 +1,99 @@
+// What the Player, the history and the transport ask of the dialog; drops and the
+// association command.
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSignalBlocker>
+
+#include "engine/FramePublishing.h"
+#include "engine/Player.h"
+#include "presentation/FrameRenderer.h"
+#include "ui/Association.h"
+#include "ui/MainDialog.h"
+#include "util/File.h"
+
+namespace qv {
+
+// --- transport ------------------------------------------------------------------------
+
+bool MainDialog::RecordingPresent() {
+    if (FileExists(history->CurrentPath())) {
+        return true;
+    }
+    history->ShowMissingFilePrompt(history->CurrentEntry());
+    return false;
+}
+
+void MainDialog::LeaveFullScreenAfterRun() {
+    if (layout->FullScreenEndsWithRun()) {
+        ApplyLayout(layout->PreviousSizeMode());
+    }
+}
+
+bool MainDialog::ReopenCurrentEntry() {
+    return history->SelectEntry(history->CurrentEntry()) != 0;
+}
+
+void MainDialog::SetRewindPending() {
+    if (transport) {
+        transport->SetRewindPending();
+    }
+}
+
+void MainDialog::SetReopenSelected() {
+    if (transport) {
+        transport->SetReopenSelected();
+    }
+}
+
+// --- history, drops and the association ---------------------------------------------
+
+void MainDialog::OpenRecording(const std::string& path) {
+    player->Open(path);
+}
+
+void MainDialog::ShowFirstFrame() {
+    player->ShowFrameAt(0);
+}
+
+void MainDialog::StopPlayer() {
+    player->Stop();
+}
+
+void MainDialog::ClearPicture() {
+    ResetRing(*this);
+    if (renderer) {
+        renderer->InvalidatePicture();
+    }
+}
+
+// A selection the dialog makes itself is no user selection: the list stays silent.
+void MainDialog::SelectFirstRow() {
+    QListWidget* list = controls->HistoryList();
+    const QSignalBlocker blocker(list);
+    list->setCurrentRow(0);
+}
+
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainDialog::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        // the path's bytes as the file system holds them, whatever their encoding
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    event->acceptProposedAction();
+    history->HandleDrop(paths);
+}
+
+void MainDialog::RegisterAssociation() {
+    associationRegistered =
+        Association(Association::UserFolders(), programPath).RegisterAssociation() == 1 ? 1 : 0;
+}
+
+}  // namespace qv

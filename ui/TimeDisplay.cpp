@@ -1,0 +1,49 @@
+#include "ui/TimeDisplay.h"
+
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "util/TimeText.h"
+
+namespace qv {
+namespace {
+
+// The slider steps per total duration: each bound is 32767 times its scale.
+uint32_t SliderScaleFor(uint32_t totalMs) {
+    uint32_t scale = 1;
+    while (scale < 100000 && totalMs >= 32767u * scale) {
+        scale *= 10;
+    }
+    return scale;
+}
+
+QString TimeText(uint32_t ms) {
+    return QString::fromStdString(FormatTime(ms));
+}
+
+}  // namespace
+
+TimeDisplay::TimeDisplay(QSlider& slider, QLabel& currentTime, QLabel& totalTime)
+    : slider(slider), currentTime(currentTime), totalTime(totalTime) {}
+
+void TimeDisplay::SetTotalTime(uint32_t ms) {
+    totalTime.setText(TimeText(ms));
+    sliderScale = SliderScaleFor(ms);
+    slider.setRange(0, static_cast<uint16_t>(ms / sliderScale));
+    slider.setValue(0);
+}
+
+void TimeDisplay::SetCurrentTime(uint32_t ms) {
+    currentTime.setText(TimeText(ms));
+    // Under a held thumb a new value also moves the thumb, which Qt reports as a drag:
+    // the time of a picture would show the picture again, or an older one.
+    const QSignalBlocker blocker(slider);
+    slider.setValue(static_cast<int>(ms / sliderScale));
+}
+
+uint32_t TimeDisplay::SliderPositionMs() const {
+    return static_cast<uint32_t>(slider.value()) * sliderScale;
+}
+
+}  // namespace qv
