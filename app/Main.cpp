@@ -7,7 +7,8 @@
 
 #include "app/ProgramArguments.h"
 #include "app/SelfRegistration.h"
-#include "ui/Association.h"
+#include "generated/Version.h"
+#include "ui/Installation.h"
 #include "ui/MainDialog.h"
 
 namespace {
@@ -32,6 +33,24 @@ int RunDialog(int argc, char** argv, qv::StartupRequest request,
     return 0;
 }
 
+// Exit status 0 when `result` is 1, else 1 with "quenvista: WHAT PATH" on stderr.
+int ReportFailure(int result, const char* what, const std::filesystem::path& path) {
+    if (result == 1) {
+        return 0;
+    }
+    std::fprintf(stderr, "quenvista: %s %s\n", what, path.c_str());
+    return 1;
+}
+
+// The path itself is not printed: what makes it unusable could also upset a terminal.
+int Register(const qv::SelfRegistration& registration) {
+    if (const char* reason = registration.RefusalReason()) {
+        std::fprintf(stderr, "quenvista: --regserver refused: the program's path %s\n", reason);
+        return 1;
+    }
+    return ReportFailure(registration.Register(), "cannot write", registration.EntryPath());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,21 +59,24 @@ int main(int argc, char** argv) {
     qv::ProgramArguments parsed =
         qv::ParseProgramArguments(std::vector<std::string>(argv + 1, argv + argc), currentFolder);
     const std::filesystem::path programPath = ProgramPath(argv[0]);
-    const qv::SelfRegistration registration(qv::Association::UserFolders().dataHome, programPath);
+    const qv::DesktopFolders folders = qv::UserDesktopFolders();
+    const qv::SelfRegistration registration(folders.dataHome,
+                                            qv::Installation(programPath, folders.dataDirs));
     switch (parsed.action) {
         case qv::ProgramArguments::Action::Help:
-            std::fputs(qv::kUsage, stdout);
+            std::printf("%s%s", qv::kUsage, qv::kHelpDetails);
             return 0;
         case qv::ProgramArguments::Action::Version:
-            std::printf("quenvista %s\n", QV_VERSION);
+            std::printf("quenvista %s\n", qv::kVersion);
             return 0;
         case qv::ProgramArguments::Action::UsageError:
             std::fprintf(stderr, "quenvista: %s\n%s", parsed.error.c_str(), qv::kUsage);
             return 2;
         case qv::ProgramArguments::Action::Register:
-            return registration.Register() == 1 ? 0 : 1;
+            return Register(registration);
         case qv::ProgramArguments::Action::Unregister:
-            return registration.Unregister() == 1 ? 0 : 1;
+            return ReportFailure(registration.Unregister(), "cannot remove",
+                                 registration.EntryPath());
         case qv::ProgramArguments::Action::Run:
             break;
     }

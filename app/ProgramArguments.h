@@ -29,4 +29,25 @@ constexpr const char* kUsage =
     "usage: quenvista [--size=L|--size=M] [FILE...]\n"
     "       quenvista --regserver | --unregserver | --help | --version\n";
 
+// Printed after the usage by --help: every switch (the manual page is made from it).
+constexpr const char* kHelpDetails =
+    "Play MSD recordings: the player window, with every FILE that exists added to its\n"
+    "playback history and the first one playing from the beginning.\n"
+    "\n"
+    "  --size=L       play the FILEs in the large window (640x480 picture)\n"
+    "  --size=M       play the FILEs in the medium window (320x240 picture); wins over\n"
+    "                 --size=L\n"
+    "  --regserver    write the application entry applications/quenvista.desktop in the\n"
+    "                 user's data folder ($XDG_DATA_HOME, else ~/.local/share) for this\n"
+    "                 program; refused for a program path that is not UTF-8 or holds '%'\n"
+    "  --unregserver  remove that entry\n"
+    "  --help         print this help\n"
+    "  --version      print the version\n"
+    "\n"
+    "--regserver and --unregserver count only as the last argument; -RegServer and\n"
+    "/RegServer are the same in any case. The window's menu item that associates .msd\n"
+    "files makes this program the user's default for them (mimeapps.list).\n"
+    "\n"
+    "Exit status 0; 1 when the registration fails; 2 on a usage error.\n";
+
 }  // namespace qv

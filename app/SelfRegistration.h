@@ -2,18 +2,24 @@
 
 #include <filesystem>
 
+#include "ui/ApplicationEntry.h"
+#include "ui/Installation.h"
+
 namespace qv {
 
 // The program's registration with the desktop: its XDG application entry
 // applications/quenvista.desktop under the user's data folder, carrying the program's
-// application identity.
+// application identity. It names the program where it runs, installed or not.
 class SelfRegistration {
   public:
-    static constexpr const char* kAppId = "{6B1F3C2E-8D4A-4F71-9E25-3A0C7D5B1E84}";
+    static constexpr const char* kAppId = kApplicationId;
 
-    SelfRegistration(std::filesystem::path dataHome, std::filesystem::path programPath);
+    SelfRegistration(std::filesystem::path dataHome, Installation installation);
 
     std::filesystem::path EntryPath() const;
+    // Why Register refuses this program (its path cannot be named in an entry, e.g. "is
+    // not valid UTF-8"), or nullptr.
+    const char* RefusalReason() const;
     // 1 when the entry was written.
     int Register() const;
     // 1 when no entry is left (also when there was none).
@@ -21,7 +27,7 @@ class SelfRegistration {
 
   private:
     std::filesystem::path dataHome;
-    std::filesystem::path programPath;
+    Installation installation;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "generated/Version.h"
 #include "tools/Command.h"
 
 namespace qv::tool {
@@ -11,7 +12,9 @@ const Command* const kCommands[] = {&kInfoCommand,  &kVerifyCommand, &kFramesCom
                                     &kAudioCommand, &kExportCommand, &kWriteCommand};
 
 void PrintOverview(std::FILE* out) {
-    std::fprintf(out, "usage: msdtool COMMAND ARGUMENTS...  (msdtool COMMAND --help for more)\n\n");
+    std::fprintf(out,
+                 "usage: msdtool COMMAND ARGUMENTS...  (msdtool COMMAND --help for more)\n"
+                 "       msdtool --help | --version\n\n");
     for (const Command* command : kCommands) {
         std::fprintf(out, "  msdtool %s %s\n      %s\n", command->name, command->usage,
                      command->summary);
@@ -31,6 +34,10 @@ int Run(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintOverview(stdout);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::printf("msdtool %s\n", kVersion);
         return kExitOk;
     }
     for (const Command* command : kCommands) {

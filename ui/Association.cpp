@@ -1,10 +1,11 @@
 #include "ui/Association.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "generated/MimePackage.h"
+#include "ui/ApplicationEntry.h"
 #include "ui/DesktopEntry.h"
 #include "util/AtomicFile.h"
 #include "util/RunProgram.h"
@@ -17,24 +18,6 @@ constexpr const char* kDefaultApplications = "Default Applications";
 constexpr const char* kDesktopEntryGroup = "Desktop Entry";
 // Key files of ours are tiny; anything larger is not one we wrote.
 constexpr std::streamsize kMaxKeyFileSize = 1 << 20;
-
-constexpr const char* kMimePackage =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-    "  <mime-type type=\"application/x-msd-recording\">\n"
-    "    <comment>MSD recording</comment>\n"
-    "    <glob pattern=\"*.msd\"/>\n"
-    "  </mime-type>\n"
-    "</mime-info>\n";
-
-std::filesystem::path FolderFromEnvironment(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] == '/') {
-        return value;
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/") / fallback;
-}
 
 bool ReadKeyFile(const std::filesystem::path& path, std::string& text) {
     std::ifstream file(path, std::ios::binary);
@@ -53,13 +36,8 @@ void RunToolIfPresent(const char* tool, const std::filesystem::path& folder) {
 
 }  // namespace
 
-Association::Folders Association::UserFolders() {
-    return {FolderFromEnvironment("XDG_DATA_HOME", ".local/share"),
-            FolderFromEnvironment("XDG_CONFIG_HOME", ".config")};
-}
-
 Association::Association(Folders folders, std::filesystem::path programPath)
-    : folders(std::move(folders)), programPath(std::move(programPath)) {}
+    : folders(std::move(folders)), installation(std::move(programPath), this->folders.dataDirs) {}
 
 std::filesystem::path Association::MimePackagePath() const {
     return folders.dataHome / "mime" / "packages" / "quenvista-msd.xml";
@@ -74,11 +52,11 @@ std::filesystem::path Association::MimeAppsPath() const {
 }
 
 bool Association::ExpectedIcon(std::string& value) const {
-    return DesktopStringValue(ProgramIconPath(programPath).string(), value);
+    return DesktopStringValue(installation.IconName(), value);
 }
 
 bool Association::ExpectedCommand(std::string& value) const {
-    if (!DesktopExecArgument(programPath.string(), value)) {
+    if (!DesktopExecArgument(installation.ProgramPath().string(), value)) {
         return false;
     }
     value += " %F";
@@ -103,13 +81,42 @@ bool Association::ExpectedDesktopEntry(std::string& text) const {
 }
 
 int Association::RegisterAssociation() const {
-    if (!WriteFileAtomically(MimePackagePath(), kMimePackage)) {
-        return 0;
-    }
+    return installation.IsSeenByDesktop() ? RegisterWithPackage() : RegisterPerUser();
+}
+
+int Association::IsAssociationRegistered() const {
+    return installation.IsSeenByDesktop() ? IsRegisteredWithPackage() : IsRegisteredPerUser();
+}
+
+bool Association::SetDefaultApplication(const char* entryName) const {
     std::string mimeApps;
     ReadKeyFile(MimeAppsPath(), mimeApps);
-    if (!WriteFileAtomically(MimeAppsPath(), SetKeyFileValue(mimeApps, kDefaultApplications,
-                                                             kMimeType, kDesktopEntryName))) {
+    return WriteFileAtomically(
+        MimeAppsPath(), SetKeyFileValue(mimeApps, kDefaultApplications, kMimeType, entryName));
+}
+
+bool Association::DefaultApplicationIs(const char* entryName) const {
+    std::string mimeApps;
+    std::string defaults;
+    if (!ReadKeyFile(MimeAppsPath(), mimeApps) ||
+        !FindKeyFileValue(mimeApps, kDefaultApplications, kMimeType, defaults)) {
+        return false;
+    }
+    return defaults.substr(0, defaults.find(';')) == entryName;
+}
+
+bool Association::EntryCommandIsOurs(const std::filesystem::path& entry) const {
+    std::string text;
+    std::string command;
+    std::string expected;
+    return ReadKeyFile(entry, text) &&
+           FindKeyFileValue(text, kDesktopEntryGroup, "Exec", command) &&
+           ExpectedCommand(expected) && command == expected;
+}
+
+int Association::RegisterPerUser() const {
+    if (!WriteFileAtomically(MimePackagePath(), kMimePackage) ||
+        !SetDefaultApplication(kDesktopEntryName)) {
         return 0;
     }
     std::string desktopEntry;
@@ -122,38 +129,62 @@ int Association::RegisterAssociation() const {
     return 1;
 }
 
-bool Association::DefaultApplicationIsOurs() const {
-    std::string mimeApps;
-    std::string defaults;
-    if (!ReadKeyFile(MimeAppsPath(), mimeApps) ||
-        !FindKeyFileValue(mimeApps, kDefaultApplications, kMimeType, defaults)) {
-        return false;
-    }
-    const std::string first = defaults.substr(0, defaults.find(';'));
-    return first == kDesktopEntryName;
-}
-
-int Association::IsAssociationRegistered() const {
+int Association::IsRegisteredPerUser() const {
     std::string package;
     if (!ReadKeyFile(MimePackagePath(), package) || package != kMimePackage ||
-        !DefaultApplicationIsOurs()) {
+        !DefaultApplicationIs(kDesktopEntryName)) {
         return 0;
     }
     std::string desktopEntry;
     std::string icon;
-    std::string command;
     std::string expectedIcon;
-    std::string expectedCommand;
     if (!ReadKeyFile(DesktopEntryPath(), desktopEntry) ||
         !FindKeyFileValue(desktopEntry, kDesktopEntryGroup, "Icon", icon) ||
         !ExpectedIcon(expectedIcon) || icon != expectedIcon) {
         return 0;
     }
-    if (!FindKeyFileValue(desktopEntry, kDesktopEntryGroup, "Exec", command) ||
-        !ExpectedCommand(expectedCommand) || command != expectedCommand) {
+    return EntryCommandIsOurs(DesktopEntryPath()) ? 1 : 0;
+}
+
+// The entry the desktop finds under the package's name: the user's own (--regserver) when
+// there is one, else the first of the data folders', which must be this installation's.
+bool Association::PackageEntryStartsThisProgram() const {
+    const std::filesystem::path userEntry = UserApplicationEntryPath(folders.dataHome);
+    std::error_code error;
+    if (std::filesystem::exists(userEntry, error)) {
+        return EntryCommandIsOurs(userEntry);
+    }
+    for (const std::filesystem::path& dataDir : folders.dataDirs) {
+        const std::filesystem::path entry = dataDir / "applications" / Installation::kEntryName;
+        if (std::filesystem::exists(entry, error)) {
+            return std::filesystem::equivalent(entry, installation.EntryPath(), error);
+        }
+    }
+    return false;
+}
+
+int Association::RegisterWithPackage() const {
+    if (!SetDefaultApplication(Installation::kEntryName)) {
         return 0;
     }
+    if (!PackageEntryStartsThisProgram()) {
+        // Another copy's entry of the same name comes first: this program's takes its place.
+        std::string entry;
+        if (!ApplicationEntryText(installation, entry) ||
+            !WriteFileAtomically(UserApplicationEntryPath(folders.dataHome), entry)) {
+            return 0;
+        }
+        RunToolIfPresent("update-desktop-database", folders.dataHome / "applications");
+    }
     return 1;
+}
+
+int Association::IsRegisteredWithPackage() const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(installation.MimePackagePath(), error) &&
+                   DefaultApplicationIs(Installation::kEntryName) && PackageEntryStartsThisProgram()
+               ? 1
+               : 0;
 }
 
 }  // namespace qv

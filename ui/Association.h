@@ -3,31 +3,30 @@
 #include <filesystem>
 #include <string>
 
+#include "ui/Installation.h"
+
 namespace qv {
 
-// The ".msd" file association, per user in the XDG folders: a MIME package declaring our
-// type for "*.msd", the default application for that type in mimeapps.list, and the
-// desktop entry that names the program's icon and its command.
+// The ".msd" file association of the user, in the XDG folders. A program the desktop sees
+// installed brings its type and application entry with its package: the association is
+// then only the default application for the type in the user's mimeapps.list. Any other
+// program (e.g. one in its build folder) has the user's own MIME package declaring the type
+// for "*.msd", that default, and a desktop entry that names the program's icon and command.
 class Association {
   public:
     static constexpr const char* kMimeType = "application/x-msd-recording";
     static constexpr const char* kDesktopEntryName = "quenvista-msdfile.desktop";
 
-    struct Folders {
-        std::filesystem::path dataHome;    // $XDG_DATA_HOME
-        std::filesystem::path configHome;  // $XDG_CONFIG_HOME
-    };
+    using Folders = DesktopFolders;
 
-    // The current user's folders: the XDG variables when they hold absolute paths, else
-    // ~/.local/share and ~/.config.
-    static Folders UserFolders();
+    static Folders UserFolders() { return UserDesktopFolders(); }
 
     Association(Folders folders, std::filesystem::path programPath);
 
     // 1 when all parts were written; parts written before a failure stay in place.
     int RegisterAssociation() const;
-    // 1 when the type, the default application, the icon and the command are what
-    // RegisterAssociation would write for this program.
+    // 1 when opening a recording on the desktop starts this program: the type, the default
+    // application, and its entry's icon and command are what RegisterAssociation makes.
     int IsAssociationRegistered() const;
 
     std::filesystem::path MimePackagePath() const;
@@ -35,13 +34,20 @@ class Association {
     std::filesystem::path MimeAppsPath() const;
 
   private:
+    int RegisterPerUser() const;
+    int RegisterWithPackage() const;
+    int IsRegisteredPerUser() const;
+    int IsRegisteredWithPackage() const;
     bool ExpectedIcon(std::string& value) const;
     bool ExpectedCommand(std::string& value) const;
     bool ExpectedDesktopEntry(std::string& text) const;
-    bool DefaultApplicationIsOurs() const;
+    bool SetDefaultApplication(const char* entryName) const;
+    bool DefaultApplicationIs(const char* entryName) const;
+    bool EntryCommandIsOurs(const std::filesystem::path& entry) const;
+    bool PackageEntryStartsThisProgram() const;
 
     Folders folders;
-    std::filesystem::path programPath;
+    Installation installation;
 };
 
 }  // namespace qv

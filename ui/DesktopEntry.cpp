@@ -6,6 +6,42 @@ namespace qv {
 
 namespace {
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates and
+// nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        unsigned char low = 0x80;  // the range of the second byte
+        unsigned char high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (length > text.size() - i) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
 bool HasControlCharacter(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -68,8 +104,28 @@ bool SplitEntry(std::string_view line, std::string_view& key, std::string_view& 
 
 }  // namespace
 
-bool DesktopStringValue(std::string_view text, std::string& value) {
+const char* DesktopStringProblem(std::string_view text) {
     if (HasControlCharacter(text)) {
+        return "holds a control character";
+    }
+    if (!IsValidUtf8(text)) {
+        return "is not valid UTF-8";
+    }
+    return nullptr;
+}
+
+const char* DesktopExecProblem(std::string_view argument) {
+    if (const char* problem = DesktopStringProblem(argument)) {
+        return problem;
+    }
+    if (argument.find('%') != std::string_view::npos) {
+        return "holds '%', which no desktop can start";
+    }
+    return nullptr;
+}
+
+bool DesktopStringValue(std::string_view text, std::string& value) {
+    if (DesktopStringProblem(text) != nullptr) {
         return false;
     }
     value.clear();
@@ -83,23 +139,18 @@ bool DesktopStringValue(std::string_view text, std::string& value) {
 }
 
 bool DesktopExecArgument(std::string_view argument, std::string& value) {
+    if (DesktopExecProblem(argument) != nullptr) {
+        return false;
+    }
     std::string quoted = "\"";
     for (const char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') {
             quoted += '\\';
-        } else if (c == '%') {
-            quoted += '%';
         }
         quoted += c;
     }
     quoted += '"';
     return DesktopStringValue(quoted, value);
-}
-
-std::filesystem::path ProgramIconPath(const std::filesystem::path& programPath) {
-    std::filesystem::path icon = programPath;
-    icon.replace_extension(".png");
-    return icon;
 }
 
 bool FindKeyFileValue(std::string_view text, std::string_view group, std::string_view key,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,17 +7,22 @@ namespace qv {
 
 // Values of XDG desktop entries (and the key files alike, such as mimeapps.list).
 
-// A string value: '\' written as "\\". False for text with control characters, which a
-// path of ours never needs and which could end the line.
+// Why `text` cannot be a string value: it holds a control character (which could end
+// the line) or is not valid UTF-8 (which readers refuse); nullptr when it can.
+const char* DesktopStringProblem(std::string_view text);
+
+// Why `argument` cannot be an argument of an Exec key: as DesktopStringProblem, or it
+// holds '%', which would have to be written "%%" and keeps GLib from finding the program
+// (it looks the program up before it turns "%%" back into '%'); nullptr when it can.
+const char* DesktopExecProblem(std::string_view argument);
+
+// A string value: '\' written as "\\". False when DesktopStringProblem has a reason.
 bool DesktopStringValue(std::string_view text, std::string& value);
 
 // One argument of an Exec key that stays one argument whatever it holds: quoted, with
-// '"', '`', '$' and '\' escaped inside the quotes, '%' written as "%%" so that it cannot
-// form a field code, then escaped as a string value. False as for DesktopStringValue.
+// '"', '`', '$' and '\' escaped inside the quotes, then escaped as a string value. False
+// when DesktopExecProblem has a reason.
 bool DesktopExecArgument(std::string_view argument, std::string& value);
-
-// The icon file of a program lies beside it, named like it with the extension ".png".
-std::filesystem::path ProgramIconPath(const std::filesystem::path& programPath);
 
 // The raw value of `key` in `[group]` of key-file text; false when there is none.
 bool FindKeyFileValue(std::string_view text, std::string_view group, std::string_view key,

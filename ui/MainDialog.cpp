@@ -65,8 +65,10 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     dialogFont.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
     dialogFont.setPointSize(9);
     setFont(dialogFont);
-    icon.addFile(QStringLiteral(":/icon210_32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icon210_16.png"), QSize(16, 16));
+    // The sizes of the installed icon theme, so that the window and the menu look alike.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/quenvista-%1.png").arg(size), QSize(size, size));
+    }
     controls = std::make_unique<DialogControls>(*this, [this](int id) { Command(id); });
     layout = std::make_unique<DialogLayout>(*this, controls->ById(), ring.ringLock);
     timeDisplay = std::make_unique<TimeDisplay>(*controls->Slider(), *controls->CurrentTime(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "app/SelfRegistration.h"
 #include "ui/DesktopEntry.h"
 #include "util/RunProgram.h"
 
@@ -19,7 +20,7 @@ using test::WriteTextFile;
 
 class AssociationTest : public testing::Test {
   protected:
-    Association::Folders Folders() const { return {home / "data", home / "config"}; }
+    Association::Folders Folders() const { return {home / "data", home / "config", {}}; }
 
     // The environment of a desktop session that knows only our temporary folders.
     std::vector<std::string> Session() const {
@@ -40,16 +41,36 @@ TEST_F(AssociationTest, RegistrationIsSeenByTheDesktopTools) {
     ASSERT_EQ(association.RegisterAssociation(), 1);
     EXPECT_EQ(association.IsAssociationRegistered(), 1);
 
+    const ProgramResult check =
+        RunProgram({"desktop-file-validate", association.DesktopEntryPath().string()});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "");
+
     const std::vector<std::string> session = Session();
     const ProgramResult query =
         RunProgram({"xdg-mime", "query", "default", Association::kMimeType}, &session);
     EXPECT_EQ(query.status, 0);
     EXPECT_EQ(query.output, std::string(Association::kDesktopEntryName) + "\n");
 
-    WriteTextFile(home / "rec.msd", "MSD");
-    const ProgramResult type =
-        RunProgram({"xdg-mime", "query", "filetype", (home / "rec.msd").string()}, &session);
-    EXPECT_EQ(type.output, std::string(Association::kMimeType) + "\n");
+    // By name, and by the header's first bytes under any other name.
+    const std::string header(71, '\0');
+    const struct {
+        const char* name;
+        std::string content;
+        bool recognised;
+    } files[] = {
+        {"rec.msd", "MSD", true},
+        {"renamed", "MSD2" + header, true},
+        {"renamed.dat", "MSD1" + header, true},
+        {"other", "MSD3" + header, false},
+    };
+    for (const auto& file : files) {
+        WriteTextFile(home / file.name, file.content);
+        const ProgramResult type =
+            RunProgram({"xdg-mime", "query", "filetype", (home / file.name).string()}, &session);
+        EXPECT_EQ(type.output == std::string(Association::kMimeType) + "\n", file.recognised)
+            << file.name << ": " << type.output;
+    }
 }
 
 // The command of the desktop entry must start our program with the recording, whatever
@@ -111,6 +132,107 @@ TEST_F(AssociationTest, UnwritableFoldersFailTheRegistration) {
     EXPECT_EQ(association.IsAssociationRegistered(), 0);
 }
 
+// A program installed under home/usr as the package lays it out: the program (a script
+// that notes how it was started), the application entry and the MIME package.
+class InstalledAssociationTest : public AssociationTest {
+  protected:
+    void SetUp() override {
+        const std::filesystem::path packaging = std::filesystem::path(QV_SOURCE_DIR) / "packaging";
+        std::filesystem::create_directories(share / "applications");
+        std::filesystem::create_directories(share / "mime" / "packages");
+        std::filesystem::copy_file(packaging / "quenvista.desktop",
+                                   share / "applications" / "quenvista.desktop");
+        std::filesystem::copy_file(packaging / "quenvista.xml",
+                                   share / "mime" / "packages" / "quenvista.xml");
+        WriteTextFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$QV_ARGUMENTS\"\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        ASSERT_EQ(RunProgram({"update-mime-database", (share / "mime").string()}).status, 0);
+    }
+
+    Association::Folders InstalledFolders() const {
+        return {home / "data", home / "config", {home / "elsewhere", share}};
+    }
+
+    // The session sees the installation and finds its program on PATH.
+    std::vector<std::string> InstalledSession() const {
+        std::vector<std::string> session = Session();
+        session[1] = "PATH=" + program.parent_path().string() + ":/usr/bin:/bin";
+        session[4] = "XDG_DATA_DIRS=" + share.string();
+        session.push_back("QV_ARGUMENTS=" + arguments.string());
+        return session;
+    }
+
+    // The command line that opening `recording` on the desktop starts.
+    std::string OpenedWith(const std::filesystem::path& recording) const {
+        std::filesystem::remove(arguments);
+        const std::vector<std::string> session = InstalledSession();
+        if (RunProgram({"gio", "open", recording.string()}, &session).status != 0) {
+            return "gio open failed";
+        }
+        for (int wait = 0; wait < 3000 && ReadTextFile(arguments).empty(); ++wait) {
+            ::usleep(10000);
+        }
+        return ReadTextFile(arguments);
+    }
+
+    const std::filesystem::path share = home / "usr" / "share";
+    const std::filesystem::path program = home / "usr" / "bin" / "quenvista";
+    const std::filesystem::path arguments = home / "arguments.txt";
+};
+
+TEST_F(InstalledAssociationTest, PackageEntryServesTheAssociation) {
+    const Association association(InstalledFolders(), program);
+    EXPECT_EQ(association.IsAssociationRegistered(), 0);
+    ASSERT_EQ(association.RegisterAssociation(), 1);
+    EXPECT_EQ(association.IsAssociationRegistered(), 1);
+    // Only the default is the user's; type and entry are the package's.
+    EXPECT_FALSE(std::filesystem::exists(association.MimePackagePath()));
+    EXPECT_FALSE(std::filesystem::exists(association.DesktopEntryPath()));
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "applications" / "quenvista.desktop"));
+
+    const std::vector<std::string> session = InstalledSession();
+    EXPECT_EQ(RunProgram({"xdg-mime", "query", "default", Association::kMimeType}, &session).output,
+              "quenvista.desktop\n");
+    WriteTextFile(home / "renamed", "MSD2" + std::string(71, '\0'));
+    EXPECT_EQ(OpenedWith(home / "renamed"),
+              program.string() + "\n" + (home / "renamed").string() + "\n");
+}
+
+// An entry of the package's name in the user's folder (--regserver of a copy in a build
+// folder) comes before the package's: the check mark says so, and registering puts this
+// program in its place.
+TEST_F(InstalledAssociationTest, UserEntryOfAnotherCopyIsReplaced) {
+    const std::filesystem::path copy = home / "build" / "quenvista";
+    WriteTextFile(copy, "#!/bin/sh\necho copy > \"$QV_ARGUMENTS\"\n");
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    ASSERT_EQ(SelfRegistration(home / "data", Installation(copy, {})).Register(), 1);
+    const Association association(InstalledFolders(), program);
+    EXPECT_EQ(association.IsAssociationRegistered(), 0);
+    ASSERT_EQ(association.RegisterAssociation(), 1);
+    EXPECT_EQ(association.IsAssociationRegistered(), 1);
+    WriteTextFile(home / "rec.msd", "MSD");
+    EXPECT_EQ(OpenedWith(home / "rec.msd"),
+              program.string() + "\n" + (home / "rec.msd").string() + "\n");
+
+    ASSERT_EQ(SelfRegistration(home / "data", Installation(copy, {})).Register(), 1);
+    EXPECT_EQ(association.IsAssociationRegistered(), 0);
+    EXPECT_EQ(OpenedWith(home / "rec.msd"), "copy\n");
+}
+
+// Installed where the desktop does not look (cmake --install --prefix /some/folder): the
+// association is the user's own, with the installed icon.
+TEST_F(InstalledAssociationTest, UnseenInstallationRegistersPerUser) {
+    const Association association(Folders(), program);
+    ASSERT_EQ(association.RegisterAssociation(), 1);
+    EXPECT_EQ(association.IsAssociationRegistered(), 1);
+    std::string icon;
+    ASSERT_TRUE(FindKeyFileValue(ReadTextFile(association.DesktopEntryPath()), "Desktop Entry",
+                                 "Icon", icon));
+    EXPECT_EQ(icon, (share / "icons/hicolor/256x256/apps/quenvista.png").string());
+    // Once the desktop sees the installation, the package's entry is expected instead.
+    EXPECT_EQ(Association(InstalledFolders(), program).IsAssociationRegistered(), 0);
+}
+
 TEST(KeyFileTest, SetValueTouchesOnlyItsLine) {
     struct Case {
         const char* before;
@@ -130,12 +252,39 @@ TEST(KeyFileTest, SetValueTouchesOnlyItsLine) {
     }
 }
 
-TEST(KeyFileTest, ExecArgumentCannotFormFieldCodesOrNewLines) {
-    std::string value;
-    ASSERT_TRUE(DesktopExecArgument("/opt/100%f %U/q", value));
-    EXPECT_EQ(value, "\"/opt/100%%f %%U/q\"");
-    EXPECT_FALSE(DesktopExecArgument("/bin/a\nExec=evil", value));
-    EXPECT_FALSE(DesktopStringValue("/icon\r.png", value));
+// A program path that no desktop entry can hold is refused with its reason, for the
+// command and the icon alike; every other one is written so that it reads back as given.
+TEST(KeyFileTest, ValuesRefusePathsThatEntriesCannotHold) {
+    struct Case {
+        std::string path;
+        const char* stringProblem;  // nullptr: accepted
+        const char* execProblem;
+    };
+    const char* const kControl = "holds a control character";
+    const char* const kNotUtf8 = "is not valid UTF-8";
+    const char* const kPercent = "holds '%', which no desktop can start";
+    const Case cases[] = {
+        {"/opt/\xc3\xa9t\xc3\xa9 \xe6\x98\xa0\xf0\x9f\x8e\xac/q", nullptr, nullptr},
+        {"/opt/100%f %U/q", nullptr, kPercent},
+        {"/bin/a\nExec=evil", kControl, kControl},
+        {"/icon\r.png", kControl, kControl},
+        {"/opt/\xff/q", kNotUtf8, kNotUtf8},
+        {"/opt/\xc3", kNotUtf8, kNotUtf8},              // cut short
+        {"/opt/\xc0\xaf", kNotUtf8, kNotUtf8},          // overlong '/'
+        {"/opt/\xed\xa0\x80", kNotUtf8, kNotUtf8},      // a surrogate
+        {"/opt/\xf4\x90\x80\x80", kNotUtf8, kNotUtf8},  // above U+10FFFF
+        {"/opt/\xe6\x98", kNotUtf8, kNotUtf8},
+    };
+    for (const Case& c : cases) {
+        const auto same = [](const char* a, const char* b) {
+            return a == b || (a != nullptr && b != nullptr && std::string(a) == b);
+        };
+        EXPECT_TRUE(same(DesktopStringProblem(c.path), c.stringProblem)) << c.path;
+        EXPECT_TRUE(same(DesktopExecProblem(c.path), c.execProblem)) << c.path;
+        std::string value;
+        EXPECT_EQ(DesktopStringValue(c.path, value), c.stringProblem == nullptr) << c.path;
+        EXPECT_EQ(DesktopExecArgument(c.path, value), c.execProblem == nullptr) << c.path;
+    }
 }
 
 }  // namespace

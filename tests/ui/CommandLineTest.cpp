@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "app/ProgramArguments.h"
 #include "app/SelfRegistration.h"
+#include "generated/Version.h"
 #include "util/RunProgram.h"
 
 namespace qv {
@@ -122,7 +123,8 @@ TEST_F(CommandLineTest, ProgramArgumentsGiveTheSameRequest) {
 }
 
 TEST_F(CommandLineTest, RegistrationWritesAndRemovesTheApplicationEntry) {
-    const SelfRegistration registration(folder / "data", "/opt/quenvista/bin/quenvista");
+    const SelfRegistration registration(folder / "data",
+                                        Installation("/opt/quenvista/bin/quenvista", {}));
     ASSERT_EQ(registration.Register(), 1);
     const std::string entry = ReadTextFile(registration.EntryPath());
     EXPECT_EQ(registration.EntryPath(), folder / "data/applications/quenvista.desktop");
@@ -139,7 +141,49 @@ TEST_F(CommandLineTest, RegistrationWritesAndRemovesTheApplicationEntry) {
 
     // A data folder that cannot be written fails the registration.
     WriteTextFile(folder / "file", "");
-    EXPECT_EQ(SelfRegistration(folder / "file", "/usr/bin/quenvista").Register(), 0);
+    EXPECT_EQ(SelfRegistration(folder / "file", Installation("/usr/bin/quenvista", {})).Register(),
+              0);
+}
+
+// --regserver from a path that no desktop entry can hold ends with status 1 and the
+// reason and writes nothing; a path that one can hold gives an entry that
+// desktop-file-validate accepts.
+TEST_F(CommandLineTest, RegistrationRefusesPathsThatEntriesCannotHold) {
+    const std::string refused = "quenvista: --regserver refused: the program's path ";
+    const struct {
+        const char* folder;
+        int status;
+        std::string output;
+    } cases[] = {
+        {"caf\xc3\xa9 \xe6\x98\xa0\xe5\x83\x8f", 0, ""},
+        {"caf\xe9", 1, refused + "is not valid UTF-8\n"},
+        {"100%", 1, refused + "holds '%', which no desktop can start\n"},
+    };
+    const std::filesystem::path entry = folder / "data/applications/quenvista.desktop";
+    const std::vector<std::string> environment = {"XDG_DATA_HOME=" + At("data"),
+                                                  "XDG_DATA_DIRS=" + At("none")};
+    for (const auto& c : cases) {
+        const std::filesystem::path copy = folder / c.folder / "quenvista";
+        std::filesystem::create_directories(copy.parent_path());
+        std::error_code error;
+        std::filesystem::create_hard_link(QV_QUENVISTA, copy, error);
+        if (error) {
+            std::filesystem::copy_file(QV_QUENVISTA, copy);
+        }
+        // The shell only joins the reason on stderr to the output.
+        const ProgramResult result = RunProgram(
+            {"/bin/sh", "-c", "exec \"$0\" --regserver 2>&1", copy.string()}, &environment);
+        EXPECT_EQ(result.status, c.status) << c.folder;
+        EXPECT_EQ(result.output, c.output) << c.folder;
+        if (c.status == 0) {
+            const ProgramResult check = RunProgram({"desktop-file-validate", entry.string()});
+            EXPECT_EQ(check.status, 0) << check.output;
+            EXPECT_EQ(check.output, "");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(entry)) << c.folder;
+        }
+        std::filesystem::remove(entry);
+    }
 }
 
 // The switches end the process with their status and never open a window (there is no
@@ -157,7 +201,10 @@ TEST_F(CommandLineTest, ProgramEndsWithTheStatusOfItsSwitches) {
     EXPECT_FALSE(std::filesystem::exists(folder / "xdg/applications/quenvista.desktop"));
     EXPECT_EQ(run({"--help"}).status, 0);
     EXPECT_NE(run({"--help"}).output.find("--size=L|--size=M"), std::string::npos);
-    EXPECT_EQ(run({"--version"}).output.rfind("quenvista ", 0), 0u);
+    // Both programs carry the project's version.
+    EXPECT_EQ(run({"--version"}).output, std::string("quenvista ") + kVersion + "\n");
+    EXPECT_EQ(RunProgram({QV_MSDTOOL, "--version"}).output,
+              std::string("msdtool ") + kVersion + "\n");
     EXPECT_EQ(run({"--bogus"}).status, 2);
 }
 

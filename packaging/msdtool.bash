@@ -1,0 +1,72 @@
+# Bash completion for msdtool: its commands, each command's options and .msd recordings.
+# The commands and options are read from msdtool's own help, so they follow the program.
+
+# The commands `msdtool --help` lists, one a line.
+_msdtool_commands() {
+    "$1" --help 2>/dev/null | sed -n 's/^  msdtool \([a-z][a-z0-9-]*\) .*/\1/p'
+}
+
+# The options of one command, one a line, from `msdtool COMMAND --help`: words such as
+# --json or -o that open an option list, a bracket, a parenthesis, an alternative or a list
+# item, not those quoted in running text.
+_msdtool_options() {
+    "$1" "$2" --help 2>/dev/null |
+        grep -oE -- '(^|[[(|]|  |, |\. )--?[a-z][a-z0-9-]*' |
+        grep -oE -- '--?[a-z][a-z0-9-]*$' | sort -u
+    echo --help
+}
+
+_msdtool() {
+    local program=${COMP_WORDS[0]}
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+    if ((COMP_CWORD == 1)); then
+        mapfile -t COMPREPLY < <(compgen -W "$(_msdtool_commands "$program") --help --version" \
+            -- "$current")
+        return 0
+    fi
+    local command=${COMP_WORDS[1]}
+    case $previous in
+    --format)
+        mapfile -t COMPREPLY < <(compgen -W 'png jpg ppm' -- "$current")
+        return 0
+        ;;
+    --coding)
+        mapfile -t COMPREPLY < <(compgen -W 'plain delta gsm' -- "$current")
+        return 0
+        ;;
+    -o | --wav | --y4m | --rgb | --code-file | --from-list)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$current")
+        return 0
+        ;;
+    --images)
+        if [ "$command" = frames ]; then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+            return 0
+        fi
+        ;;
+    --code | --start | --end | --tone | --ms | --rate | --packet-ms | --synthetic | \
+        --resolution | --interval | --key-interval | --relative | --table-mode | \
+        --tolerance | --security-code | --revision | -j)
+        return 0
+        ;;
+    esac
+    if [[ $current == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$(_msdtool_options "$program" "$command")" \
+            -- "$current")
+        return 0
+    fi
+    if [ "$command" = write ] && ((COMP_CWORD == 2)); then
+        mapfile -t COMPREPLY < <(compgen -W 'demo audio video' -- "$current")
+        return 0
+    fi
+    # Recordings, and folders that may hold them.
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$current"; compgen -f -X '!*.msd' -- "$current")
+    return 0
+}
+
+complete -F _msdtool msdtool

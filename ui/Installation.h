@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The desktop's folders as the running user sees them.
+struct DesktopFolders {
+    std::filesystem::path dataHome;               // $XDG_DATA_HOME
+    std::filesystem::path configHome;             // $XDG_CONFIG_HOME
+    std::vector<std::filesystem::path> dataDirs;  // $XDG_DATA_DIRS, the first one wins
+};
+
+// The XDG variables when they hold absolute paths, else ~/.local/share, ~/.config and
+// /usr/local/share:/usr/share.
+DesktopFolders UserDesktopFolders();
+
+// Where the running program lies. An installed one is D/bin/quenvista beside D/share, which
+// holds the package's application entry, its MIME package and the icon theme's icons; any
+// other (a program in its build folder) has its icon file beside it.
+class Installation {
+  public:
+    // The package's application entry, and the one --regserver writes for the user.
+    static constexpr const char* kEntryName = "quenvista.desktop";
+
+    Installation(std::filesystem::path programPath,
+                 const std::vector<std::filesystem::path>& dataDirs);
+
+    const std::filesystem::path& ProgramPath() const { return programPath; }
+    bool IsInstalled() const { return !shareFolder.empty(); }
+    // Installed into one of the desktop's data folders: the desktop sees the package's
+    // entry, type and icons.
+    bool IsSeenByDesktop() const { return seenByDesktop; }
+    // D/share/applications/quenvista.desktop and D/share/mime/packages/quenvista.xml.
+    std::filesystem::path EntryPath() const;
+    std::filesystem::path MimePackagePath() const;
+    // The program's icon as desktop entries name it: the theme's name when the desktop
+    // sees the installed icons, else the path of a file (beside the program in its build
+    // folder, in the installed icon theme otherwise).
+    std::string IconName() const;
+
+  private:
+    std::filesystem::path programPath;
+    std::filesystem::path shareFolder;  // D/share when installed, else empty
+    bool seenByDesktop = false;
+};
+
+}  // namespace qv
