@@ -89,6 +89,7 @@ bool Player::RunScannedLoop() {
         positionMs = packets[p].timeMs;
         currentSections = packets[p].sections;
         presentingPacket = p;
+        presentingOffset = packets[p].fileOffset;
         if (!PresentPacket(packets[p].fileOffset, !isVideo, kCheckIntervalMs)) {
             break;
         }
@@ -113,6 +114,7 @@ bool Player::RunCompanionLoop() {
         }
         positionMs = record.timeMs;
         presentingPacket = static_cast<uint32_t>(r / HdpRecord::kSize - header.setupCount);
+        presentingOffset = o;
         // Sound keeps its pace only at the recorded speed.
         if (!PresentPacket(o, !isVideo && rate == 1.0, kCompanionAudioLookMs)) {
             return false;

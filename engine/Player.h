@@ -77,6 +77,11 @@ class Player : public AudioPlayerOwner {
     uint32_t PresentingPacket() const { return presentingPacket; }
     // Read on the thread that decoded, e.g. by a host while a picture is published.
     PictureOutcome LastPictureOutcome() const { return pictureOutcome; }
+    // A digest of everything the pictures after the one just presented depend on: the
+    // reference and output planes, the kept code trees, the table, reference and tile
+    // flags, and the file offset of the presented packet. Two players whose digests agree
+    // there present every later packet alike. Called like LastPictureOutcome.
+    uint64_t DecodingStateDigest() const;
     double Rate() const { return rate; }
     int32_t IsVideo() const { return isVideo; }
     int32_t IndexModeValue() const { return indexMode; }
@@ -180,6 +185,8 @@ class Player : public AudioPlayerOwner {
     std::atomic<uint8_t> currentSections{0};
     std::atomic<uint32_t> positionMs{0};
     std::atomic<uint32_t> presentingPacket{0};
+    // File offset of the packet the run presents now (playback thread).
+    std::atomic<uint64_t> presentingOffset{0};
 
     std::unique_ptr<VideoDecoder> decoder;
     std::array<std::unique_ptr<uint8_t[]>, 3> referencePlanes;

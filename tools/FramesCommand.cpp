@@ -8,7 +8,7 @@
 #include "tools/Command.h"
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"
-#include "tools/PictureRun.h"
+#include "tools/ParallelRun.h"
 
 namespace qv::tool {
 namespace {
@@ -22,9 +22,11 @@ int RunFrames(const Command& command, Arguments& arguments) {
     SecurityCode code;
     uint32_t startMs = 0;
     bool haveStart = false;
+    int jobs = 1;
     std::vector<std::string> operands;
     if (!TakeCodeOption(command, arguments, code, status) ||
         !TakeTimeOption(command, arguments, "--start", startMs, haveStart, status) ||
+        !TakeJobsOption(command, arguments, jobs, status) ||
         !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
@@ -39,7 +41,7 @@ int RunFrames(const Command& command, Arguments& arguments) {
     if (images && !std::filesystem::is_directory(imagesFolder, error)) {
         return Fail(command, imagesFolder + ": not a folder");
     }
-    PictureRun run(command, path, code);
+    ParallelRun run(command, path, code, images ? 1 : jobs);
     std::string reason;
     if (!run.Open(reason)) {
         return Fail(command, reason);
@@ -51,17 +53,20 @@ int RunFrames(const Command& command, Arguments& arguments) {
             return Fail(command, "out of memory");
         }
     }
+    const PlaneDigest planeDigest = sha256 ? PlaneDigest::kSha256 : PlaneDigest::kMd5;
     const PictureRun::End end = run.Run(
         startMs, UINT32_MAX,
-        [&](uint32_t packetIndex, const FrameSlot& slot) {
+        [&](int, const Player&, uint32_t packetIndex, const FrameSlot& slot,
+            PictureResult& result) {
             if (!writer) {
-                std::fputs(FrameDigestLine(packetIndex, slot,
-                                           sha256 ? PlaneDigest::kSha256 : PlaneDigest::kMd5)
-                               .c_str(),
-                           stdout);
+                result.text = FrameDigestLine(packetIndex, slot, planeDigest);
                 return true;
             }
             return slot.noPicture != 0 || writer->Write(packetIndex, slot);
+        },
+        [](const PictureResult& result) {
+            std::fputs(result.text.c_str(), stdout);
+            return true;
         },
         status);
     std::fflush(stdout);
@@ -75,7 +80,7 @@ int RunFrames(const Command& command, Arguments& arguments) {
 
 const Command kFramesCommand = {
     "frames",
-    "REC [--code DIGITS] [--start MS] (--digest [--sha256] | --images DIR)",
+    "REC [--code DIGITS] [--start MS] [-j N] (--digest [--sha256] | --images DIR)",
     "play the recording at full speed and describe every picture the run presents",
     "Opens REC as the player does (companions when both exist, else a scan), applies the\n"
     "security code and runs from --start (default 0) at rate 0.0.\n"
@@ -85,7 +90,10 @@ const Command kFramesCommand = {
     "the SHA-256 of each plane instead, to fingerprint the pictures: a recording gives the\n"
     "same lines whatever its index mode and wherever the run starts.\n"
     "--images DIR writes every shown picture, as the window draws it before stretching,\n"
-    "as DIR/<packetIndex>_<timeMs>.ppm.\n",
+    "as DIR/<packetIndex>_<timeMs>.ppm.\n"
+    "-j N (--jobs N) decodes --digest on N worker threads (default: one per core), each\n"
+    "running a stretch of the recording from a key picture; the lines are the same as with\n"
+    "-j 1, which is one run.\n",
     RunFrames,
 };
 

@@ -1,5 +1,7 @@
 #include "tools/PictureRun.h"
 
+#include <optional>
+
 #include "container/MsdHeader.h"
 #include "platform/Messages.h"
 #include "tools/Progress.h"
@@ -41,11 +43,44 @@ bool PictureRun::Open(std::string& reason) {
 
 PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor& visit,
                                 int& exitStatus) {
+    const End end = Drive(
+        startMs, endMs,
+        [&](uint32_t packetIndex, const FrameSlot& slot) {
+            return visit(packetIndex, slot) ? Next::kContinue : Next::kStop;
+        },
+        true);
+    const int reported = ReportEnd(end, startMs);
+    if (reported != kExitOk) {
+        exitStatus = reported;
+    }
+    return end;
+}
+
+PictureRun::End PictureRun::RunQuietly(uint32_t startMs, const QuietVisitor& visit) {
+    return Drive(startMs, UINT32_MAX, visit, false);
+}
+
+int PictureRun::ReportEnd(End end, uint32_t startMs) const {
+    switch (end) {
+        case End::kNotStarted:
+            return Fail(command, path + ": no run starts at " + std::to_string(startMs) + " ms");
+        case End::kFailed:
+            return Fail(command, path + ": the run stopped before the end of the recording");
+        case End::kFinished:
+        case End::kVisitorStopped:
+            break;
+    }
+    return kExitOk;
+}
+
+PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietVisitor& visit,
+                                  bool showProgress) {
     std::atomic<uint64_t> presented{0};
     std::atomic<bool> pastEnd{false};
     std::atomic<bool> visitorStopped{false};
+    std::atomic<bool> visitorDone{false};
     host->SetFrameObserver([&](const FrameSlot& slot) {
-        if (pastEnd || visitorStopped) {
+        if (pastEnd || visitorStopped || visitorDone) {
             return;
         }
         if (static_cast<uint32_t>(slot.timeMs) > endMs) {
@@ -53,33 +88,38 @@ PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor&
             return;
         }
         ++presented;
-        if (!visit(player->PresentingPacket(), slot)) {
-            visitorStopped = true;
-        }
+        const Next next = visit(player->PresentingPacket(), slot);
+        visitorStopped = next == Next::kStop;
+        visitorDone = next == Next::kDone;
     });
     player->SetRate(0.0);
     if (!player->Play(startMs)) {
         host->SetFrameObserver({});
-        exitStatus = Fail(command, path + ": no run starts at " + std::to_string(startMs) + " ms");
         return End::kNotStarted;
     }
     uint32_t end = 0;
     {
-        Progress progress("pictures", player->Header().videoPacketCount);
+        std::optional<Progress> progress;
+        if (showProgress) {
+            progress.emplace("pictures", player->Header().videoPacketCount);
+        }
         while ((end = host->WaitForRunEnd(kRunEndPollMs)) == 0) {
-            if (pastEnd || visitorStopped) {
+            if (pastEnd || visitorStopped || visitorDone) {
                 player->Stop();
             }
-            progress.Update(presented);
+            if (progress) {
+                progress->Update(presented);
+            }
         }
-        progress.Update(presented);
+        if (progress) {
+            progress->Update(presented);
+        }
     }
     host->SetFrameObserver({});
     if (visitorStopped) {
         return End::kVisitorStopped;
     }
-    if (end != UM_RUN_FINISHED && !pastEnd) {
-        exitStatus = Fail(command, path + ": the run stopped before the end of the recording");
+    if (end != UM_RUN_FINISHED && !pastEnd && !visitorDone) {
         return End::kFailed;
     }
     return End::kFinished;

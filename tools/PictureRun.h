@@ -24,6 +24,11 @@ class PictureRun {
 
     enum class End { kFinished, kVisitorStopped, kNotStarted, kFailed };
 
+    // What a visitor of RunQuietly says after a packet: go on, stop the run as a failure
+    // of its own (kVisitorStopped), or stop it because it has what it wanted (kFinished).
+    enum class Next { kContinue, kStop, kDone };
+    using QuietVisitor = std::function<Next(uint32_t packetIndex, const FrameSlot& slot)>;
+
     PictureRun(const Command& command, std::string path, const SecurityCode& code);
 
     // Refuses an audio recording before a Player would open the sound device; false with
@@ -36,7 +41,16 @@ class PictureRun {
     // kNotStarted and kFailed have been reported.
     End Run(uint32_t startMs, uint32_t endMs, const Visitor& visit, int& exitStatus);
 
+    // Runs from startMs to the end of the recording or until the visitor is done, with
+    // neither a progress bar nor a report; the caller reports with ReportEnd.
+    End RunQuietly(uint32_t startMs, const QuietVisitor& visit);
+    // Reports kNotStarted and kFailed as Run does; the exit status they call for, else
+    // kExitOk.
+    int ReportEnd(End end, uint32_t startMs) const;
+
   private:
+    End Drive(uint32_t startMs, uint32_t endMs, const QuietVisitor& visit, bool showProgress);
+
     const Command& command;
     std::string path;
     SecurityCode code;

@@ -409,6 +409,35 @@ void VideoDecoder::Reset() {
     }
 }
 
+void VideoDecoder::AppendKeptTrees(std::string& out) const {
+    if (!state) {
+        return;
+    }
+    const auto append = [&out](uint32_t value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const CodeTree& tree : state->keptTrees) {
+        append(tree.root);
+        std::array<bool, kMaxRoot + 1> seen{};
+        std::array<uint32_t, kMaxRoot + 1> pending{};
+        size_t waiting = 0;
+        if (tree.root >= kFirstInnerNode && tree.root <= kMaxRoot) {
+            pending[waiting++] = tree.root;
+            seen[tree.root] = true;
+        }
+        while (waiting > 0) {
+            const uint32_t node = pending[--waiting];
+            for (const uint16_t child : tree.children[node]) {
+                append(child);
+                if (child >= kFirstInnerNode && child <= kMaxRoot && !seen[child]) {
+                    seen[child] = true;
+                    pending[waiting++] = child;
+                }
+            }
+        }
+    }
+}
+
 VideoDecodeFailure VideoDecoder::LastFailure() const {
     return state ? state->failure : VideoDecodeFailure::kDamaged;
 }

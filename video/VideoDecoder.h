@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "video/CodeKeySource.h"
 #include "video/TileGrid.h"
@@ -62,6 +63,12 @@ class VideoDecoder {
     void Reset();
 
     VideoDecodeFailure LastFailure() const;
+
+    // Appends the kept code trees as they decode: per plane its root and the children of
+    // every inner node reachable from it, in walk order. Nodes no walk reaches do not
+    // count, so two decoders that read the same trees append the same bytes whatever
+    // they read before.
+    void AppendKeptTrees(std::string& out) const;
 
   private:
     struct State;

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "container/MsdHeader.h"
+#include "container/PacketWalk.h"
+#include "support/RunMsdtool.h"
+#include "support/TempDir.h"
+#include "util/BufferedReader.h"
+#include "util/File.h"
+
+namespace qv {
+namespace {
+
+using test::MsdtoolResult;
+
+// The main packets of a recording as the walk finds them.
+std::vector<WalkedPacket> MainPackets(const std::string& path) {
+    std::vector<WalkedPacket> packets;
+    File file;
+    MsdHeader header;
+    if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
+        return packets;
+    }
+    BufferedReader reader(file.Get());
+    WalkPackets(reader, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
+                [&](const WalkedPacket& packet) {
+                    packets.push_back(packet);
+                    return true;
+                });
+    return packets;
+}
+
+void Overwrite(const std::string& path, uint64_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool IsPlainKey(const WalkedPacket& packet) {
+    return packet.header.HasSection(kSectionVideo) &&
+           (packet.header.videoAttributes & (kVideoInter | kVideoRelative)) == 0;
+}
+
+// The n-th plain key picture after the first.
+const WalkedPacket* NthLaterKey(const std::vector<WalkedPacket>& packets, int n) {
+    int seen = -1;
+    for (const WalkedPacket& packet : packets) {
+        if (IsPlainKey(packet) && seen++ == n - 1 && seen > 0) {
+            return &packet;
+        }
+    }
+    return nullptr;
+}
+
+class ParallelRunTest : public ::testing::Test {
+  protected:
+    ~ParallelRunTest() override { unsetenv("QUENVISTA_RANGE_PICTURES"); }
+
+    std::string Write(const std::string& name, const std::string& options) {
+        const std::string path = dir.File(name);
+        const MsdtoolResult written = test::RunMsdtool(dir, "write video " + path + " " + options);
+        EXPECT_EQ(written.status, 0) << options << "\n" << written.err;
+        return path;
+    }
+
+    // The command with -j 1 and with several workers and range sizes: the same output,
+    // messages and exit status.
+    void ExpectSameAsOneJob(const std::string& what, const std::string& arguments) {
+        unsetenv("QUENVISTA_RANGE_PICTURES");
+        const MsdtoolResult one = test::RunMsdtool(dir, arguments + " -j 1");
+        for (const char* rangePictures : {"1", "4", "25"}) {
+            setenv("QUENVISTA_RANGE_PICTURES", rangePictures, 1);
+            for (const char* jobs : {"3", "8"}) {
+                const MsdtoolResult many = test::RunMsdtool(dir, arguments + " -j " + jobs);
+                const std::string label =
+                    what + ": " + arguments + " -j " + jobs + ", ranges of " + rangePictures;
+                EXPECT_EQ(many.status, one.status) << label;
+                EXPECT_EQ(many.out, one.out) << label;
+                EXPECT_EQ(many.err, one.err) << label;
+            }
+        }
+        unsetenv("QUENVISTA_RANGE_PICTURES");
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ParallelRunTest, DigestsAreTheSameInEveryIndexModeWithAndWithoutACode) {
+    struct Case {
+        const char* name;
+        const char* write;
+        const char* run;
+    };
+    const Case cases[] = {
+        {"revision 2", "--synthetic 3 --key-interval 10", ""},
+        {"revision 1, relative", "--synthetic 3 --key-interval 8 --revision 1 --relative 2", ""},
+        {"scanned", "--synthetic 3 --key-interval 6 --relative 1 --no-companions", ""},
+        {"scanned revision 1", "--synthetic 2 --key-interval 5 --revision 1 --no-companions", ""},
+        {"no start points", "--synthetic 2 --key-interval 5 --table-mode 0 --fine", ""},
+        {"setup key", "--synthetic 2 --key-interval 7 --setup", ""},
+        {"half size", "--synthetic 2 --key-interval 9 --resolution 1", ""},
+        {"code", "--synthetic 2 --key-interval 5 --security-code 12345678", "--code 12345678"},
+        {"wrong code", "--synthetic 2 --key-interval 5 --security-code 12345678", "--code 1"},
+        {"no code", "--synthetic 2 --key-interval 5 --security-code 12345678", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string rec = Write("rec.msd", c.write);
+        ExpectSameAsOneJob(c.name, "frames " + rec + " --digest " + c.run);
+        ExpectSameAsOneJob(c.name, "frames " + rec + " --digest --sha256 --start 700 " + c.run);
+    }
+}
+
+// Damage that changes what the pictures after it decode to, or ends the run: a range
+// that cannot be kept must give way to the run before it, at the same place.
+TEST_F(ParallelRunTest, DamagedRecordingsGiveWhatOneRunGives) {
+    struct Case {
+        const char* name;
+        const char* write;
+        std::function<void(const std::string& rec, const std::vector<WalkedPacket>&)> damage;
+    };
+    // Bytes from the end of a key picture's packet, where its last plane's runs lie: a
+    // plane that ends at a failing run keeps the samples of the picture before.
+    const auto damageKey = [](int n, const std::string& bytes) {
+        return [n, bytes](const std::string& rec, const std::vector<WalkedPacket>& packets) {
+            const WalkedPacket* key = NthLaterKey(packets, n);
+            ASSERT_NE(key, nullptr);
+            Overwrite(rec, key->offset + key->header.packetSize - bytes.size(), bytes);
+        };
+    };
+    const Case cases[] = {
+        {"damaged key picture", "--synthetic 3 --key-interval 10",
+         damageKey(2, std::string(40, '\xff'))},
+        {"damaged key, scanned", "--synthetic 3 --key-interval 10 --no-companions",
+         damageKey(1, std::string(64, '\x55'))},
+        {"damaged key, revision 1", "--synthetic 3 --key-interval 10 --revision 1",
+         damageKey(3, std::string(200, '\0'))},
+        {"bad packet tag", "--synthetic 3 --key-interval 10",
+         [](const std::string& rec, const std::vector<WalkedPacket>& packets) {
+             Overwrite(rec, packets[packets.size() / 2].offset, "XX");
+         }},
+        {"bad packet tag, scanned", "--synthetic 3 --key-interval 10 --no-companions",
+         [](const std::string& rec, const std::vector<WalkedPacket>& packets) {
+             Overwrite(rec, packets[packets.size() / 2].offset, "XX");
+         }},
+        {"truncated", "--synthetic 3 --key-interval 10",
+         [](const std::string& rec, const std::vector<WalkedPacket>& packets) {
+             std::filesystem::resize_file(rec, packets[packets.size() * 2 / 3].offset + 100);
+         }},
+        {"hdp record off", "--synthetic 3 --key-interval 10",
+         [](const std::string& rec, const std::vector<WalkedPacket>& packets) {
+             // The record of a later key picture points at the packet before it.
+             const WalkedPacket* key = NthLaterKey(packets, 2);
+             ASSERT_NE(key, nullptr);
+             const uint32_t before = static_cast<uint32_t>(packets[key->index - 1].offset);
+             Overwrite(rec.substr(0, rec.size() - 4) + ".hdp", uint64_t{key->index} * 8,
+                       std::string(reinterpret_cast<const char*>(&before), 4));
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string rec = Write("rec.msd", c.write);
+        c.damage(rec, MainPackets(rec));
+        ExpectSameAsOneJob(c.name, "frames " + rec + " --digest");
+    }
+}
+
+TEST_F(ParallelRunTest, JobsMustBeAPositiveNumber) {
+    const std::string rec = Write("rec.msd", "--synthetic 1");
+    for (const char* jobs : {"0", "-3", "x", "257", ""}) {
+        const MsdtoolResult result =
+            test::RunMsdtool(dir, "frames " + rec + " --digest -j '" + std::string(jobs) + "'");
+        EXPECT_EQ(result.status, 2) << jobs;
+        EXPECT_NE(result.err.find("-j takes a number"), std::string::npos) << jobs << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,407 @@
+#include "tools/ParallelRun.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "tools/Progress.h"
+#include "tools/RangePlan.h"
+
+namespace qv::tool {
+namespace {
+
+constexpr uint32_t kLeastRangePictures = 100;
+// Enough ranges that workers which finish early find more to do.
+constexpr uint32_t kRangesPerWorker = 4;
+// Ranges a worker may start ahead of the one given out last: bounds what waits in memory.
+constexpr size_t kRangesAheadPerWorker = 2;
+constexpr int kMostJobs = 256;
+
+// How the run that produced a range left it.
+enum class RangeEnd { kHandedOver, kFinished, kFailed, kVisitorStopped, kNotStarted };
+
+PictureRun::End RunEndOf(RangeEnd end) {
+    switch (end) {
+        case RangeEnd::kFailed:
+            return PictureRun::End::kFailed;
+        case RangeEnd::kVisitorStopped:
+            return PictureRun::End::kVisitorStopped;
+        case RangeEnd::kNotStarted:
+            return PictureRun::End::kNotStarted;
+        case RangeEnd::kHandedOver:
+        case RangeEnd::kFinished:
+            break;
+    }
+    return PictureRun::End::kFinished;
+}
+
+RangeEnd RangeEndOf(PictureRun::End end) {
+    switch (end) {
+        case PictureRun::End::kFailed:
+            return RangeEnd::kFailed;
+        case PictureRun::End::kVisitorStopped:
+            return RangeEnd::kVisitorStopped;
+        case PictureRun::End::kNotStarted:
+            return RangeEnd::kNotStarted;
+        case PictureRun::End::kFinished:
+            break;
+    }
+    return RangeEnd::kFinished;
+}
+
+// QUENVISTA_RANGE_PICTURES sets the least range size, so that tests can cut small
+// recordings into many ranges.
+uint32_t RangePicturesFor(uint32_t asked, uint32_t videoPackets, int workers) {
+    if (const char* text = std::getenv("QUENVISTA_RANGE_PICTURES"); text != nullptr) {
+        const long value = std::strtol(text, nullptr, 10);
+        if (value > 0) {
+            return static_cast<uint32_t>(value);
+        }
+    }
+    if (asked > 0) {
+        return asked;
+    }
+    return std::max(kLeastRangePictures,
+                    videoPackets / (static_cast<uint32_t>(workers) * kRangesPerWorker));
+}
+
+}  // namespace
+
+// The ranges and who produces them. Every field is guarded by mutex, but the plans,
+// which do not change once the run begins.
+struct ParallelRun::Shared {
+    struct Range {
+        PictureRange plan;
+        bool taken = false;
+        // Worker whose results count if kept; -1 before one took the range.
+        int producer = -1;
+        // The producer's decoder is known to be in the state of a single run.
+        bool kept = false;
+        // The worker that took the range reported how its run reached the first picture:
+        // the state digest there, or none when it did not reach it.
+        bool startKnown = false;
+        std::optional<uint64_t> startDigest;
+        bool complete = false;
+        RangeEnd end = RangeEnd::kFinished;
+        std::vector<PictureResult> results;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Range> ranges;
+    size_t nextToTake = 1;
+    size_t emitted = 0;
+    size_t aheadLimit = 1;
+    bool over = false;
+
+    uint32_t startMs = 0;
+    uint32_t endMs = UINT32_MAX;
+    const Compute* compute = nullptr;
+};
+
+// One worker: runs the ranges it takes on its own player and carries its decoder on into
+// the next range when the next range's own run cannot be kept.
+class ParallelRun::Worker {
+  public:
+    Worker(Shared& shared, int id, PictureRun& run) : shared(shared), id(id), run(run) {}
+
+    void Work(bool startWithFirstRange) {
+        size_t range = 0;
+        if (!startWithFirstRange && !Take(range)) {
+            return;
+        }
+        do {
+            RunFrom(range);
+        } while (Take(range));
+    }
+
+  private:
+    enum class Crossing { kHandedOver, kCarriedOn, kDropped };
+
+    bool Take(size_t& range) {
+        std::unique_lock lock(shared.mutex);
+        for (;;) {
+            while (shared.nextToTake < shared.ranges.size() &&
+                   shared.ranges[shared.nextToTake].taken) {
+                ++shared.nextToTake;
+            }
+            if (shared.over || shared.nextToTake >= shared.ranges.size()) {
+                return false;
+            }
+            if (shared.nextToTake < shared.emitted + shared.aheadLimit) {
+                break;
+            }
+            shared.changed.wait(lock);
+        }
+        range = shared.nextToTake++;
+        Shared::Range& taken = shared.ranges[range];
+        taken.taken = true;
+        taken.producer = id;
+        return true;
+    }
+
+    bool KeptOrDropped(const Shared::Range& range) const {
+        return shared.over || range.producer != id || range.kept;
+    }
+
+    void Complete(Shared::Range& range, RangeEnd end, std::vector<PictureResult>& results) {
+        range.results = std::move(results);
+        results.clear();
+        range.end = end;
+        range.complete = true;
+        if (end != RangeEnd::kHandedOver) {
+            shared.over = true;
+        }
+        shared.changed.notify_all();
+    }
+
+    void PublishStart(size_t range, std::optional<uint64_t> digest) {
+        std::lock_guard lock(shared.mutex);
+        shared.ranges[range].startKnown = true;
+        shared.ranges[range].startDigest = digest;
+        shared.changed.notify_all();
+    }
+
+    bool Dropped(size_t range) {
+        std::lock_guard lock(shared.mutex);
+        return shared.over || shared.ranges[range].producer != id;
+    }
+
+    // At the first picture of range current + 1: waits until this worker's own range is
+    // kept or dropped, then hands over to the next range's worker when it arrived in the
+    // same state, and otherwise carries its decoder on into the next range.
+    Crossing Cross(size_t current, std::optional<uint64_t> digest,
+                   std::vector<PictureResult>& results) {
+        std::unique_lock lock(shared.mutex);
+        Shared::Range& mine = shared.ranges[current];
+        shared.changed.wait(lock, [&] { return KeptOrDropped(mine); });
+        if (shared.over || mine.producer != id) {
+            return Crossing::kDropped;
+        }
+        Shared::Range& next = shared.ranges[current + 1];
+        if (next.taken) {
+            shared.changed.wait(lock, [&] { return shared.over || next.startKnown; });
+            if (shared.over) {
+                return Crossing::kDropped;
+            }
+        }
+        const bool handOver = next.taken && digest && next.startDigest == digest;
+        if (!handOver) {
+            next.taken = true;
+            next.producer = id;
+        }
+        next.kept = true;
+        Complete(mine, RangeEnd::kHandedOver, results);
+        return handOver ? Crossing::kHandedOver : Crossing::kCarriedOn;
+    }
+
+    // The run ended inside range current: its results are final if they are kept.
+    void Finish(size_t current, RangeEnd end, std::vector<PictureResult>& results) {
+        std::unique_lock lock(shared.mutex);
+        Shared::Range& mine = shared.ranges[current];
+        shared.changed.wait(lock, [&] { return KeptOrDropped(mine); });
+        if (!shared.over && mine.producer == id) {
+            Complete(mine, end, results);
+        }
+    }
+
+    void RunFrom(size_t range) {
+        const uint32_t first = shared.ranges[range].plan.firstPacket;
+        const size_t count = shared.ranges.size();
+        size_t current = range;
+        bool started = range == 0;
+        bool dropped = false;
+        std::optional<RangeEnd> stoppedFor;
+        std::vector<PictureResult> results;
+        const uint32_t startMs = range == 0 ? shared.startMs : shared.ranges[range].plan.startMs;
+        const auto visit = [&](uint32_t packetIndex, const FrameSlot& slot) {
+            if (!started) {
+                // Packets before the start point, at its time, are decoded but not ours.
+                if (packetIndex < first) {
+                    return PictureRun::Next::kContinue;
+                }
+                started = true;
+                const bool atFirst = packetIndex == first;
+                PublishStart(range, atFirst ? std::optional(Digest()) : std::nullopt);
+                if (!atFirst) {
+                    dropped = true;
+                    return PictureRun::Next::kDone;
+                }
+            }
+            while (current + 1 < count &&
+                   packetIndex >= shared.ranges[current + 1].plan.firstPacket) {
+                const bool atNext = packetIndex == shared.ranges[current + 1].plan.firstPacket;
+                switch (Cross(current, atNext ? std::optional(Digest()) : std::nullopt, results)) {
+                    case Crossing::kHandedOver:
+                        stoppedFor = RangeEnd::kHandedOver;
+                        return PictureRun::Next::kDone;
+                    case Crossing::kDropped:
+                        dropped = true;
+                        return PictureRun::Next::kDone;
+                    case Crossing::kCarriedOn:
+                        ++current;
+                        break;
+                }
+            }
+            if (Dropped(current)) {
+                dropped = true;
+                return PictureRun::Next::kDone;
+            }
+            if (static_cast<uint32_t>(slot.timeMs) > shared.endMs) {
+                stoppedFor = RangeEnd::kFinished;
+                return PictureRun::Next::kDone;
+            }
+            PictureResult result;
+            result.packetIndex = packetIndex;
+            result.timeMs = slot.timeMs;
+            result.noPicture = slot.noPicture;
+            if (!(*shared.compute)(id, run.OpenedPlayer(), packetIndex, slot, result)) {
+                stoppedFor = RangeEnd::kVisitorStopped;
+                return PictureRun::Next::kStop;
+            }
+            results.push_back(std::move(result));
+            return PictureRun::Next::kContinue;
+        };
+        const PictureRun::End end = run.RunQuietly(startMs, visit);
+        if (!started) {
+            PublishStart(range, std::nullopt);
+            if (range > 0) {
+                return;
+            }
+        }
+        if (dropped || stoppedFor == RangeEnd::kHandedOver) {
+            return;
+        }
+        Finish(current, stoppedFor.value_or(RangeEndOf(end)), results);
+    }
+
+    uint64_t Digest() const { return run.OpenedPlayer().DecodingStateDigest(); }
+
+    Shared& shared;
+    const int id;
+    PictureRun& run;
+};
+
+ParallelRun::ParallelRun(const Command& command, std::string path, const SecurityCode& code,
+                         int workers, uint32_t rangePictures)
+    : command(command),
+      path(std::move(path)),
+      code(code),
+      workers(std::max(workers, 1)),
+      rangePictures(rangePictures),
+      first(std::make_unique<PictureRun>(command, this->path, code)) {}
+
+ParallelRun::~ParallelRun() = default;
+
+bool ParallelRun::Open(std::string& reason) {
+    return first->Open(reason);
+}
+
+PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute& compute,
+                                 const Emit& emit, int& exitStatus) {
+    const Player& player = first->OpenedPlayer();
+    if (workers == 1) {
+        return first->Run(
+            startMs, endMs,
+            [&](uint32_t packetIndex, const FrameSlot& slot) {
+                PictureResult result;
+                result.packetIndex = packetIndex;
+                result.timeMs = slot.timeMs;
+                result.noPicture = slot.noPicture;
+                return compute(0, player, packetIndex, slot, result) && emit(result);
+            },
+            exitStatus);
+    }
+    Shared shared;
+    shared.startMs = startMs;
+    shared.endMs = endMs;
+    shared.compute = &compute;
+    shared.aheadLimit = kRangesAheadPerWorker * static_cast<size_t>(workers);
+    const MsdHeader& header = player.Header();
+    for (const PictureRange& plan :
+         PlanPictureRanges(path, header, startMs, endMs,
+                           RangePicturesFor(rangePictures, header.videoPacketCount, workers))) {
+        shared.ranges.emplace_back().plan = plan;
+    }
+    shared.ranges[0].taken = true;
+    shared.ranges[0].producer = 0;
+    shared.ranges[0].kept = true;
+
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { Worker(shared, 0, *first).Work(true); });
+    const int extra = static_cast<int>(std::min<size_t>(shared.ranges.size(), workers)) - 1;
+    for (int id = 1; id <= extra; ++id) {
+        threads.emplace_back([&, id] {
+            PictureRun own(command, path, code);
+            std::string reason;
+            if (own.Open(reason)) {
+                Worker(shared, id, own).Work(false);
+            }
+        });
+    }
+
+    PictureRun::End end = PictureRun::End::kFinished;
+    {
+        Progress progress("pictures", header.videoPacketCount);
+        uint64_t presented = 0;
+        for (size_t i = 0;; ++i) {
+            std::vector<PictureResult> results;
+            RangeEnd rangeEnd = RangeEnd::kFinished;
+            {
+                std::unique_lock lock(shared.mutex);
+                shared.changed.wait(lock, [&] { return shared.ranges[i].complete; });
+                results = std::move(shared.ranges[i].results);
+                rangeEnd = shared.ranges[i].end;
+            }
+            bool stopped = false;
+            for (const PictureResult& result : results) {
+                if (!emit(result)) {
+                    stopped = true;
+                    break;
+                }
+                progress.Update(++presented);
+            }
+            const bool last = stopped || rangeEnd != RangeEnd::kHandedOver;
+            {
+                std::lock_guard lock(shared.mutex);
+                shared.emitted = i + 1;
+                shared.over = shared.over || last;
+            }
+            shared.changed.notify_all();
+            if (last) {
+                end = stopped ? PictureRun::End::kVisitorStopped : RunEndOf(rangeEnd);
+                break;
+            }
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const int reported = first->ReportEnd(end, startMs);
+    if (reported != kExitOk) {
+        exitStatus = reported;
+    }
+    return end;
+}
+
+bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus) {
+    std::string text;
+    const bool given = arguments.TakeOption("-j", text) || arguments.TakeOption("--jobs", text);
+    if (!given) {
+        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        return true;
+    }
+    char* end = nullptr;
+    const long value = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || value < 1 || value > kMostJobs) {
+        exitStatus = UsageError(command, "-j takes a number of workers from 1 to 256");
+        return false;
+    }
+    jobs = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace qv::tool

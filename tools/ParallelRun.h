@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/FrameRing.h"
+#include "engine/Player.h"
+#include "tools/Command.h"
+#include "tools/PictureRun.h"
+#include "video/SecurityCode.h"
+
+namespace qv::tool {
+
+// What a command keeps of one presented picture until it is its turn.
+struct PictureResult {
+    uint32_t packetIndex = 0;
+    int32_t timeMs = 0;
+    int32_t noPicture = 0;
+    PictureOutcome outcome = PictureOutcome::kShown;
+    std::string text;
+};
+
+// A full-speed run of a video recording (as PictureRun makes it) on several worker
+// threads, each with a player of its own. The recording is split into ranges at start
+// points; each worker runs ranges and hands every presented picture to Compute, and the
+// results are given to Emit in the order of the recording, exactly as one run would
+// present them.
+//
+// A range is only kept when the decoder of the worker that ran the range into it arrives
+// at the range's first picture in the same state (Player::DecodingStateDigest) as the
+// range's own worker; otherwise that worker runs on through it, so damaged or unusual
+// recordings give what one run gives, only more slowly.
+class ParallelRun {
+  public:
+    // Runs on a worker's playback thread; worker is 0 to workers - 1, the player is that
+    // worker's. False stops the run as a failure of the command's own (kVisitorStopped).
+    using Compute = std::function<bool(int worker, const Player& player, uint32_t packetIndex,
+                                       const FrameSlot& slot, PictureResult& result)>;
+    // Runs on the calling thread, in order; false stops as Compute's false does.
+    using Emit = std::function<bool(const PictureResult& result)>;
+
+    // workers 1 is one run on one player, as PictureRun. rangePictures is the least number
+    // of video packets of a range (0: chosen from the recording and the workers).
+    ParallelRun(const Command& command, std::string path, const SecurityCode& code, int workers,
+                uint32_t rangePictures = 0);
+    ~ParallelRun();
+
+    // As PictureRun::Open, for the first worker's player.
+    bool Open(std::string& reason);
+    const Player& OpenedPlayer() const { return first->OpenedPlayer(); }
+
+    // As PictureRun::Run: from startMs until the end, or until a packet later than endMs.
+    PictureRun::End Run(uint32_t startMs, uint32_t endMs, const Compute& compute, const Emit& emit,
+                        int& exitStatus);
+
+  private:
+    struct Shared;
+    class Worker;
+
+    const Command& command;
+    std::string path;
+    SecurityCode code;
+    int workers;
+    uint32_t rangePictures;
+    std::unique_ptr<PictureRun> first;
+};
+
+// The number of workers -j asks for: "-j N" or "--jobs N" (1 to 256); without it, the
+// number of cores. False after a usage error.
+bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus);
+
+}  // namespace qv::tool
