@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameRing.h"
+#include "presentation/FrameRing.h"
 #include "engine/Player.h"
 #include "tools/Command.h"
 #include "tools/PictureRun.h"
