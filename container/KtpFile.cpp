@@ -2,6 +2,7 @@
 
 #include "container/PacketHeader.h"
 #include "container/Resolution.h"
+#include "util/BufferedReader.h"
 #include "util/ByteOrder.h"
 #include "util/File.h"
 
@@ -19,6 +20,27 @@ bool FitsKtpRecord(size_t available, uint32_t recordSize) {
 }
 
 }  // namespace
+
+bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, std::vector<uint32_t>& offsets) {
+    offsets.clear();
+    uint64_t size = 0;
+    if (!SizeOfOpenFile(ktpFile, size)) {
+        return false;
+    }
+    BufferedReader reader(ktpFile);
+    uint32_t starts = 0;
+    for (uint64_t at = 0; at + KtpRecord::kSlotSize <= size; at += KtpRecord::kSlotSize) {
+        const uint8_t* slot = reader.Peek(at, KtpRecord::kSlotSize);
+        if (slot == nullptr) {
+            return false;
+        }
+        const uint32_t word = LoadU32(slot);
+        if ((word & kKtpContinuationBit) == 0 && starts++ >= setupCount) {
+            offsets.push_back(word);
+        }
+    }
+    return true;
+}
 
 uint32_t KtpRecordSize(char revision, int32_t resolutionCode) {
     return revision == '2' && resolutionCode == 0 ? 2 * KtpRecord::kSlotSize : KtpRecord::kSlotSize;

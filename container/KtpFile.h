@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 namespace qv {
 
@@ -35,6 +36,11 @@ constexpr uint32_t kAttributes = 4;
 constexpr uint32_t kMaskMid = 8;
 constexpr uint32_t kMaskHigh = 12;
 }  // namespace ktp_record_field
+
+// The packetOffset of every record start after the first setupCount of them (the main
+// video packets), in file order; slots whose first word has bit 31 set are skipped. False
+// on a read failure.
+bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, std::vector<uint32_t>& offsets);
 
 // Record size in bytes for a recording's revision and resolution code.
 uint32_t KtpRecordSize(char revision, int32_t resolutionCode);

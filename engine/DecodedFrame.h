@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Lock.h"
+#include "presentation/PictureFacts.h"
 
 namespace qv {
 
@@ -19,6 +20,8 @@ struct DecodedFrame {
     int32_t halfSize = 0;
     int32_t timeMs = 0;
     int32_t ySize = 0;
+    // Of the packet being presented; the Player fills them in before it publishes.
+    PictureFacts facts;
 };
 
 }  // namespace qv

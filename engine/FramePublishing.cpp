@@ -43,6 +43,7 @@ int PushFrame(PlayerHost& host, const DecodedFrame& frame, int32_t noPicture) {
         slot.noPicture = 0;
     }
     slot.timeMs = frame.timeMs;
+    slot.facts = frame.facts;
     ring.newestSlot = ring.writeSlot;
     ring.writeSlot = ring.writeSlot + 1 == FrameRing::kSlotCount ? 0 : ring.writeSlot + 1;
     ring.frameReadyEvent.Set();

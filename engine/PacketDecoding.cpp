@@ -137,7 +137,8 @@ int Player::DecodePacketAt(uint64_t fileOffset) {
     return 1;
 }
 
-int Player::ShowPacketAt(uint64_t fileOffset) {
+int Player::ShowPacketAt(uint64_t fileOffset, uint32_t packetIndex) {
+    presentingPacket = packetIndex;
     if (!ReadPacketHeader(msdFile.Get(), fileOffset, packetHeader)) {
         return 0;
     }

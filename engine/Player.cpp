@@ -103,6 +103,7 @@ int Player::Load() {
         }
         ReleaseAudioResources();
     }
+    LoadVideoPacketOffsets();
     lastPresentedPacket = 0;
     lastPlayedRecord = static_cast<int64_t>(HdpRecord::kSize) * header.setupCount;
     positionMs = 0;

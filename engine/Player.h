@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/AudioPlayer.h"
 #include "audio/AudioPlayerOwner.h"
@@ -73,7 +74,8 @@ class Player : public AudioPlayerOwner {
     int32_t State() const { return state; }
     uint32_t PositionMs() const { return positionMs; }
     uint8_t CurrentSections() const { return currentSections; }
-    // Main packet index of the packet the run presents now, or presented last.
+    // Main packet index of the packet the run presents now, or presented last (by a run,
+    // a step or a seek).
     uint32_t PresentingPacket() const { return presentingPacket; }
     // Read on the thread that decoded, e.g. by a host while a picture is published.
     PictureOutcome LastPictureOutcome() const { return pictureOutcome; }
@@ -130,7 +132,10 @@ class Player : public AudioPlayerOwner {
     int DecodeDifferencePicture(uint32_t timeMs);
     int DecodeVideo(uint32_t timeMs);
     int DecodePacketAt(uint64_t fileOffset);
-    int ShowPacketAt(uint64_t fileOffset);
+    int ShowPacketAt(uint64_t fileOffset, uint32_t packetIndex);
+    // The readout facts of the picture just decoded from packetHeader.
+    PictureFacts FactsOfPicture(uint64_t packetOffset) const;
+    void LoadVideoPacketOffsets();
     void InvalidateRefreshedTiles();
 
     // Steps and seeks (Stepping.cpp).
@@ -165,6 +170,9 @@ class Player : public AudioPlayerOwner {
     int32_t width = 0;
     int32_t height = 0;
     RecordingIndex index;
+    // Companion modes: the packetOffset of every main video packet, from the ktp file, for
+    // the pictures' numbers.
+    std::vector<uint32_t> videoPacketOffsets;
 
     File msdFile;
     File hdpFile;

@@ -47,7 +47,7 @@ int Player::StepScanned(int64_t ordinalDelta) {
     }
     const uint32_t i = videos[static_cast<size_t>(target)].packetIndex;
     positionMs = packets[i].timeMs;
-    if (!ShowPacketAt(packets[i].fileOffset)) {
+    if (!ShowPacketAt(packets[i].fileOffset, static_cast<uint32_t>(i))) {
         return FailCommand();
     }
     lastPresentedPacket = i;
@@ -74,7 +74,9 @@ int Player::ShowCompanionTarget(int64_t record, uint32_t packetOffset) {
         return FailCommand();
     }
     positionMs = entry.timeMs;
-    if (!ShowPacketAt(packetOffset)) {
+    const uint32_t packetIndex = static_cast<uint32_t>(
+        record / HdpRecord::kSize - static_cast<int32_t>(header.setupCount));
+    if (!ShowPacketAt(packetOffset, packetIndex)) {
         return FailCommand();
     }
     lastPlayedRecord = record;
@@ -152,7 +154,7 @@ int Player::SeekScanned(uint32_t t) {
         return FailCommand();
     }
     positionMs = packets[i].timeMs;
-    if (!ShowPacketAt(packets[i].fileOffset)) {
+    if (!ShowPacketAt(packets[i].fileOffset, static_cast<uint32_t>(i))) {
         return FailCommand();
     }
     lastPresentedPacket = static_cast<uint32_t>(i);

@@ -89,7 +89,7 @@ bool FrameRenderer::TakeNewestSlot(Picture& picture) {
     std::memcpy(yCopy.get(), slot.y.get(), lumaBytes);
     std::memcpy(uCopy.get(), slot.u.get(), chromaBytes);
     std::memcpy(vCopy.get(), slot.v.get(), chromaBytes);
-    picture = {slot.width, slot.height, slot.halfSize, slot.noPicture, slot.timeMs};
+    picture = {slot.width, slot.height, slot.halfSize, slot.noPicture, slot.timeMs, slot.facts};
     ring.frameReadyEvent.Reset();
     return true;
 }
@@ -165,6 +165,7 @@ int FrameRenderer::RenderLoop() {
             break;
         }
         dialog->PostMessage(UM_FRAME_TIME, static_cast<uint32_t>(picture.timeMs));
+        surface->Describe(picture.facts);
         if (picture.noPicture == 1) {
             platform::LockGuard guard(ring.ringLock);
             const Size destination = CurrentDestination();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/WorkerThread.h"
+#include "presentation/PictureFacts.h"
 
 namespace qv {
 
@@ -47,6 +48,7 @@ class FrameRenderer {
         int32_t halfSize = 0;
         int32_t noPicture = 0;
         int32_t timeMs = 0;
+        PictureFacts facts;
     };
 
     int RenderLoop();

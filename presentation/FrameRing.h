@@ -5,6 +5,7 @@
 
 #include "platform/Event.h"
 #include "platform/Lock.h"
+#include "presentation/PictureFacts.h"
 
 namespace qv {
 
@@ -22,6 +23,7 @@ struct FrameSlot {
     int32_t ySize = 0;
     int32_t timeMs = 0;
     int32_t noPicture = 0;
+    PictureFacts facts;
 };
 
 // Pictures from the decoding thread to the renderer: the renderer always takes the newest

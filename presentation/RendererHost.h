@@ -17,6 +17,8 @@ class PictureSurface {
                       int32_t destHeight) = 0;
     // Erases (0, 0)-(destWidth, destHeight) to the control's black.
     virtual void Clear(int32_t destWidth, int32_t destHeight) = 0;
+    // What the next Draw or Clear shows; called just before it, for the same picture.
+    virtual void Describe(const PictureFacts& facts) { (void)facts; }
 };
 
 // What the FrameRenderer needs of the window that owns it.

@@ -1,0 +1,106 @@
+#include "ui/KeyMap.h"
+
+namespace qv {
+
+namespace {
+
+bool KeptByCodeBox(Key key) {
+    switch (key) {
+        case Key::kDigit:
+        case Key::kBackspace:
+        case Key::kLeft:
+        case Key::kRight:
+        case Key::kUp:
+        case Key::kDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+KeyCommand PlainKeyCommand(Key key, bool shift) {
+    switch (key) {
+        case Key::kSpace:
+            return KeyCommand::kPlayPause;
+        case Key::kPeriod:
+            return shift ? KeyCommand::kStepForward10 : KeyCommand::kStepForward;
+        case Key::kComma:
+            return shift ? KeyCommand::kStepBack10 : KeyCommand::kStepBack;
+        case Key::kRight:
+            return KeyCommand::kForward5s;
+        case Key::kLeft:
+            return KeyCommand::kBack5s;
+        case Key::kUp:
+            return KeyCommand::kForward60s;
+        case Key::kDown:
+            return KeyCommand::kBack60s;
+        case Key::kHome:
+            return KeyCommand::kFirstPicture;
+        case Key::kEnd:
+            return KeyCommand::kLastPicture;
+        case Key::kBracketLeft:
+            return KeyCommand::kSlower;
+        case Key::kBracketRight:
+            return KeyCommand::kFaster;
+        case Key::kBackspace:
+            return KeyCommand::kNormalSpeed;
+        case Key::kLetterF:
+            return KeyCommand::kToggleFullScreen;
+        case Key::kLetterS:
+            return KeyCommand::kSaveStill;
+        case Key::kLetterI:
+            return KeyCommand::kToggleReadouts;
+        case Key::kQuestion:
+        case Key::kF1:
+            return KeyCommand::kShowKeys;
+        default:
+            return KeyCommand::kNone;
+    }
+}
+
+}  // namespace
+
+KeyCommand CommandForKey(const KeyPress& press, const KeyContext& context) {
+    if (context.keyPanelShown) {
+        return KeyCommand::kCloseKeyPanel;
+    }
+    const bool inCodeBox = context.focus == KeyFocus::kCodeBox;
+    if (press.key == Key::kEnter) {
+        return inCodeBox && !press.control && !press.alt ? KeyCommand::kApplyCode
+                                                         : KeyCommand::kNone;
+    }
+    if (press.key == Key::kEscape) {
+        return context.fullScreen ? KeyCommand::kLeaveFullScreen : KeyCommand::kNone;
+    }
+    if (press.alt) {
+        return KeyCommand::kNone;
+    }
+    if (press.control) {
+        return press.key == Key::kLetterG ? KeyCommand::kGoTo : KeyCommand::kNone;
+    }
+    if (inCodeBox && KeptByCodeBox(press.key)) {
+        return KeyCommand::kNone;
+    }
+    return PlainKeyCommand(press.key, press.shift);
+}
+
+}  // namespace qv
+
+namespace qv {
+
+int HeldStep::Press(int step, bool repeat) {
+    if (!repeat) {
+        waiting = 0;
+        return step;
+    }
+    waiting = step;
+    return 0;
+}
+
+int HeldStep::TakeWaiting() {
+    const int step = waiting;
+    waiting = 0;
+    return step;
+}
+
+}  // namespace qv

@@ -1,0 +1,100 @@
+#pragma once
+
+namespace qv {
+
+// The keys the window reacts to, as the key map names them (independent of the toolkit:
+// the window translates its key events into these).
+enum class Key {
+    kOther,
+    kSpace,
+    kPeriod,  // also Shift + '.' when the layout reports it as '>'
+    kComma,   // also Shift + ',' reported as '<'
+    kRight,
+    kLeft,
+    kUp,
+    kDown,
+    kHome,
+    kEnd,
+    kBracketLeft,
+    kBracketRight,
+    kBackspace,
+    kLetterF,
+    kLetterS,
+    kLetterI,
+    kLetterG,
+    kQuestion,
+    kF1,
+    kEscape,
+    kEnter,
+    kDigit,
+};
+
+struct KeyPress {
+    Key key = Key::kOther;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+// Where the keyboard focus is.
+enum class KeyFocus { kOther, kHistoryList, kSlider, kCodeBox };
+
+struct KeyContext {
+    KeyFocus focus = KeyFocus::kOther;
+    bool fullScreen = false;
+    bool keyPanelShown = false;
+};
+
+enum class KeyCommand {
+    kNone,  // not ours: the focused control or the dialog's own handling takes the key
+    kPlayPause,
+    kStepForward,
+    kStepBack,
+    kStepForward10,
+    kStepBack10,
+    kForward5s,
+    kBack5s,
+    kForward60s,
+    kBack60s,
+    kFirstPicture,
+    kLastPicture,
+    kSlower,
+    kFaster,
+    kNormalSpeed,
+    kToggleFullScreen,
+    kLeaveFullScreen,
+    kApplyCode,
+    kSaveStill,
+    kToggleReadouts,
+    kGoTo,
+    kShowKeys,
+    kCloseKeyPanel,
+};
+
+// The key map. The security-code box keeps its digits, Backspace and arrows while it has
+// focus, and Enter there applies the code; Escape in full screen returns to the size
+// before. Every other Enter and Escape is left to the dialog (they end it).
+KeyCommand CommandForKey(const KeyPress& press, const KeyContext& context);
+
+}  // namespace qv
+
+namespace qv {
+
+// The steps of a held '.' or ','. A first press steps at once; the key's repeats while it
+// is held leave at most one step waiting, taken when the window is idle again, so a key
+// held while stepping is slow never queues more than one step.
+class HeldStep {
+  public:
+    // The step to take now (0 for none). A repeat replaces any waiting step.
+    int Press(int step, bool repeat);
+    // The waiting step, which is then gone; 0 when none waits.
+    int TakeWaiting();
+    // The key went up: a waiting step is dropped.
+    void Release() { waiting = 0; }
+    bool Waiting() const { return waiting != 0; }
+
+  private:
+    int waiting = 0;
+};
+
+}  // namespace qv

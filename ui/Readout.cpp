@@ -1,0 +1,85 @@
+#include "ui/Readout.h"
+
+#include <cstdio>
+
+#include "container/PacketHeader.h"
+#include "ui/SpeedLadder.h"
+#include "util/TimeText.h"
+
+namespace qv {
+
+namespace {
+
+void Append(std::string& line, const std::string& piece) {
+    if (piece.empty()) {
+        return;
+    }
+    if (!line.empty()) {
+        line += "  ";
+    }
+    line += piece;
+}
+
+std::string PictureNumberText(const PictureFacts& facts, const ReadoutWords& words) {
+    const std::string number =
+        facts.pictureNumber >= 0 ? std::to_string(facts.pictureNumber + 1) : "?";
+    std::string text = words.picture + " " + number + " / " + std::to_string(facts.pictureCount);
+    if (facts.packetIndex >= 0) {
+        text += "  " + words.packet + " " + std::to_string(facts.packetIndex);
+    }
+    return text;
+}
+
+std::string PictureLine(const PictureFacts& facts) {
+    std::string line = CaptureDisplayText(facts.capture);
+    Append(line, (facts.videoAttributes & kVideoInter) != 0 ? "diff" : "key");
+    Append(line, facts.needsCode ? "protected" : "");
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWords& words) {
+    std::vector<std::string> lines;
+    std::string first;
+    if (state.hasPicture) {
+        first = PictureNumberText(state.facts, words);
+    }
+    if (state.hasTime) {
+        Append(first, FormatTime(state.timeMs));
+    }
+    if (state.running) {
+        Append(first, speed::Text(state.rate));
+    }
+    if (!first.empty()) {
+        lines.push_back(first);
+    }
+    if (state.hasPicture) {
+        lines.push_back(PictureLine(state.facts));
+    }
+    if (!state.notice.empty()) {
+        lines.push_back(state.notice);
+    }
+    return lines;
+}
+
+std::string ClockText(uint32_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", ms / 3600000, ms % 3600000 / 60000,
+                  ms % 60000 / 1000, ms % 1000);
+    return text;
+}
+
+std::string StepNotice(int step) {
+    return std::string("step ") + (step < 0 ? "−" : "+") + std::to_string(step < 0 ? -step : step);
+}
+
+std::string SeekNotice(uint32_t ms) {
+    return "→ " + ClockText(ms);
+}
+
+std::string PictureNotice(uint32_t picture) {
+    return "→ #" + std::to_string(picture);
+}
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "presentation/PictureFacts.h"
+
+namespace qv {
+
+// The words of the readouts that are not symbols, in the window's language.
+struct ReadoutWords {
+    std::string picture;  // before "i / N"
+    std::string packet;   // before the packet index
+};
+
+// What the readouts over the picture describe.
+struct ReadoutState {
+    bool hasPicture = false;
+    PictureFacts facts;
+    // The recorded time of the picture on screen (or of the position, for sound).
+    bool hasTime = false;
+    uint32_t timeMs = 0;
+    // The rate of the run under way; shown when it is not the recorded pace.
+    bool running = false;
+    double rate = 1.0;
+    // For two seconds after a command what it did, or after a failed open why.
+    std::string notice;
+};
+
+// The lines drawn on the band over the picture, top first; empty when there is nothing to
+// say. Picture numbers count from 1.
+std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWords& words);
+
+// "00:05:00.000": a recorded time in the go-to notices.
+std::string ClockText(uint32_t ms);
+
+// The notices of the commands: "step +1", "step −10", "→ 00:05:00.000", "→ #812".
+std::string StepNotice(int step);
+std::string SeekNotice(uint32_t ms);
+std::string PictureNotice(uint32_t picture);
+
+}  // namespace qv
