@@ -89,7 +89,10 @@ const Command kWriteCommand = {
     "         relative key frames after each group's key frame (0), --no-difference\n"
     "         (key frames only), --table-mode 0|21 (21), --fine, --tolerance N (6),\n"
     "         --security-code DIGITS (protected run counts), --setup (the first key\n"
-    "         frame in the setup area), --revision 1|2 (2)\n\n"
+    "         frame in the setup area), --revision 1|2 (2), --capture-start\n"
+    "         \"YYYY-MM-DD HH:MM:SS\" (the first packet's capture clock, 2026-01-01\n"
+    "         00:00:00), --capture-jump \"MS=YYYY-MM-DD HH:MM:SS\" (the clock set anew\n"
+    "         from recorded time MS on; repeatable, fields written as given)\n\n"
     "  --no-companions  write the .msd file alone\n\n"
     "Exit status 0; 1 when a file cannot be written; 2 on a usage error.\n",
     RunWrite,

@@ -31,9 +31,12 @@ bool ParseNumber(const std::string& text, uint32_t low, uint32_t high, uint32_t&
 // Adds every picture of `next` (false at its end) to a new recording and writes it.
 template <class NextPicture>
 bool WriteRecording(const std::string& outPath, uint32_t companions, int32_t resolutionCode,
-                    char revision, const VideoStreamOptions& stream, NextPicture next,
-                    std::string& reason) {
-    MsdWriter writer(WriterOptions::VideoRecording(resolutionCode, revision));
+                    const VideoWriteRequest& request, const VideoStreamOptions& stream,
+                    NextPicture next, std::string& reason) {
+    WriterOptions options = WriterOptions::VideoRecording(resolutionCode, request.revision);
+    options.start = request.captureStart;
+    options.captureJumps = request.captureJumps;
+    MsdWriter writer(options);
     VideoStreamWriter video(writer, stream);
     YuvPicture picture;
     while (next(picture)) {
@@ -74,7 +77,7 @@ bool WriteFromY4m(const std::string& outPath, uint32_t companions, const VideoWr
                                                        : 40;
     std::string inputReason;
     const auto next = [&](YuvPicture& picture) { return input.Next(picture, inputReason); };
-    if (!WriteRecording(outPath, companions, code, request.revision, stream, next, reason)) {
+    if (!WriteRecording(outPath, companions, code, request, stream, next, reason)) {
         if (reason.empty()) {
             reason = request.y4mPath + ": " + inputReason;
         }
@@ -111,7 +114,7 @@ bool WriteFromRgb(const std::string& outPath, uint32_t companions, const VideoWr
         picture = PictureFromRgb(w, h, rgb);
         return true;
     };
-    if (!WriteRecording(outPath, companions, code, request.revision, stream, next, reason)) {
+    if (!WriteRecording(outPath, companions, code, request, stream, next, reason)) {
         return false;
     }
     if (cutShort) {
@@ -139,7 +142,38 @@ bool WriteSynthetic(const std::string& outPath, uint32_t companions,
                                    static_cast<uint32_t>(size.height), frame++);
         return true;
     };
-    return WriteRecording(outPath, companions, code, request.revision, stream, next, reason);
+    return WriteRecording(outPath, companions, code, request, stream, next, reason);
+}
+
+// "YYYY-MM-DD HH:MM:SS" with fields as written: an impossible date is allowed (tests need
+// one), fields that do not fit their header bytes are not.
+bool ParseCaptureClock(const std::string& text, CaptureTime& clock) {
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%n", &year, &month, &day, &hour, &minute,
+                    &second, &used) != 6 ||
+        static_cast<size_t>(used) != text.size() || month > 255 || day > 255 || hour > 255 ||
+        minute > 255 || second > 255) {
+        return false;
+    }
+    clock = {static_cast<uint16_t>(year),  static_cast<uint8_t>(month),
+             static_cast<uint8_t>(day),    static_cast<uint8_t>(hour),
+             static_cast<uint8_t>(minute), static_cast<uint8_t>(second)};
+    return true;
+}
+
+// "MS=YYYY-MM-DD HH:MM:SS", after the jumps taken so far.
+bool ParseCaptureJump(const std::string& text, std::vector<CaptureJump>& jumps) {
+    const size_t equals = text.find('=');
+    CaptureJump jump;
+    if (equals == std::string::npos ||
+        !ParseNumber(text.substr(0, equals), 0, UINT32_MAX, jump.atMs) ||
+        !ParseCaptureClock(text.substr(equals + 1), jump.clock) ||
+        (!jumps.empty() && jump.atMs <= jumps.back().atMs)) {
+        return false;
+    }
+    jumps.push_back(jump);
+    return true;
 }
 
 }  // namespace
@@ -223,6 +257,16 @@ bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std
             return false;
         }
         request.revision = value[0];
+    }
+    if (take("--capture-start") && !ParseCaptureClock(value, request.captureStart)) {
+        reason = "--capture-start takes \"YYYY-MM-DD HH:MM:SS\"";
+        return false;
+    }
+    while (take("--capture-jump")) {
+        if (!ParseCaptureJump(value, request.captureJumps)) {
+            reason = "--capture-jump takes \"MS=YYYY-MM-DD HH:MM:SS\", in ascending MS";
+            return false;
+        }
     }
     return true;
 }

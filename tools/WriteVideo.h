@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/Command.h"
 #include "writer/VideoStreamWriter.h"
@@ -19,11 +20,14 @@ struct VideoWriteRequest {
     uint32_t frameIntervalMs = 0;  // 0: the Y4M file's rate, else 40
     char revision = '2';
     VideoStreamOptions stream;
+    // The capture clock of the first packet and where it is set again.
+    CaptureTime captureStart = WriterOptions{}.start;
+    std::vector<CaptureJump> captureJumps;
 };
 
 // Takes --y4m, --rgb, --synthetic, --resolution, --interval, --key-interval, --relative,
-// --no-difference, --table-mode, --fine, --tolerance, --security-code, --setup and
-// --revision; false with a reason on a bad value.
+// --no-difference, --table-mode, --fine, --tolerance, --security-code, --setup,
+// --revision, --capture-start and --capture-jump (repeated); false with a reason on a bad value.
 bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std::string& reason);
 bool WriteVideoRecording(const std::string& outPath, uint32_t companions,
                          const VideoWriteRequest& request, std::string& reason);

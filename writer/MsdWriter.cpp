@@ -1,6 +1,5 @@
 #include "writer/MsdWriter.h"
 
-#include <chrono>
 #include <fstream>
 
 #include "container/Resolution.h"
@@ -10,20 +9,23 @@ namespace qv {
 
 namespace {
 
-CaptureTime AdvanceCapture(const CaptureTime& start, uint32_t timeMs) {
-    using namespace std::chrono;
-    const sys_days day{year{start.year} / month{start.month} / std::chrono::day{start.day}};
-    const sys_seconds at = day + hours{start.hour} + minutes{start.minute} + seconds{start.second} +
-                           seconds{timeMs / 1000};
-    const sys_days atDay = floor<days>(at);
-    const year_month_day date{atDay};
-    const hh_mm_ss<seconds> clock{at - atDay};
-    return {static_cast<uint16_t>(static_cast<int>(date.year())),
-            static_cast<uint8_t>(static_cast<unsigned>(date.month())),
-            static_cast<uint8_t>(static_cast<unsigned>(date.day())),
-            static_cast<uint8_t>(clock.hours().count()),
-            static_cast<uint8_t>(clock.minutes().count()),
-            static_cast<uint8_t>(clock.seconds().count())};
+CaptureTime AdvanceCapture(const CaptureTime& start, uint32_t elapsedMs) {
+    const std::optional<int64_t> seconds = CaptureSeconds(start);
+    return seconds ? StampOfSeconds(*seconds + elapsedMs / 1000) : start;
+}
+
+// The capture time of a packet at timeMs: the start or the last jump at or before it,
+// advanced by the time since.
+CaptureTime CaptureAt(const WriterOptions& options, uint32_t timeMs) {
+    CaptureTime clock = options.start;
+    uint32_t since = 0;
+    for (const CaptureJump& jump : options.captureJumps) {
+        if (jump.atMs <= timeMs) {
+            clock = jump.clock;
+            since = jump.atMs;
+        }
+    }
+    return AdvanceCapture(clock, timeMs - since);
 }
 
 void AppendSection(std::vector<uint8_t>& area, const std::vector<uint8_t>& payload) {
@@ -109,7 +111,7 @@ WrittenPacket MsdWriter::AppendPacket(const WriterPacket& packet, uint32_t timeM
                                       std::vector<uint8_t>& area) {
     PacketHeader header;
     header.deltaMs = packet.deltaMs;
-    const CaptureTime capture = packet.capture.value_or(AdvanceCapture(options.start, timeMs));
+    const CaptureTime capture = packet.capture.value_or(CaptureAt(options, timeMs));
     header.captureYear = capture.year;
     header.captureMonth = capture.month;
     header.captureDay = capture.day;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "container/CaptureTime.h"
 #include "container/HdpFile.h"
 #include "container/KtpFile.h"
 #include "container/MsdHeader.h"
@@ -14,13 +15,14 @@
 
 namespace qv {
 
-struct CaptureTime {
-    uint16_t year = 2026;
-    uint8_t month = 1;
-    uint8_t day = 1;
-    uint8_t hour = 0;
-    uint8_t minute = 0;
-    uint8_t second = 0;
+using CaptureTime = CaptureStamp;
+
+// From atMs on, the packets' capture clock starts again at `clock` (earlier or later than
+// before): a clock set back or forward during the recording. An impossible clock is
+// written unchanged on every packet until the next jump.
+struct CaptureJump {
+    uint32_t atMs = 0;
+    CaptureTime clock;
 };
 
 // One packet to write. A section is written when its payload is present (an empty
@@ -38,7 +40,7 @@ struct WriterPacket {
     // Tiles the picture codes without reference, for the revision "2" ktp record.
     // Default: every tile for a plain key frame, none for relative and difference frames.
     std::optional<uint64_t> tileMask;
-    // Default: the recording's start plus the packet's time.
+    // Default: the recording's start (or its last capture jump) plus the packet's time.
     std::optional<CaptureTime> capture;
     // Changes the packet header after the writer filled it in: makes broken packets.
     std::function<void(PacketHeader&)> damageHeader;
@@ -56,7 +58,9 @@ struct WriterOptions {
     char revision = '2';
     uint8_t contentFlags = kContentVideo;
     int32_t resolutionCode = 0;
-    CaptureTime start;
+    CaptureTime start{2026, 1, 1, 0, 0, 0};
+    // In ascending atMs order.
+    std::vector<CaptureJump> captureJumps;
 
     static WriterOptions VideoRecording(int32_t resolutionCode = 0, char revision = '2');
     // Audio recordings carry resolution code -1.

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "container/CaptureTime.h"
 #include "container/PacketWalk.h"
+#include "container/PictureTimeline.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
 #include "support/VideoPayloads.h"
+#include "util/File.h"
 #include "video/VideoTestSupport.h"
 
 namespace qv {
@@ -141,6 +144,28 @@ TEST_F(WriteVideoTest, SyntheticRecordingsFollowTheOptions) {
     EXPECT_EQ(test::Slurp(rec).substr(0, 4), "MSD1");
 }
 
+TEST_F(WriteVideoTest, TheCaptureClockStartsAndJumpsAsAsked) {
+    const auto result = Run("write video " + rec +
+                            " --synthetic 3 --resolution 3 --interval 500 --capture-start "
+                            "'2007-05-01 14:32:05' --capture-jump '1000=2007-05-01 14:00:00' "
+                            "--capture-jump '2000=2007-02-30 25:61:00'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    File file;
+    MsdHeader header;
+    ASSERT_TRUE(file.Open(rec) && ReadMsdHeader(file.Get(), header));
+    PictureTimeline timeline;
+    ASSERT_TRUE(timeline.Build(rec, header));
+    const int64_t start = *CaptureSeconds({2007, 5, 1, 14, 32, 5});
+    const int64_t setBack = *CaptureSeconds({2007, 5, 1, 14, 0, 0});
+    const std::vector<std::optional<int64_t>> expected = {start,   start,        setBack,
+                                                          setBack, std::nullopt, std::nullopt};
+    ASSERT_EQ(timeline.Pictures().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(timeline.Pictures()[i].captureSeconds, expected[i]) << i;
+    }
+    EXPECT_TRUE(timeline.ClockRunsBackwards());
+}
+
 TEST_F(WriteVideoTest, RefusesBadOptionsAndInput) {
     const std::string y4m = WriteY4m(dir.File("in.y4m"), "420", 1);
     std::ofstream(dir.File("mono.y4m")) << "YUV4MPEG2 W80 H60 Cmono\nFRAME\n";
@@ -158,6 +183,11 @@ TEST_F(WriteVideoTest, RefusesBadOptionsAndInput) {
         {"--synthetic 0", 2, "--synthetic"},
         {"--key-interval 0", 2, "--key-interval"},
         {"--revision 3", 2, "--revision"},
+        {"--capture-start 2007-05-01", 2, "--capture-start"},
+        {"--capture-start '2007-05-01 14:32:05 x'", 2, "--capture-start"},
+        {"--capture-jump '2007-05-01 14:32:05'", 2, "--capture-jump"},
+        {"--capture-jump '900=2007-05-01 14:32:05' --capture-jump '800=2007-05-01 14:00:00'", 2,
+         "--capture-jump"},
         {"--y4m " + y4m + " --rgb " + y4m, 2, "cannot be combined"},
         {"--y4m " + y4m + " --resolution 1", 1, "not of the recording's size"},
         {"--y4m " + dir.File("missing.y4m"), 1, "cannot be opened"},
