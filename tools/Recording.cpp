@@ -94,18 +94,6 @@ std::string ResolutionText(int32_t code) {
     return std::to_string(resolution.width) + "x" + std::to_string(resolution.height);
 }
 
-std::string SectionsText(uint8_t sections) {
-    std::string text;
-    const std::pair<uint8_t, const char*> names[] = {
-        {kSectionAux, "aux"}, {kSectionAudio, "audio"}, {kSectionVideo, "video"}};
-    for (const auto& [bit, name] : names) {
-        if ((sections & bit) != 0) {
-            text += text.empty() ? name : std::string("+") + name;
-        }
-    }
-    return text.empty() ? "none" : text;
-}
-
 std::string AudioAttributesText(uint8_t attributes) {
     std::string text;
     if ((attributes & kAudioGsm) != 0) {

@@ -5,6 +5,7 @@
 
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
+#include "container/RecordingCheck.h"
 #include "tools/Command.h"
 #include "util/File.h"
 
@@ -41,8 +42,6 @@ std::string RevisionText(char revision);
 const char* KindOf(const MsdHeader& header);
 // "640x480", or "none" for an invalid code.
 std::string ResolutionText(int32_t code);
-// e.g. "aux+audio+video", "none".
-std::string SectionsText(uint8_t sections);
 // e.g. "gsm 22050Hz", "delta8 half-rate 11025Hz".
 std::string AudioAttributesText(uint8_t attributes);
 // e.g. "difference relative tables=42".

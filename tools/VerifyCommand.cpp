@@ -6,6 +6,7 @@
 #include "container/HdpFile.h"
 #include "container/KtpFile.h"
 #include "container/PacketWalk.h"
+#include "container/RecordingCheck.h"
 #include "container/Resolution.h"
 #include "tools/Command.h"
 #include "tools/Options.h"
@@ -58,9 +59,9 @@ class Verifier {
   private:
     void Problem(const char* where, uint64_t offset, const std::string& text);
     void CheckHeader();
-    void CheckPacket(const WalkedPacket& packet);
-    void WalkSetup();
-    void WalkMain();
+    // The setup and main packets: their checks, and what the companions must say of them.
+    void WalkPackets();
+    void Remember(const WalkedPacket& packet);
     void CheckHdp(const std::string& hdpPath);
     void CheckKtp(const std::string& ktpPath);
     const WalkedFacts* MainPacket(uint32_t index) const;
@@ -76,6 +77,9 @@ class Verifier {
     std::vector<size_t> mainPackets;  // indices into walked
     uint64_t problems = 0;
     std::string decodeSummary;
+    const ProblemSink msdProblem = [this](const RecordingProblem& problem) {
+        Problem("msd", problem.offset, problem.text);
+    };
 };
 
 void Verifier::Problem(const char* where, uint64_t offset, const std::string& text) {
@@ -85,58 +89,11 @@ void Verifier::Problem(const char* where, uint64_t offset, const std::string& te
 }
 
 void Verifier::CheckHeader() {
-    if ((header.contentFlags & (kContentAudio | kContentVideo)) == 0) {
-        Problem("msd", msd_field::kContentFlags,
-                "contentFlags mark neither an audio nor a video recording");
-    }
-    if (header.IsVideo() && !IsValidResolutionCode(header.resolutionCode)) {
-        Problem("msd", msd_field::kResolutionCode,
-                "bad resolution code " + std::to_string(header.resolutionCode));
-    }
-    if (header.HasSetupPackets() && header.setupOffset != MsdHeader::kSize) {
-        Problem("msd", msd_field::kSetupOffset,
-                "setupOffset " + std::to_string(header.setupOffset) +
-                    " is not the first setup packet at " + std::to_string(MsdHeader::kSize));
-    }
+    CheckHeaderFields(header, msdProblem);
 }
 
-void Verifier::CheckPacket(const WalkedPacket& packet) {
+void Verifier::Remember(const WalkedPacket& packet) {
     const PacketHeader& h = packet.header;
-    const std::string name =
-        (packet.setup ? "setup packet " : "packet ") + std::to_string(packet.index) + ": ";
-    uint64_t used = PacketHeader::kSize;
-    const std::pair<uint8_t, uint32_t> sections[] = {
-        {kSectionAux, h.auxLength}, {kSectionAudio, h.audioLength}, {kSectionVideo, h.videoLength}};
-    for (const auto& [bit, length] : sections) {
-        if (!h.HasSection(bit)) {
-            continue;
-        }
-        if (length < PacketHeader::kSectionPrefix) {
-            Problem("msd", packet.offset,
-                    name + SectionsText(bit) + " section length " + std::to_string(length) +
-                        " is shorter than its " + std::to_string(PacketHeader::kSectionPrefix) +
-                        "-byte prefix");
-        }
-        used += length;
-    }
-    if (used > h.packetSize) {
-        Problem("msd", packet.offset,
-                name + "sections need " + std::to_string(used) + " bytes but packetSize is " +
-                    std::to_string(h.packetSize));
-    }
-    if (packet.offset + h.packetSize > fileSize) {
-        Problem("msd", packet.offset,
-                name + "truncated packet: it ends at " +
-                    std::to_string(packet.offset + h.packetSize) + " but the file has " +
-                    std::to_string(fileSize) + " bytes");
-    }
-    if (h.HasSection(kSectionVideo) && header.IsVideo() &&
-        h.frameResolution != header.resolutionCode) {
-        Problem("msd", packet.offset,
-                name + "frameResolution " + std::to_string(h.frameResolution) +
-                    " disagrees with the header's resolution code " +
-                    std::to_string(header.resolutionCode));
-    }
     if (!packet.setup) {
         mainPackets.push_back(walked.size());
     }
@@ -145,60 +102,10 @@ void Verifier::CheckPacket(const WalkedPacket& packet) {
                       h.HasSection(kSectionAudio) ? h.audioLength : 0});
 }
 
-void Verifier::WalkSetup() {
+void Verifier::WalkPackets() {
     BufferedReader reader(file.Get());
-    const WalkEnd end = WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize,
-                                    SetupPacketCount(header), [this](const WalkedPacket& packet) {
-                                        CheckPacket(packet);
-                                        return true;
-                                    });
-    if (end.problem != PacketStatus::kOk) {
-        Problem("msd", end.offset,
-                "setup packet " + std::to_string(end.walked) + ": " +
-                    DescribePacketStatus(end.problem));
-    } else if (end.offset != header.FirstPacketOffset()) {
-        Problem("msd", end.offset,
-                "the setup packets end here but setupBytes puts the first main packet at " +
-                    std::to_string(header.FirstPacketOffset()));
-    }
-}
-
-void Verifier::WalkMain() {
-    BufferedReader reader(file.Get());
-    uint32_t videos = 0;
-    uint64_t lastOffset = 0;
-    const WalkEnd end = WalkPackets(reader, PacketArea::kMain, header.FirstPacketOffset(),
-                                    header.packetCount, [&](const WalkedPacket& packet) {
-                                        CheckPacket(packet);
-                                        videos += packet.header.HasSection(kSectionVideo) ? 1 : 0;
-                                        lastOffset = packet.offset;
-                                        return true;
-                                    });
-    const std::string counted = std::to_string(end.walked);
-    const std::string announced = std::to_string(header.packetCount);
-    if (end.problem != PacketStatus::kOk) {
-        std::string text = "packet " + counted + ": " + DescribePacketStatus(end.problem);
-        if (end.offset >= fileSize) {
-            text +=
-                " (the file ends after " + counted + " of packetCount " + announced + " packets)";
-        }
-        Problem("msd", end.offset, text);
-        return;
-    }
-    if (end.stoppedAtLimit && end.walked < header.packetCount) {
-        Problem("msd", lastOffset,
-                "packet " + std::to_string(end.walked - 1) +
-                    " ends past 2 GiB: the scan stops there, below packetCount " + announced);
-    } else if (end.offset < fileSize) {
-        Problem("msd", end.offset,
-                std::to_string(fileSize - end.offset) + " bytes follow the last of packetCount " +
-                    announced + " packets");
-    }
-    if (videos != header.videoPacketCount) {
-        Problem("msd", msd_field::kVideoPacketCount,
-                "videoPacketCount " + std::to_string(header.videoPacketCount) + " but " +
-                    std::to_string(videos) + " main packets carry a video section");
-    }
+    CheckPackets(reader, header, fileSize, msdProblem,
+                 [this](const WalkedPacket& packet) { Remember(packet); });
 }
 
 void Verifier::CheckHdp(const std::string& hdpPath) {
@@ -398,14 +305,11 @@ int Verifier::Run(const Command& command) {
         return Fail(command, path + ": cannot be opened for reading: " + file.FailureReason());
     }
     if (!ReadMsdHeader(file.Get(), header)) {
-        Problem("msd", msd_field::kMagic,
-                fileSize < MsdHeader::kSize
-                    ? "truncated header: fewer than " + std::to_string(MsdHeader::kSize) + " bytes"
-                    : std::string("bad magic: not a recording (no \"MSD\")"));
+        const RecordingProblem problem = HeaderReadProblem(fileSize);
+        Problem("msd", problem.offset, problem.text);
     } else {
         CheckHeader();
-        WalkSetup();
-        WalkMain();
+        WalkPackets();
         const Companions companions = FindCompanions(path);
         for (const auto& [companionPath, problem] :
              {std::pair(companions.hdpPath, companions.hdpProblem),

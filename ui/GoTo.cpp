@@ -182,8 +182,8 @@ GoToParse ParseClock(std::string_view text) {
     if (!parts.fractionMs) {
         return CaptureClock(parts);
     }
-    return RecordedTime(parts.whole[0] * 3600000 + parts.whole[1] * 60000 +
-                        parts.whole[2] * 1000 + fraction);
+    return RecordedTime(parts.whole[0] * 3600000 + parts.whole[1] * 60000 + parts.whole[2] * 1000 +
+                        fraction);
 }
 
 GoToParse ParseDated(std::string_view date, std::string_view clock) {
@@ -211,8 +211,12 @@ GoToParse ParseDated(std::string_view date, std::string_view clock) {
     if (parse.refusal != GoToRefusal::kNone) {
         return parse;
     }
-    const CaptureStamp stamp{static_cast<uint16_t>(*year), static_cast<uint8_t>(*month),
-                             static_cast<uint8_t>(*day), 0, 0, 0};
+    const CaptureStamp stamp{static_cast<uint16_t>(*year),
+                             static_cast<uint8_t>(*month),
+                             static_cast<uint8_t>(*day),
+                             0,
+                             0,
+                             0};
     if (!CaptureSeconds(stamp)) {
         return Refused(GoToRefusal::kImpossibleDate);
     }
@@ -224,24 +228,29 @@ GoToParse ParseDated(std::string_view date, std::string_view clock) {
 }
 
 // The capture time a request means: with a date as given; a clock alone on the day the
-// recording's first picture was captured, or the day after when that clock comes earlier
-// in the day than the first picture.
+// recording's first picture was captured, or on the day after when the clock comes
+// earlier in the day than the first picture and the recording reaches it on that day
+// (a recording through midnight).
 std::optional<int64_t> CaptureTarget(const GoToRequest& request, const PictureTimeline& timeline) {
     if (request.withDate) {
         const CaptureStamp day{static_cast<uint16_t>(request.year),
                                static_cast<uint8_t>(request.month),
-                               static_cast<uint8_t>(request.day), 0, 0, 0};
+                               static_cast<uint8_t>(request.day),
+                               0,
+                               0,
+                               0};
         return *CaptureSeconds(day) + request.secondOfDay;
     }
     const std::optional<int64_t> first = timeline.FirstCaptureSeconds();
     if (!first) {
         return std::nullopt;
     }
-    int64_t dayStart = *first - *first % kSecondsPerDay;
-    if (dayStart + request.secondOfDay < *first) {
-        dayStart += kSecondsPerDay;
+    const int64_t sameDay = *first - *first % kSecondsPerDay + request.secondOfDay;
+    const int64_t nextDay = sameDay + kSecondsPerDay;
+    if (sameDay < *first && timeline.FirstCapturedAt(nextDay)) {
+        return nextDay;
     }
-    return dayStart + request.secondOfDay;
+    return sameDay;
 }
 
 GoToTarget Refusal(GoToRefusal refusal) {

@@ -24,6 +24,7 @@ struct SurfaceCall {
     int32_t destHeight = 0;
     std::vector<uint8_t> bits;
     const uint8_t* bitmap = nullptr;
+    PictureFacts facts;
 };
 
 class TestHost : public RendererHost, public PictureSurface {
@@ -43,20 +44,25 @@ class TestHost : public RendererHost, public PictureSurface {
               int32_t destHeight) override {
         std::lock_guard guard(mutex);
         calls.push_back({false, width, height, destWidth, destHeight,
-                         std::vector<uint8_t>(bits, bits + width * height * 3), bits});
+                         std::vector<uint8_t>(bits, bits + width * height * 3), bits, described});
         changed.notify_all();
     }
     void Clear(int32_t destWidth, int32_t destHeight) override {
         std::lock_guard guard(mutex);
-        calls.push_back({true, 0, 0, destWidth, destHeight, {}});
+        calls.push_back({true, 0, 0, destWidth, destHeight, {}, nullptr, described});
         changed.notify_all();
+    }
+    void Describe(const PictureFacts& facts) override {
+        std::lock_guard guard(mutex);
+        described = facts;
     }
 
     // Publishes a picture the way the Player does: planes, fields, then the event.
-    void Publish(int32_t width, int32_t height, int32_t halfSize, int32_t noPicture,
-                 int32_t timeMs) {
+    void Publish(int32_t width, int32_t height, int32_t halfSize, int32_t noPicture, int32_t timeMs,
+                 const PictureFacts& facts = {}) {
         platform::LockGuard guard(ring.ringLock);
         FrameSlot& slot = ring.ringSlots[ring.writeSlot];
+        slot.facts = facts;
         slot.width = width;
         slot.height = height;
         slot.ySize = width * height;
@@ -110,6 +116,7 @@ class TestHost : public RendererHost, public PictureSurface {
     std::condition_variable changed;
     std::vector<std::pair<uint32_t, int64_t>> messages;
     std::vector<SurfaceCall> calls;
+    PictureFacts described;
 };
 
 TEST(FrameRenderer, SignalWithoutPictureDrawsAndPostsNothingAndDoesNotSpin) {
@@ -161,6 +168,27 @@ TEST(FrameRenderer, BitmapSizeAndDestinationFollowThePictureAndTheSizeMode) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0], std::make_pair(UM_FRAME_TIME, int64_t{1234}));
     }
+}
+
+TEST(FrameRenderer, EachDrawOrClearComesWithTheFactsOfItsOwnSlot) {
+    TestHost host;
+    FrameRenderer renderer(&host);
+    ASSERT_TRUE(renderer.Init());
+    PictureFacts shown;
+    shown.packetIndex = 7;
+    shown.pictureNumber = 5;
+    shown.capture = {2007, 5, 1, 14, 32, 5};
+    PictureFacts failed = shown;
+    failed.packetIndex = 8;
+    failed.needsCode = true;
+    host.Publish(320, 240, 0, 0, 40, shown);
+    ASSERT_TRUE(host.WaitForCalls(1));
+    host.Publish(320, 240, 0, 1, 80, failed);
+    ASSERT_TRUE(host.WaitForCalls(2));
+    std::lock_guard guard(host.mutex);
+    EXPECT_EQ(host.calls[0].facts, shown);
+    EXPECT_TRUE(host.calls[1].cleared);
+    EXPECT_EQ(host.calls[1].facts, failed);
 }
 
 TEST(FrameRenderer, TheBitmapIsKeptWhileItsSizeStays) {
