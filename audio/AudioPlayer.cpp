@@ -5,8 +5,8 @@
 #include <new>
 
 #include "audio/AudioSlotPair.h"
-#include "platform/Messages.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "audio/AudioDecoder.h"
+#include "audio/AudioSlotPair.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
-#include "audio/AudioSlotPair.h"
 #include "util/File.h"
 
 namespace qv {

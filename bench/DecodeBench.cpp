@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "bench/BenchRecordings.h"
+#include "BenchRecordings.h"
 #include "video/ScanOrder.h"
 #include "video/TileGrid.h"
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchRecordings.h"
+#include "BenchRecordings.h"
 #include "engine/HeadlessHost.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
+#include "platform/Messages.h"
 #include "presentation/FrameRenderer.h"
 #include "presentation/RendererHost.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace qv::bench {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchRecordings.h"
+#include "BenchRecordings.h"
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "ui/JpegFile.h"
 #include "ui/Prompt.h"
 #include "ui/StillExport.h"

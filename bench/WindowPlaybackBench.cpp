@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "engine/Player.h"
+#include "support/VideoRecording.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "ui/PictureWidget.h"
-#include "ui/VideoRecording.h"
 
 namespace qv::bench {
 namespace {

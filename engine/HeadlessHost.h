@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "presentation/FrameRing.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
+#include "presentation/FrameRing.h"
 
 namespace qv {
 

@@ -5,11 +5,11 @@
 
 #include "container/HdpFile.h"
 #include "engine/FramePublishing.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"
 #include "engine/RunTiming.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include "container/HdpFile.h"
 #include "container/Resolution.h"
 #include "engine/FramePublishing.h"
-#include "platform/Messages.h"
 #include "engine/PlayerHost.h"
+#include "platform/Messages.h"
 #include "util/PathParts.h"
 
 namespace qv {

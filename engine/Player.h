@@ -9,14 +9,14 @@
 
 #include "audio/AudioPlayer.h"
 #include "audio/AudioPlayerOwner.h"
+#include "audio/AudioSlotPair.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "container/RecordingIndex.h"
-#include "audio/AudioSlotPair.h"
 #include "engine/DecodedFrame.h"
 #include "platform/Event.h"
-#include "util/File.h"
 #include "platform/WorkerThread.h"
+#include "util/File.h"
 #include "video/VideoDecoder.h"
 #include "video/VideoFrameInfo.h"
 

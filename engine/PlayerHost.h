@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "presentation/FrameRing.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
 #include "platform/MessageTarget.h"
+#include "presentation/FrameRing.h"
 #include "video/CodeKeySource.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 #include "container/HdpFile.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"
+#include "platform/Messages.h"
 
 namespace qv {
 

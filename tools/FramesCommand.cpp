@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/FrameDigest.h"
 #include "tools/Command.h"
+#include "tools/FrameDigest.h"
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"
 #include "tools/ParallelRun.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "presentation/FrameRing.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
+#include "presentation/FrameRing.h"
 #include "tools/Command.h"
 #include "video/SecurityCode.h"
 

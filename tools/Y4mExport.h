@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "presentation/FrameRing.h"
 #include "presentation/DrawnPicture.h"
+#include "presentation/FrameRing.h"
 
 namespace qv::tool {
 

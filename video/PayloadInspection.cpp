@@ -36,8 +36,9 @@ uint8_t TileModeOf(std::span<const uint8_t> payload, int tile) {
     // A tile code outside the four layouts still names a map, at most as long as 64 tiles'.
     const uint32_t modeBytes =
         std::min(TileModeBytes(static_cast<uint32_t>(tiles)), TileModeBytes(kMaxTiles));
-    const uint16_t dataOffset = static_cast<uint16_t>(
-        ByteAt(payload, kPayloadDataOffsetField) | (ByteAt(payload, kPayloadDataOffsetField + 1) << 8));
+    const uint16_t dataOffset =
+        static_cast<uint16_t>(ByteAt(payload, kPayloadDataOffsetField) |
+                              (ByteAt(payload, kPayloadDataOffsetField + 1) << 8));
     const uint32_t mapByte = static_cast<uint32_t>(tile) / 4;
     if (mapByte >= modeBytes) {
         return 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RecordingScript.h"
+#include "support/RecordingScript.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
 #include "util/Digest.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RecordingScript.h"
+#include "support/RecordingScript.h"
 #include "support/TempDir.h"
 #include "video/SecurityCode.h"
 

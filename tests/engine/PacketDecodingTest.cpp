@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PlayerSession.h"
-#include "engine/RecordingScript.h"
+#include "support/PlayerSession.h"
+#include "support/RecordingScript.h"
 #include "support/TempDir.h"
 #include "video/TileGrid.h"
 

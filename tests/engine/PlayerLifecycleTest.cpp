@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PlayerSession.h"
-#include "engine/RecordingScript.h"
+#include "support/PlayerSession.h"
+#include "support/RecordingScript.h"
 #include "support/TempDir.h"
 #include "util/PathParts.h"
 #include "writer/AudioStreamWriter.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PlayerSession.h"
-#include "engine/RecordingScript.h"
+#include "support/PlayerSession.h"
+#include "support/RecordingScript.h"
 #include "support/TempDir.h"
 
 namespace qv {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/PlayerSession.h"
-#include "engine/RecordingScript.h"
+#include "support/PlayerSession.h"
+#include "support/RecordingScript.h"
 #include "support/TempDir.h"
 
 namespace qv {

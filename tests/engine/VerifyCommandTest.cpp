@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RecordingScript.h"
+#include "support/RecordingScript.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
 #include "video/SecurityCode.h"

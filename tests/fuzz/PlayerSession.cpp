@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "presentation/FrameRing.h"
-#include "platform/Messages.h"
 #include "platform/Lock.h"
+#include "platform/Messages.h"
+#include "presentation/FrameRing.h"
 
 namespace qv::fuzz {
 

@@ -18,9 +18,9 @@
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
-#include "VideoRecording.h"
 #include "engine/Player.h"
 #include "support/NonRegularFile.h"
+#include "support/VideoRecording.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "util/TimeText.h"

@@ -9,8 +9,8 @@
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
-#include "VideoRecording.h"
 #include "engine/Player.h"
+#include "support/VideoRecording.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 

@@ -8,10 +8,10 @@
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
-#include "VideoRecording.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
+#include "platform/Messages.h"
 #include "presentation/PictureConversion.h"
+#include "support/VideoRecording.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "ui/PictureWidget.h"

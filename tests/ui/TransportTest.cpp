@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "VideoRecording.h"
 #include "engine/HeadlessHost.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
+#include "platform/Messages.h"
+#include "support/VideoRecording.h"
 
 namespace qv {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "AudioTestSupport.h"
+#include "audio/AudioTestSupport.h"
 #include "engine/HeadlessHost.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
+#include "platform/Messages.h"
 #include "platform/WaveOutVirtual.h"
 #include "support/TempDir.h"
 #include "writer/AudioStreamWriter.h"

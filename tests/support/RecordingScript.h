@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "presentation/FrameRing.h"
 #include "video/VideoDecoder.h"
 #include "writer/MsdWriter.h"
 #include "writer/VideoEncoder.h"

@@ -1,4 +1,4 @@
-#include "engine/RecordingScript.h"
+#include "support/RecordingScript.h"
 
 #include <cstdlib>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/FrameDigest.h"
 #include "engine/HeadlessHost.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
+#include "platform/Messages.h"
+#include "tools/FrameDigest.h"
 
 namespace qv::test {
 
