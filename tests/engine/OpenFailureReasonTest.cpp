@@ -10,7 +10,7 @@
 #include "container/RecordingCheck.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
-#include "engine/RecordingScript.h"
+#include "support/RecordingScript.h"
 #include "support/RunMsdtool.h"
 #include "support/TempDir.h"
 #include "util/File.h"
