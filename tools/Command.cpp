@@ -37,6 +37,18 @@ bool Arguments::TakeOption(std::string_view name, std::string& value) {
 
 bool Arguments::TakeOperands(size_t count, std::vector<std::string>& operands,
                              std::string& reason) {
+    if (!TakeOperandList(count, operands, reason)) {
+        return false;
+    }
+    if (operands.size() > count) {
+        reason = "too many operands";
+        return false;
+    }
+    return true;
+}
+
+bool Arguments::TakeOperandList(size_t least, std::vector<std::string>& operands,
+                                std::string& reason) {
     if (!missingValue.empty()) {
         reason = "option " + missingValue + " needs a value";
         return false;
@@ -47,8 +59,8 @@ bool Arguments::TakeOperands(size_t count, std::vector<std::string>& operands,
             return false;
         }
     }
-    if (words.size() != count) {
-        reason = words.size() < count ? "missing operand" : "too many operands";
+    if (words.size() < least) {
+        reason = "missing operand";
         return false;
     }
     operands = words;
@@ -71,6 +83,16 @@ bool TakeOperandsOrFail(const Command& command, Arguments& arguments, size_t cou
                         std::vector<std::string>& operands, int& exitStatus) {
     std::string reason;
     if (!arguments.TakeOperands(count, operands, reason)) {
+        exitStatus = UsageError(command, reason);
+        return false;
+    }
+    return true;
+}
+
+bool TakeOperandListOrFail(const Command& command, Arguments& arguments, size_t least,
+                           std::vector<std::string>& operands, int& exitStatus) {
+    std::string reason;
+    if (!arguments.TakeOperandList(least, operands, reason)) {
         exitStatus = UsageError(command, reason);
         return false;
     }

@@ -24,6 +24,8 @@ class Arguments {
     // The remaining words as exactly `count` operands; false with a reason on an unknown
     // option, a missing option value or a wrong number of operands.
     bool TakeOperands(size_t count, std::vector<std::string>& operands, std::string& reason);
+    // The same for at least `least` operands, as many as there are.
+    bool TakeOperandList(size_t least, std::vector<std::string>& operands, std::string& reason);
 
   private:
     std::vector<std::string> words;
@@ -47,6 +49,8 @@ int UsageError(const Command& command, std::string_view reason);
 // Takes the operands, or prints the usage error; true when the command can go on.
 bool TakeOperandsOrFail(const Command& command, Arguments& arguments, size_t count,
                         std::vector<std::string>& operands, int& exitStatus);
+bool TakeOperandListOrFail(const Command& command, Arguments& arguments, size_t least,
+                           std::vector<std::string>& operands, int& exitStatus);
 
 extern const Command kFramesCommand;
 extern const Command kInfoCommand;

@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,10 @@
 #include "container/Resolution.h"
 #include "tools/Command.h"
 #include "tools/Options.h"
-#include "tools/PictureRun.h"
+#include "tools/ParallelRun.h"
 #include "tools/Progress.h"
 #include "tools/Recording.h"
+#include "tools/VerifyReport.h"
 #include "util/BufferedReader.h"
 
 namespace qv::tool {
@@ -21,8 +24,6 @@ namespace {
 namespace msd_field = msd_header_field;
 namespace hdp_field = hdp_record_field;
 namespace ktp_field = ktp_record_field;
-
-constexpr uint64_t kPrintedProblems = 200;
 
 // What the companions must say about one walked packet.
 struct WalkedFacts {
@@ -51,7 +52,8 @@ const char* DescribeOutcome(PictureOutcome outcome) {
 
 class Verifier {
   public:
-    Verifier(std::string path, const SecurityCode& code) : path(std::move(path)), code(code) {}
+    Verifier(std::string path, const SecurityCode& code, int jobs, VerifyReport& report)
+        : path(std::move(path)), code(code), jobs(jobs), report(report) {}
 
     // Returns the exit status; problems go to stdout.
     int Run(const Command& command);
@@ -70,22 +72,20 @@ class Verifier {
 
     std::string path;
     SecurityCode code;
+    int jobs;
+    VerifyReport& report;
     File file;
     uint64_t fileSize = 0;
     MsdHeader header;
     std::vector<WalkedFacts> walked;
     std::vector<size_t> mainPackets;  // indices into walked
-    uint64_t problems = 0;
-    std::string decodeSummary;
     const ProblemSink msdProblem = [this](const RecordingProblem& problem) {
         Problem("msd", problem.offset, problem.text);
     };
 };
 
 void Verifier::Problem(const char* where, uint64_t offset, const std::string& text) {
-    if (problems++ < kPrintedProblems) {
-        std::printf("%s@%llu: %s\n", where, static_cast<unsigned long long>(offset), text.c_str());
-    }
+    report.Problem(where, offset, text);
 }
 
 void Verifier::CheckHeader() {
@@ -235,7 +235,7 @@ const WalkedFacts* Verifier::MainPacket(uint32_t index) const {
 // Plays the recording through at full speed as the player would and reports every
 // presented picture that is not shown, with the reason.
 void Verifier::DecodePictures(const Command& command) {
-    PictureRun run(command, path, code);
+    ParallelRun run(command, path, code, jobs);
     std::string reason;
     if (!run.Open(reason)) {
         Problem("msd", 0, "the player cannot open the recording: no picture decoded");
@@ -246,17 +246,21 @@ void Verifier::DecodePictures(const Command& command) {
     int status = kExitOk;
     const PictureRun::End end = run.Run(
         0, UINT32_MAX,
-        [&](uint32_t packetIndex, const FrameSlot& slot) {
+        [](int, const Player& player, uint32_t, const FrameSlot&, PictureResult& result) {
+            result.outcome = player.LastPictureOutcome();
+            return true;
+        },
+        [&](const PictureResult& result) {
             ++presented;
-            if (slot.noPicture == 0) {
+            if (result.noPicture == 0) {
                 ++shown;
                 return true;
             }
-            const WalkedFacts* packet = MainPacket(packetIndex);
+            const WalkedFacts* packet = MainPacket(result.packetIndex);
             Problem("msd", packet != nullptr ? packet->offset : 0,
-                    "packet " + std::to_string(packetIndex) + " (" + std::to_string(slot.timeMs) +
-                        " ms): picture not shown: " +
-                        DescribeOutcome(run.OpenedPlayer().LastPictureOutcome()));
+                    "packet " + std::to_string(result.packetIndex) + " (" +
+                        std::to_string(result.timeMs) +
+                        " ms): picture not shown: " + DescribeOutcome(result.outcome));
             return true;
         },
         status);
@@ -265,8 +269,7 @@ void Verifier::DecodePictures(const Command& command) {
     } else if (end != PictureRun::End::kFinished) {
         Problem("msd", 0, "the run stopped before the end: later pictures not decoded");
     }
-    decodeSummary = "decoded: " + std::to_string(shown) + " of " + std::to_string(presented) +
-                    " pictures shown";
+    report.Decoded(VerifyReport::Content::kPictures, shown, presented);
 }
 
 // Decodes every audio section as the player would, nothing dropped, and reports the
@@ -295,15 +298,16 @@ void Verifier::DecodeSound() {
     if (!read) {
         Problem("msd", 0, "the sound cannot be read to its end");
     }
-    decodeSummary = "decoded: " + std::to_string(whole) + " of " + std::to_string(sections) +
-                    " audio sections whole";
+    report.Decoded(VerifyReport::Content::kAudioSections, whole, sections);
 }
 
 int Verifier::Run(const Command& command) {
-    int status = kExitOk;
     if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
-        return Fail(command, path + ": cannot be opened for reading: " + file.FailureReason());
+        const std::string reason = "cannot be opened for reading: " + file.FailureReason();
+        Fail(command, path + ": " + reason);
+        return report.Unreadable(reason);
     }
+    report.SetSize(fileSize);
     if (!ReadMsdHeader(file.Get(), header)) {
         const RecordingProblem problem = HeaderReadProblem(fileSize);
         Problem("msd", problem.offset, problem.text);
@@ -315,13 +319,13 @@ int Verifier::Run(const Command& command) {
              {std::pair(companions.hdpPath, companions.hdpProblem),
               std::pair(companions.ktpPath, companions.ktpProblem)}) {
             if (!problem.empty()) {
-                std::printf("note: %s cannot be read (%s); the player treats it as absent\n",
-                            companionPath.c_str(), problem.c_str());
+                report.Note(companionPath + " cannot be read (" + problem +
+                            "); the player treats it as absent");
             }
         }
         if (companions.hdp != companions.ktp) {
-            std::printf("note: only the %s companion exists; the player ignores it\n",
-                        companions.hdp ? "hdp" : "ktp");
+            report.Note(std::string("only the ") + (companions.hdp ? "hdp" : "ktp") +
+                        " companion exists; the player ignores it");
         }
         if (companions.hdp) {
             CheckHdp(companions.hdpPath);
@@ -339,39 +343,60 @@ int Verifier::Run(const Command& command) {
             DecodePictures(command);
         }
     }
-    if (problems > kPrintedProblems) {
-        std::printf("... %llu more\n",
-                    static_cast<unsigned long long>(problems - kPrintedProblems));
+    return report.Finish();
+}
+
+// Adds the paths of a list, one a line ("-" reads standard input); false when it cannot
+// be read.
+bool ReadPathList(const std::string& listPath, std::vector<std::string>& paths) {
+    std::ifstream file;
+    if (listPath != "-") {
+        file.open(listPath);
+        if (!file) {
+            return false;
+        }
     }
-    if (!decodeSummary.empty()) {
-        std::printf("%s\n", decodeSummary.c_str());
+    std::istream& list = listPath == "-" ? std::cin : file;
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty()) {
+            paths.push_back(line);
+        }
     }
-    if (problems == 0) {
-        std::printf("%s: ok\n", path.c_str());
-    } else {
-        std::printf("%s: %llu problem%s\n", path.c_str(), static_cast<unsigned long long>(problems),
-                    problems == 1 ? "" : "s");
-        status = kExitFailure;
-    }
-    return status;
+    return !list.bad();
 }
 
 int RunVerify(const Command& command, Arguments& arguments) {
-    std::vector<std::string> operands;
+    std::vector<std::string> paths;
     int status = kExitOk;
     SecurityCode code;
+    int jobs = 1;
+    std::string listPath;
+    const bool json = arguments.TakeFlag("--json");
+    const bool fromList = arguments.TakeOption("--from-list", listPath);
     if (!TakeCodeOption(command, arguments, code, status) ||
-        !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+        !TakeJobsOption(command, arguments, jobs, status) ||
+        !TakeOperandListOrFail(command, arguments, fromList ? 0 : 1, paths, status)) {
         return status;
     }
-    return Verifier(operands[0], code).Run(command);
+    if (fromList && !ReadPathList(listPath, paths)) {
+        return Fail(command, listPath + ": the list cannot be read");
+    }
+    const VerifyReport::Form form =
+        json ? VerifyReport::Form::kJsonLine : VerifyReport::Form::kText;
+    for (const std::string& path : paths) {
+        VerifyReport report(form, path);
+        if (Verifier(path, code, jobs, report).Run(command) != kExitOk) {
+            status = kExitFailure;
+        }
+    }
+    return status;
 }
 
 }  // namespace
 
 const Command kVerifyCommand = {
     "verify",
-    "REC [--code DIGITS]",
+    "REC... [--from-list FILE] [--json] [--code DIGITS] [-j N]",
     "Walk the whole recording and its companions, decode every picture and every audio "
     "section, and report every problem with its offset.",
     "Each problem is one line FILE@OFFSET: TEXT, where FILE is msd, hdp or ktp; the last line\n"
@@ -384,8 +409,17 @@ const Command kVerifyCommand = {
     "problem with its reason (no code tables in force yet, no reference picture decoded\n"
     "yet, another security code, damaged payload), and so is every audio section that\n"
     "yields no sound or does not decode in part. A line \"decoded: ...\" sums up.\n\n"
-    "Exit status 0 when clean and everything decodes, 1 when a problem was found or the\n"
-    "file cannot be read, 2 on a usage error.\n",
+    "Pictures are decoded on -j N worker threads (--jobs N; default one per core), each\n"
+    "running a stretch of the recording from a key picture; the report is the same as with\n"
+    "-j 1, which is one run.\n\n"
+    "Many recordings: give several, or --from-list FILE with one path a line (\"-\" reads\n"
+    "standard input); they are checked one after the other. --json prints one JSON object\n"
+    "a line per recording instead (JSON Lines): path, size, verdict (\"ok\", \"problems\" or\n"
+    "\"unreadable\" with its reason), problems (the count), counts (pictures and\n"
+    "picturesShown, or audioSections and audioSectionsWhole), notes and firstProblems (the\n"
+    "first ten, each with file, offset and text).\n\n"
+    "Exit status 0 when every recording is clean and everything decodes, 1 when a problem\n"
+    "was found or a file cannot be read, 2 on a usage error.\n",
     RunVerify,
 };
 

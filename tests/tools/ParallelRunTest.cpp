@@ -72,7 +72,7 @@ class ParallelRunTest : public ::testing::Test {
     void ExpectSameAsOneJob(const std::string& what, const std::string& arguments) {
         unsetenv("QUENVISTA_RANGE_PICTURES");
         const MsdtoolResult one = test::RunMsdtool(dir, arguments + " -j 1");
-        for (const char* rangePictures : {"1", "4", "25"}) {
+        for (const char* rangePictures : {"1", "12"}) {
             setenv("QUENVISTA_RANGE_PICTURES", rangePictures, 1);
             for (const char* jobs : {"3", "8"}) {
                 const MsdtoolResult many = test::RunMsdtool(dir, arguments + " -j " + jobs);
@@ -111,6 +111,7 @@ TEST_F(ParallelRunTest, DigestsAreTheSameInEveryIndexModeWithAndWithoutACode) {
         const std::string rec = Write("rec.msd", c.write);
         ExpectSameAsOneJob(c.name, "frames " + rec + " --digest " + c.run);
         ExpectSameAsOneJob(c.name, "frames " + rec + " --digest --sha256 --start 700 " + c.run);
+        ExpectSameAsOneJob(c.name, "verify " + rec + " " + c.run);
     }
 }
 
@@ -164,6 +165,7 @@ TEST_F(ParallelRunTest, DamagedRecordingsGiveWhatOneRunGives) {
         const std::string rec = Write("rec.msd", c.write);
         c.damage(rec, MainPackets(rec));
         ExpectSameAsOneJob(c.name, "frames " + rec + " --digest");
+        ExpectSameAsOneJob(c.name, "verify " + rec);
     }
 }
 
