@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path programPath = ProgramPath(argv[0]);
     const qv::DesktopFolders folders = qv::UserDesktopFolders();
     const qv::SelfRegistration registration(folders.dataHome,
-                                            qv::Installation(programPath, folders.dataDirs));
+                                            qv::Installation(programPath, folders));
     switch (parsed.action) {
         case qv::ProgramArguments::Action::Help:
             std::printf("%s%s", qv::kUsage, qv::kHelpDetails);

@@ -18,7 +18,12 @@ const char* SelfRegistration::RefusalReason() const {
     return ApplicationEntryProblem(installation);
 }
 
+// Installed into the user's data folder, the installed entry is the registration: it is
+// neither overwritten nor removed.
 int SelfRegistration::Register() const {
+    if (installation.IsInstalledEntry(EntryPath())) {
+        return 1;
+    }
     std::string entry;
     if (!ApplicationEntryText(installation, entry)) {
         return 0;
@@ -27,6 +32,9 @@ int SelfRegistration::Register() const {
 }
 
 int SelfRegistration::Unregister() const {
+    if (installation.IsInstalledEntry(EntryPath())) {
+        return 0;
+    }
     std::error_code error;
     std::filesystem::remove(EntryPath(), error);
     return error ? 0 : 1;

@@ -22,7 +22,8 @@ class SelfRegistration {
     const char* RefusalReason() const;
     // 1 when the entry was written.
     int Register() const;
-    // 1 when no entry is left (also when there was none).
+    // 1 when no entry is left (also when there was none); 0 also when the entry is the
+    // installed one, which only the installation's removal takes away.
     int Unregister() const;
 
   private:

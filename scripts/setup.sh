@@ -9,6 +9,8 @@ QV_PACKAGES=(
     libssl-dev
     fonts-noto-cjk xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
     ffmpeg python3
+    imagemagick pngcheck help2man man-db bash-completion desktop-file-utils appstream
+    dpkg-dev file gzip
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the ordinary build, then the
-# same suites under AddressSanitizer and UndefinedBehaviorSanitizer, the engine, audio and
-# window suites under ThreadSanitizer, and a short run of every fuzz target.
+# Installs what is missing, builds, and runs every test: the ordinary build, its Debian
+# package installed, checked and removed again, then the same suites under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the engine, audio and window suites
+# under ThreadSanitizer, and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,6 +22,9 @@ run_ctest() {
 echo "== build (RelWithDebInfo)"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_BENCH=ON
 run_ctest plain --test-dir build
+
+echo "== package: the ordinary build as a Debian package, installed, checked, removed"
+bash scripts/package-check.sh build
 
 echo "== build (address,undefined)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined

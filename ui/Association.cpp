@@ -37,7 +37,7 @@ void RunToolIfPresent(const char* tool, const std::filesystem::path& folder) {
 }  // namespace
 
 Association::Association(Folders folders, std::filesystem::path programPath)
-    : folders(std::move(folders)), installation(std::move(programPath), this->folders.dataDirs) {}
+    : folders(std::move(folders)), installation(std::move(programPath), this->folders) {}
 
 std::filesystem::path Association::MimePackagePath() const {
     return folders.dataHome / "mime" / "packages" / "quenvista-msd.xml";
@@ -152,7 +152,7 @@ bool Association::PackageEntryStartsThisProgram() const {
     const std::filesystem::path userEntry = UserApplicationEntryPath(folders.dataHome);
     std::error_code error;
     if (std::filesystem::exists(userEntry, error)) {
-        return EntryCommandIsOurs(userEntry);
+        return installation.IsInstalledEntry(userEntry) || EntryCommandIsOurs(userEntry);
     }
     for (const std::filesystem::path& dataDir : folders.dataDirs) {
         const std::filesystem::path entry = dataDir / "applications" / Installation::kEntryName;

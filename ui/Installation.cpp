@@ -60,8 +60,7 @@ DesktopFolders UserDesktopFolders() {
             FolderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")};
 }
 
-Installation::Installation(std::filesystem::path programPath,
-                           const std::vector<std::filesystem::path>& dataDirs)
+Installation::Installation(std::filesystem::path programPath, const DesktopFolders& folders)
     : programPath(std::move(programPath)) {
     const std::filesystem::path binFolder = this->programPath.parent_path();
     const std::filesystem::path share = binFolder.parent_path() / "share";
@@ -69,8 +68,13 @@ Installation::Installation(std::filesystem::path programPath,
     if (binFolder.filename() == "bin" &&
         std::filesystem::is_regular_file(share / "applications" / kEntryName, error)) {
         shareFolder = share;
-        seenByDesktop = IsOneOf(share, dataDirs);
+        seenByDesktop = IsOneOf(share, folders.dataDirs) || IsOneOf(share, {folders.dataHome});
     }
+}
+
+bool Installation::IsInstalledEntry(const std::filesystem::path& entry) const {
+    std::error_code error;
+    return IsInstalled() && std::filesystem::equivalent(entry, EntryPath(), error);
 }
 
 std::filesystem::path Installation::EntryPath() const {

@@ -25,14 +25,16 @@ class Installation {
     // The package's application entry, and the one --regserver writes for the user.
     static constexpr const char* kEntryName = "quenvista.desktop";
 
-    Installation(std::filesystem::path programPath,
-                 const std::vector<std::filesystem::path>& dataDirs);
+    Installation(std::filesystem::path programPath, const DesktopFolders& folders);
 
     const std::filesystem::path& ProgramPath() const { return programPath; }
     bool IsInstalled() const { return !shareFolder.empty(); }
-    // Installed into one of the desktop's data folders: the desktop sees the package's
-    // entry, type and icons.
+    // Installed into the user's data folder or one of the desktop's: the desktop sees the
+    // package's entry, type and icons.
     bool IsSeenByDesktop() const { return seenByDesktop; }
+    // `entry` is the installed application entry itself (as when installed into
+    // ~/.local, where the user's entry lies).
+    bool IsInstalledEntry(const std::filesystem::path& entry) const;
     // D/share/applications/quenvista.desktop and D/share/mime/packages/quenvista.xml.
     std::filesystem::path EntryPath() const;
     std::filesystem::path MimePackagePath() const;

@@ -219,6 +219,21 @@ TEST_F(InstalledAssociationTest, UserEntryOfAnotherCopyIsReplaced) {
     EXPECT_EQ(OpenedWith(home / "rec.msd"), "copy\n");
 }
 
+// Installed into the user's own data folder (cmake --install --prefix ~/.local): the
+// installed entry is also the user's, and neither registration overwrites or removes it.
+TEST_F(InstalledAssociationTest, InstallationInTheUsersDataFolderKeepsItsEntry) {
+    const Association::Folders folders = {share, home / "config", {}};
+    const std::filesystem::path entry = share / "applications" / "quenvista.desktop";
+    const std::string installed = ReadTextFile(entry);
+    const Association association(folders, program);
+    ASSERT_EQ(association.RegisterAssociation(), 1);
+    EXPECT_EQ(association.IsAssociationRegistered(), 1);
+    const SelfRegistration registration(share, Installation(program, folders));
+    EXPECT_EQ(registration.Register(), 1);
+    EXPECT_EQ(registration.Unregister(), 0);
+    EXPECT_EQ(ReadTextFile(entry), installed);
+}
+
 // Installed where the desktop does not look (cmake --install --prefix /some/folder): the
 // association is the user's own, with the installed icon.
 TEST_F(InstalledAssociationTest, UnseenInstallationRegistersPerUser) {

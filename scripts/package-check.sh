@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it system-wide, checks the installed files the way the
+# desktop, the manual and the shell read them, then removes the package and checks that
+# nothing of it is left: scripts/package-check.sh [BUILD_DIR]  (as root, or with sudo)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+apt() {
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
+}
+installed() {
+    dpkg-query -W -f='${Status}' quenvista 2>/dev/null | grep -q 'install ok installed'
+}
+
+deb=$(realpath "$(bash scripts/package.sh "$@" | tail -n 1)")
+work=$(mktemp -d)
+cleanup() {
+    if installed; then
+        apt purge quenvista >/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "package-check: ok: $what"
+    else
+        echo "package-check: FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+# Output of a command on one line, for messages.
+same() {
+    [ "$1" = "$2" ] || { echo "  expected: $2"; echo "  got:      $1"; return 1; }
+}
+
+apt install --no-install-recommends "$deb" >/dev/null
+dpkg -L quenvista | sort >"$work/files"
+echo "package-check: $(basename "$deb") installed, $(grep -c . "$work/files") paths"
+
+share=/usr/share
+version=$(dpkg-query -W -f='${Version}' quenvista)
+expected_files=(/usr/bin/quenvista /usr/bin/msdtool "$share/applications/quenvista.desktop"
+    "$share/mime/packages/quenvista.xml" "$share/metainfo/org.quenvista.quenvista.metainfo.xml"
+    "$share/man/man1/quenvista.1.gz" "$share/man/man1/msdtool.1.gz"
+    "$share/bash-completion/completions/msdtool")
+for size in 16 32 48 64 128 256; do
+    expected_files+=("$share/icons/hicolor/${size}x${size}/apps/quenvista.png")
+done
+all_listed() {
+    local file
+    for file in "${expected_files[@]}"; do
+        grep -qx "$file" "$work/files" && [ -f "$file" ] || { echo "  missing: $file"; return 1; }
+    done
+}
+check "the package holds the programs, the entry, the type, the icons, the pages and the completion" \
+    all_listed
+
+# The validators print nothing for a file without faults.
+quiet() {
+    local output
+    output=$("$@" 2>&1) || { echo "$output"; return 1; }
+    [ -z "$output" ] || { echo "$output"; return 1; }
+}
+check "desktop-file-validate $share/applications/quenvista.desktop" \
+    quiet desktop-file-validate "$share/applications/quenvista.desktop"
+appstream() {
+    local output
+    output=$(appstreamcli validate --no-net "$1" 2>&1) || { echo "$output"; return 1; }
+    echo "  $output"
+}
+check "appstreamcli validate --no-net" \
+    appstream "$share/metainfo/org.quenvista.quenvista.metainfo.xml"
+
+icons() {
+    local size file
+    for size in 16 32 48 64 128 256; do
+        file=$share/icons/hicolor/${size}x${size}/apps/quenvista.png
+        pngcheck -q "$file" >/dev/null || { echo "  damaged: $file"; return 1; }
+        same "$(identify -format '%wx%h %[fx:p{0,0}.a]' "$file")" "${size}x${size} 0" || return 1
+    done
+}
+check "icons: whole PNGs of their size with a transparent background" icons
+
+# A user of the desktop with nothing of their own: what they see is the package's.
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+unset XDG_DATA_DIRS XDG_CONFIG_DIRS
+mkdir -p "$HOME"
+/usr/bin/msdtool write demo "$work/recording.msd" >/dev/null
+cp "$work/recording.msd" "$work/recording"
+type_of() {
+    same "$(xdg-mime query filetype "$1")" application/x-msd-recording &&
+        same "$(gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p')" \
+            application/x-msd-recording
+}
+check "xdg-mime and gio: a writer-made recording is application/x-msd-recording" \
+    type_of "$work/recording.msd"
+check "... and so is that recording renamed without .msd, by its first bytes" \
+    type_of "$work/recording"
+check "xdg-mime query default application/x-msd-recording" \
+    same "$(xdg-mime query default application/x-msd-recording)" quenvista.desktop
+check "gio mime application/x-msd-recording" \
+    same "$(gio mime application/x-msd-recording | head -n 1)" \
+    "Default application for “application/x-msd-recording”: quenvista.desktop"
+
+# The installed program names itself, and its themed icon, in the entry --regserver writes.
+registration() {
+    local entry=$XDG_DATA_HOME/applications/quenvista.desktop
+    /usr/bin/quenvista --regserver || return 1
+    grep -qx 'Exec="/usr/bin/quenvista" %F' "$entry" && grep -qx 'Icon=quenvista' "$entry" ||
+        { cat "$entry"; return 1; }
+    quiet desktop-file-validate "$entry" || return 1
+    /usr/bin/quenvista --unregserver && [ ! -e "$entry" ]
+}
+check "quenvista --regserver from /usr/bin names /usr/bin/quenvista; --unregserver removes it" \
+    registration
+
+check "msdtool --version and quenvista --version from /usr/bin print the package's version" \
+    same "$(/usr/bin/msdtool --version) $(/usr/bin/quenvista --version)" \
+    "msdtool $version quenvista $version"
+
+# Every option the programs' help names is in their manual page, which man reads without a
+# warning.
+source "$share/bash-completion/completions/msdtool"
+manual() {
+    local program=$1 text warnings option missing=0
+    shift
+    [ "$(man -w "$program")" = "$share/man/man1/$program.1.gz" ] || return 1
+    warnings=$(man --warnings -l "$share/man/man1/$program.1.gz" 2>&1 >/dev/null) || return 1
+    [ -z "$warnings" ] || { echo "$warnings"; return 1; }
+    text=$(MANWIDTH=200 man --nh --nj -l "$share/man/man1/$program.1.gz" 2>/dev/null)
+    for option in "$@"; do
+        grep -qF -- "$option" <<<"$text" || { echo "  $program.1 lacks $option"; missing=1; }
+    done
+    return "$missing"
+}
+msdtool_options=()
+for command in $(_msdtool_commands /usr/bin/msdtool); do
+    msdtool_options+=("msdtool $command")
+    mapfile -t -O "${#msdtool_options[@]}" msdtool_options < <(_msdtool_options /usr/bin/msdtool "$command")
+done
+check "man -l msdtool.1: ${#msdtool_options[@]} commands and options of --help" \
+    manual msdtool "${msdtool_options[@]}" --version
+mapfile -t quenvista_options < <(/usr/bin/quenvista --help | grep -oE -- '--[a-z][a-zA-Z=-]*' | sort -u)
+check "man -l quenvista.1: ${#quenvista_options[@]} options of --help" \
+    manual quenvista "${quenvista_options[@]}"
+
+# Completion as bash does it: the loader finds the installed file, then the function fills
+# COMPREPLY for the words before the cursor.
+complete_words() {
+    local folder=$1
+    shift
+    (
+        cd "$folder"
+        source "$share/bash-completion/bash_completion"
+        _completion_loader msdtool
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMPREPLY=()
+        _msdtool
+        printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+    )
+}
+mkdir -p "$work/files-here/folder"
+touch "$work/files-here/a.msd" "$work/files-here/notes.txt"
+completion() {
+    same "$(complete_words "$work" msdtool ex)" "export " &&
+        same "$(complete_words "$work" msdtool info --)" "--help --json --packets " &&
+        same "$(complete_words "$work" msdtool export rec.msd --f)" "--format " &&
+        same "$(complete_words "$work" msdtool export rec.msd --ti)" " " &&
+        same "$(complete_words "$work/files-here" msdtool verify '')" "a.msd folder " &&
+        same "$(complete_words "$work" msdtool write '')" "audio demo video "
+}
+check "bash completion: msdtool ex<Tab> gives export; options, kinds and .msd files" completion
+
+apt purge quenvista >/dev/null
+leftovers() {
+    local path left=0
+    while read -r path; do
+        if [ -d "$path" ]; then
+            # A folder stays only while another package or other files need it.
+            if [ -z "$(ls -A "$path")" ] && ! dpkg -S "$path" >/dev/null 2>&1; then
+                echo "  left: $path/"
+                left=1
+            fi
+        elif [ -e "$path" ] || [ -L "$path" ]; then
+            echo "  left: $path"
+            left=1
+        fi
+    done <"$work/files"
+    if grep -ls quenvista "$share/applications/mimeinfo.cache" "$share/mime/types" \
+        "$share/icons/hicolor/icon-theme.cache"; then
+        left=1
+    fi
+    [ ! -e "$share/mime/application/x-msd-recording.xml" ] || { echo "  type still known"; left=1; }
+    ! installed && ! command -v msdtool >/dev/null || { echo "  still installed"; left=1; }
+    return "$left"
+}
+check "removal: none of the $(grep -c . "$work/files") paths, no cache entry, the type gone" leftovers
+
+if [ "$failures" -gt 0 ]; then
+    echo "package-check: $failures checks failed"
+    exit 1
+fi
+echo "package-check: all checks passed"
