@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "ui/BitmapButton.h"
 #include "ui/ControlIds.h"
 #include "ui/PictureWidget.h"
 #include "util/TimeText.h"
@@ -84,9 +85,11 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
 }
 
 void DialogControls::AddButton(int id, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
+    const QString face = QString::fromUtf8(text);
+    auto* button = id == ids::kApplyCodeButton ? new QPushButton(face, &dialog)
+                                               : new BitmapButton(face, &dialog);
     button->setAutoDefault(false);
-    button->setAccessibleName(QString::fromUtf8(text));
+    button->setAccessibleName(face);
     controls[id] = button;
     QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] { clicked(id); });
 }

@@ -1,5 +1,6 @@
 #include "ui/DialogLayout.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -55,42 +56,108 @@ const std::vector<ControlPlace>& ControlPlaces() {
 
 }  // namespace
 
+// Any of these may come with new frame margins: the window was decorated, or the
+// decoration changed.
+class DialogLayout::FrameWatcher : public QObject {
+  public:
+    explicit FrameWatcher(DialogLayout& layout) : layout(layout) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) {
+            layout.FrameMayHaveChanged();
+        }
+        return false;
+    }
+
+  private:
+    DialogLayout& layout;
+};
+
 DialogLayout::DialogLayout(QWidget& window, const std::map<int, QWidget*>& controls,
                            platform::Lock& ringLock)
     : window(window), controls(controls), ringLock(ringLock) {}
+
+DialogLayout::~DialogLayout() = default;
 
 int DialogLayout::Apply(int mode) {
     platform::LockGuard guard(ringLock);
     return mode == kLarge || mode == kMedium ? ApplyWindowed(mode) : ApplyFullScreen();
 }
 
+void DialogLayout::WindowShown() {
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr) {
+        return;
+    }
+    if (!watcher) {
+        watcher = std::make_unique<FrameWatcher>(*this);
+        handle->installEventFilter(watcher.get());
+    }
+    FrameMayHaveChanged();
+}
+
 int DialogLayout::ApplyWindowed(int mode) {
     leaveFullScreenAtEnd = 0;
-    const QPoint topLeft =
-        sizeMode == kFullScreen ? QPoint(0, 0) : window.frameGeometry().topLeft();
+    const bool fromFullScreen = sizeMode == kFullScreen;
     SetCaption(true);
-    window.setFixedSize(kWindowSizes[mode] - FrameMargins());
-    window.move(topLeft);
+    if (fromFullScreen) {
+        // The frame goes to the screen's corner, where full screen had put the window.
+        window.showNormal();
+        frameTopLeft = window.screen()->availableGeometry().topLeft();
+    } else if (window.testAttribute(Qt::WA_WState_Created)) {
+        const QMargins margins = FrameMargins();
+        frameTopLeft = window.geometry().topLeft() - QPoint(margins.left(), margins.top());
+    } else {
+        frameTopLeft = window.pos();
+    }
+    sizeMode = mode;
+    FitFrame();
     for (const ControlPlace& place : ControlPlaces()) {
         QWidget* control = controls.at(place.id);
         control->setGeometry(mode == kLarge ? place.large : place.medium);
         control->show();
     }
-    sizeMode = mode;
     return 1;
 }
 
+void DialogLayout::FitFrame() {
+    const QMargins margins = FrameMargins();
+    const QSize client = kWindowSizes[sizeMode].shrunkBy(margins);
+    fittedMargins = margins;
+    window.setFixedSize(client);
+    if (window.testAttribute(Qt::WA_WState_Created)) {
+        window.setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), client));
+    } else {
+        // Before the window exists, Qt places it by its frame.
+        window.move(frameTopLeft);
+    }
+}
+
+void DialogLayout::FrameMayHaveChanged() {
+    if (sizeMode != kFullScreen && FrameMargins() != fittedMargins) {
+        FitFrame();
+    }
+}
+
 int DialogLayout::ApplyFullScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = window.screen();
     if (screen == nullptr) {
         return 0;
     }
-    screenWidth = screen->geometry().width();
-    screenHeight = screen->geometry().height();
+    const QRect area = screen->geometry();
+    screenWidth = area.width();
+    screenHeight = area.height();
+    // Before the window changes: the frame is no longer fitted from here on.
+    previousSizeMode = sizeMode;
+    sizeMode = kFullScreen;
     SetCaption(false);
-    // Without a caption the window has no frame: its client area is the whole window.
-    window.setFixedSize(screenWidth, screenHeight);
-    window.setGeometry(0, 0, screenWidth, screenHeight);
+    // The window manager sizes a window in its full-screen state; without one, the window
+    // covers the screen by itself.
+    window.setMinimumSize(0, 0);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window.setGeometry(area);
+    window.showFullScreen();
     for (const ControlPlace& place : ControlPlaces()) {
         QWidget* control = controls.at(place.id);
         if (place.id == ids::kPictureFrame || place.id == ids::kPicture) {
@@ -99,16 +166,13 @@ int DialogLayout::ApplyFullScreen() {
             control->hide();
         }
     }
-    previousSizeMode = sizeMode;
-    sizeMode = kFullScreen;
     return 1;
 }
 
-QSize DialogLayout::FrameMargins() const {
-    if (!window.isVisible()) {
-        return {0, 0};
-    }
-    return window.frameGeometry().size() - window.geometry().size();
+// As the platform knows them now: none before the window exists or while it has no frame.
+QMargins DialogLayout::FrameMargins() const {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
 void DialogLayout::SetCaption(bool withCaption) {

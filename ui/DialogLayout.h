@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <Qt>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class QWidget;
 
@@ -14,8 +17,11 @@ class Lock;
 }
 
 // The window's geometry in its three size modes: L (640 x 480 picture), M (320 x 240) and
-// full screen (the picture alone over the whole screen). The size fields are read by the
-// renderer under ringLock, so they change only under it.
+// full screen (the picture alone over the whole screen, in the window manager's full-screen
+// state). The windowed sizes and places are those of the window's frame: the client area
+// follows from the frame margins, which the window manager may give only once the window is
+// shown or its caption is back, so the frame is fitted again whenever they change. The size
+// fields are read by the renderer under ringLock, so they change only under it.
 class DialogLayout {
   public:
     enum Mode : int32_t { kLarge = 0, kMedium = 1, kFullScreen = 2 };
@@ -29,9 +35,14 @@ class DialogLayout {
     // controls: every control of the window by id.
     DialogLayout(QWidget& window, const std::map<int, QWidget*>& controls,
                  platform::Lock& ringLock);
+    ~DialogLayout();
+    DialogLayout(const DialogLayout&) = delete;
+    DialogLayout& operator=(const DialogLayout&) = delete;
 
     // Returns 1, or 0 when the screen size cannot be measured for full screen.
     int Apply(int mode);
+    // The window has been shown: from now on its frame margins are watched.
+    void WindowShown();
 
     // A command-line run without a size asked for plays in full screen and leaves it at
     // its end; any size change in between clears that.
@@ -47,14 +58,23 @@ class DialogLayout {
     int32_t LeaveFullScreenAtEnd() const { return leaveFullScreenAtEnd; }
 
   private:
+    class FrameWatcher;
+
     int ApplyWindowed(int mode);
     int ApplyFullScreen();
     void SetCaption(bool withCaption);
-    QSize FrameMargins() const;
+    QMargins FrameMargins() const;
+    // Sizes and places the window so that its frame has the mode's outer size at
+    // frameTopLeft, with the margins known now.
+    void FitFrame();
+    void FrameMayHaveChanged();
 
     QWidget& window;
     const std::map<int, QWidget*>& controls;
     platform::Lock& ringLock;
+    std::unique_ptr<FrameWatcher> watcher;
+    QPoint frameTopLeft;
+    QMargins fittedMargins;
 
     // Guarded by ringLock.
     int32_t sizeMode = kLarge;

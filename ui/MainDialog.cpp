@@ -157,6 +157,9 @@ void MainDialog::setVisible(bool visible) {
         InitDialog();
     }
     QDialog::setVisible(visible);
+    if (visible) {
+        layout->WindowShown();
+    }
 }
 
 void MainDialog::InitDialog() {
@@ -320,7 +323,13 @@ int MainDialog::ApplyLayout(int mode) {
         // While the size mode still holds the mode being left.
         UpdateSizeMenuChecks(mode);
     }
-    return layout->Apply(mode);
+    if (layout->Apply(mode) == 0) {
+        return 0;
+    }
+    // The picture covers the dialog in full screen, which then never paints itself: the
+    // picture is redrawn at its new size from here.
+    PostRefresh();
+    return 1;
 }
 
 void MainDialog::UpdateSizeMenuChecks(int mode) {
@@ -387,13 +396,17 @@ void MainDialog::ShowContextMenu(const QPoint& globalPosition) {
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {
+    PostRefresh();
+    QDialog::paintEvent(event);
+}
+
+void MainDialog::PostRefresh() {
     int64_t noPicture = 0;
     {
         platform::LockGuard guard(ring.ringLock);
         noPicture = ring.newestSlot == -1 ? 1 : 0;
     }
     PostMessage(UM_REFRESH, noPicture);
-    QDialog::paintEvent(event);
 }
 
 void MainDialog::Refresh(int64_t noPicture) {

@@ -113,6 +113,10 @@ class MainDialog : public QDialog,
     uint32_t SliderScale() const { return timeDisplay->SliderScale(); }
     int32_t AssociationRegistered() const { return associationRegistered; }
 
+  Q_SIGNALS:
+    // After the picture and both times were cleared; the path as the history holds it.
+    void RecordingOpenFailed(const std::string& path);
+
   protected:
     void setVisible(bool visible) override;
     void customEvent(QEvent* event) override;
@@ -137,6 +141,8 @@ class MainDialog : public QDialog,
 
     bool InsidePicture(const QPoint& globalPosition) const;
     void ShowContextMenu(const QPoint& globalPosition);
+    // Redraws the picture as the window's own repaint does.
+    void PostRefresh();
     void Refresh(int64_t noPicture);
     void RefreshTimerStep();
     void NoPicture();

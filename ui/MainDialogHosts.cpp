@@ -49,8 +49,15 @@ void MainDialog::SetReopenSelected() {
 
 // --- history, drops and the association ---------------------------------------------
 
+// A recording that fails to open leaves nothing of the one before on screen.
 void MainDialog::OpenRecording(const std::string& path) {
-    player->Open(path);
+    if (player->Open(path) != 0) {
+        return;
+    }
+    ClearPicture();
+    timeDisplay->SetTotalTime(0);
+    timeDisplay->SetCurrentTime(0);
+    Q_EMIT RecordingOpenFailed(path);
 }
 
 void MainDialog::ShowFirstFrame() {

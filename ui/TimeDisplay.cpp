@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 
 #include "util/TimeText.h"
 
@@ -18,6 +19,11 @@ uint32_t SliderScaleFor(uint32_t totalMs) {
     return scale;
 }
 
+// A click beside the thumb moves it by ten seconds, or a tenth of a shorter recording.
+int PageStepFor(uint32_t totalMs, uint32_t scale) {
+    return static_cast<int>(std::max<uint32_t>(1, std::min<uint32_t>(10000, totalMs / 10) / scale));
+}
+
 QString TimeText(uint32_t ms) {
     return QString::fromStdString(FormatTime(ms));
 }
@@ -31,6 +37,7 @@ void TimeDisplay::SetTotalTime(uint32_t ms) {
     totalTime.setText(TimeText(ms));
     sliderScale = SliderScaleFor(ms);
     slider.setRange(0, static_cast<uint16_t>(ms / sliderScale));
+    slider.setPageStep(PageStepFor(ms, sliderScale));
     slider.setValue(0);
 }
 

@@ -203,3 +203,94 @@ TEST(MainDialogLayout, EnterAndEscapeEndTheDialog) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+QRect AvailableArea(MainDialog& dialog) {
+    return dialog.screen()->availableGeometry();
+}
+
+// The first layout is made while the window is hidden, before its frame is known; it must
+// still give the frame, not the client area, the outer size of L.
+TEST(MainDialogLayout, TheFirstLayoutEqualsTheOneAfterMAndBack) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    const QRect firstFrame = dialog.frameGeometry();
+    const QRect firstClient = dialog.geometry();
+    EXPECT_EQ(firstFrame.size(), QSize(870, 610));
+    dialog.Command(ids::kSizeM);
+    EXPECT_EQ(dialog.frameGeometry().size(), QSize(550, 370));
+    dialog.Command(ids::kSizeL);
+    EXPECT_EQ(dialog.frameGeometry(), firstFrame);
+    EXPECT_EQ(dialog.geometry(), firstClient);
+}
+
+// Every way back from full screen, and a start in M, leaves the caption on the screen.
+TEST(MainDialogLayout, TheFrameStaysOnTheScreen) {
+    const struct {
+        const char* name;
+        int leave;  // the command that leaves full screen
+        QSize outer;
+    } cases[] = {
+        {"RestoreSize", ids::kMenuRestoreSize, {550, 370}},
+        {"SizeL", ids::kSizeL, {870, 610}},
+        {"SizeM", ids::kSizeM, {550, 370}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogDriver driver;
+        MainDialog& dialog = driver.Dialog();
+        dialog.Command(ids::kSizeM);
+        dialog.Command(ids::kFullScreen);
+        dialog.Command(c.leave);
+        driver.Settle(20);
+        EXPECT_TRUE(AvailableArea(dialog).contains(dialog.frameGeometry().topLeft()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+        EXPECT_EQ(dialog.frameGeometry().size(), c.outer);
+        EXPECT_NE(dialog.frameGeometry(), dialog.geometry());  // the frame is back
+    }
+}
+
+TEST(MainDialogLayout, FullScreenIsTheWindowsFullScreenState) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    dialog.Command(ids::kFullScreen);
+    EXPECT_TRUE(dialog.windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.Command(ids::kMenuRestoreSize);
+    EXPECT_FALSE(dialog.windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_EQ(dialog.frameGeometry().size(), QSize(870, 610));
+}
+
+// The bitmap covers the whole face: a press shifts it under a sunken edge. Held or not,
+// no transport button takes the keyboard focus.
+TEST(MainDialogLayout, TransportButtonsShowAPressAndTakeNoFocus) {
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    for (int id : {205, 206, 207, 208, 210, 211, 212, 213}) {
+        auto* button = qobject_cast<QPushButton*>(dialog.Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << id;
+        EXPECT_EQ(button->size(), QSize(35, 35)) << id;
+        const QImage up = button->grab().toImage();
+        button->setDown(true);
+        const QImage down = button->grab().toImage();
+        button->setDown(false);
+        EXPECT_EQ(button->grab().toImage(), up) << id;
+        ASSERT_NE(down, up) << id;
+        // The face moved one pixel right and down...
+        int moved = 0;
+        for (int y = 3; y < 31; ++y) {
+            for (int x = 3; x < 31; ++x) {
+                moved += down.pixel(x + 1, y + 1) == up.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(moved, 28 * 28) << id;
+        // ...under an edge that is dark at the top left and light at the bottom right.
+        EXPECT_LT(qGray(down.pixel(1, 1)), qGray(down.pixel(33, 33))) << id;
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include <QLabel>
 #include <QSlider>
@@ -8,6 +9,7 @@
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
+#include "container/MsdHeader.h"
 #include "engine/Player.h"
 #include "platform/Messages.h"
 #include "presentation/PictureConversion.h"
@@ -429,6 +431,89 @@ TEST_F(MainDialogPlayback, EnterDuringARunEndsTheDialogAndItsThreads) {
     EXPECT_FALSE(driver.Dialog().isVisible());
     EXPECT_EQ(driver.Dialog().result(), 1);
     // The driver destroys the dialog with the run still going.
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The picture covers the dialog in full screen, so no repaint of the dialog redraws it:
+// each size change redraws the idle picture at its new size by itself.
+TEST_F(MainDialogPlayback, EverySizeChangeRedrawsTheIdlePictureAtItsSize) {
+    DialogDriver driver({1, 0, {path}});
+    MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitForIdle());
+    ASSERT_TRUE(WaitForPicture(driver, 0));
+    const QSize screen(dialog.screen()->geometry().size());
+    const struct {
+        int command;
+        QSize size;
+    } steps[] = {{ids::kFullScreen, screen},
+                 {ids::kMenuRestoreSize, {640, 480}},
+                 {ids::kSizeM, {320, 240}},
+                 {ids::kFullScreen, screen},
+                 {ids::kMenuRestoreSize, {320, 240}}};
+    for (const auto& step : steps) {
+        dialog.Command(step.command);
+        EXPECT_TRUE(driver.WaitUntil([&] {
+            return dialog.Picture()->DestinationSize() == step.size && ShownPicture(dialog) == 0;
+        })) << step.command;
+    }
+}
+
+// A recording that cannot be opened after a good one: nothing of the good one is left,
+// neither its picture nor a time beside the failed one's.
+TEST_F(MainDialogPlayback, AFailedOpenClearsThePictureAndBothTimes) {
+    const std::string damaged = (folder / "damaged.msd").string();
+    ASSERT_EQ(test::WriteVideoRecording(damaged, 1, 5, 40).shown.size(), 5u);
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(msd_header_field::kResolutionCode);
+        file.put(9);  // no such resolution
+    }
+    DialogDriver driver({1, 0, {path}});
+    MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitForIdle());
+    driver.Click(ids::kStepForwardButton);
+    ASSERT_TRUE(WaitForPictureAndTime(driver, 1));
+    std::vector<std::string> failures;
+    QObject::connect(&dialog, &MainDialog::RecordingOpenFailed,
+                     [&](const std::string& failed) { failures.push_back(failed); });
+
+    EXPECT_EQ(dialog.HistoryList().HandleDrop({damaged}), 1);
+    EXPECT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->Picture().isNull(); }));
+    driver.Settle(100);
+    EXPECT_TRUE(dialog.Picture()->Picture().isNull());
+    EXPECT_EQ(LabelText(dialog, ids::kCurrentTime), QStringLiteral("00時間00分00.000秒"));
+    EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QStringLiteral("00時間00分00.000秒"));
+    EXPECT_EQ(qobject_cast<QSlider*>(dialog.Control(ids::kSlider))->maximum(), 0);
+    EXPECT_EQ(failures, std::vector<std::string>{damaged});
+
+    // The good recording opens again as before.
+    ASSERT_EQ(dialog.HistoryList().SelectEntry(0), 1);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QStringLiteral("00時間00分00.960秒"));
+}
+
+// A click beside the thumb moves it by ten seconds, or by a tenth of a shorter recording;
+// never by less than one step of the slider.
+TEST(MainDialogTime, APageIsTenSecondsOrATenthOfTheRecording) {
+    const struct {
+        uint32_t totalMs;
+        int pageStep;  // in slider steps
+    } cases[] = {
+        {0, 1},         {960, 96},     {32766, 3276}, {40000, 400},
+        {100000, 1000}, {327670, 100}, {3723456, 10}, {360000000, 1},
+    };
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    for (const auto& c : cases) {
+        dialog.SetTotalTime(c.totalMs);
+        EXPECT_EQ(slider->pageStep(), c.pageStep) << c.totalMs;
+    }
 }
 
 }  // namespace
