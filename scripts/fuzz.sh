@@ -53,13 +53,21 @@ timeout_of() {
     esac
 }
 
+# A target that reads another target's inputs starts from that target's corpus too.
+shared_corpus_of() {
+    case $1 in
+        SymbolDecodingFuzz) echo tests/fuzz/corpus/VideoDecoderFuzz ;;
+    esac
+}
+
 run_target() {
     local target=$1 out=out/fuzz/$1 status=0
     mkdir -p "$out/corpus" tests/fuzz/corpus/"$target"
     rm -f "$out/status"
     "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout="$(timeout_of "$target")" \
         -rss_limit_mb=2048 -dict=tests/fuzz/msd.dict -print_final_stats=1 -artifact_prefix="$out/" \
-        "$out/corpus" tests/fuzz/corpus/"$target" >"$out/log" 2>&1 || status=$?
+        "$out/corpus" tests/fuzz/corpus/"$target" $(shared_corpus_of "$target") >"$out/log" 2>&1 ||
+        status=$?
     echo "$status" >"$out/status"
 }
 

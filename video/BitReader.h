@@ -54,9 +54,18 @@ class BitReader {
         return true;
     }
 
+    // A reader whose first bit is bit `bit` of the data, counted from bit 7 of byte 0.
+    static BitReader AtBit(const uint8_t* data, size_t end, uint64_t bit) {
+        BitReader reader(data, end, static_cast<size_t>(bit / 8));
+        reader.Bits(static_cast<int>(bit % 8));
+        return reader;
+    }
+
     bool Failed() const { return failed; }
     // The byte after the one that held the last bit read.
     size_t BytePosition() const { return next - static_cast<size_t>(held / 8); }
+    // The bit after the last bit read, counted as AtBit counts.
+    uint64_t BitPosition() const { return uint64_t{next} * 8 - static_cast<uint64_t>(held); }
 
   private:
     // Loads the next 8 bytes, or the last one; false at the end of the data.

@@ -12,9 +12,18 @@ inline constexpr uint32_t kEndLeaf = 256;
 inline constexpr uint32_t kFirstInnerNode = 257;
 inline constexpr uint32_t kMaxRoot = 514;
 
+// The codes of a tree by their first kCodeTableBits bits: one lookup instead of a node per
+// bit. See CodeTable.h for the entries.
+inline constexpr int kCodeTableBits = 10;
+inline constexpr uint32_t kCodeTableEntries = uint32_t{1} << kCodeTableBits;
+
 struct CodeTree {
     std::unique_ptr<std::array<uint16_t, 2>[]> children;  // kMaxRoot + 1 entries
     uint32_t root = 0;
+    // Made from children and root when a section is long enough to pay for it; whoever
+    // changes children or root clears tableReady.
+    std::unique_ptr<uint32_t[]> table;  // kCodeTableEntries entries
+    bool tableReady = false;
 
     bool Allocate();
 };

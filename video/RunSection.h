@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "video/BitReader.h"
+#include "video/BitWindow.h"
 
 namespace qv {
 
@@ -49,6 +50,7 @@ class RunReader {
   public:
     RunReader(const uint8_t* payload, size_t length, size_t position)
         : bits(payload, length, position) {}
+    explicit RunReader(const BitReader& bits) : bits(bits) {}
 
     bool Next(uint32_t& runLength) {
         int k = 0;
@@ -76,9 +78,67 @@ class RunReader {
 
     // The byte after the last bit read.
     size_t End() const { return bits.BytePosition(); }
+    uint64_t BitPosition() const { return bits.BitPosition(); }
 
   private:
     BitReader bits;
+    bool failed = false;
+};
+
+// The run codes of up to kRunTableBits bits (classes 0 to 5, lengths 1 to 80) by their
+// first kRunTableBits bits: the length in bits 0-7 and the code's bits in bits 8-11; 0 for
+// the longer codes.
+inline constexpr int kRunTableBits = 11;
+
+constexpr std::array<uint16_t, size_t{1} << kRunTableBits> MakeRunTable() {
+    std::array<uint16_t, size_t{1} << kRunTableBits> table{};
+    for (uint32_t index = 0; index < table.size(); ++index) {
+        int k = 0;
+        while (k < kRunTableBits && ((index >> (kRunTableBits - 1 - k)) & 1u) != 0) {
+            ++k;
+        }
+        const int extraBits = kRunLengthClasses[k].extraBits;
+        const int bits = k + 1 + extraBits;
+        if (bits <= kRunTableBits) {
+            const uint32_t extra = (index >> (kRunTableBits - bits)) & ((1u << extraBits) - 1);
+            table[index] = static_cast<uint16_t>((kRunLengthClasses[k].base + extra + 1) |
+                                                 (static_cast<uint32_t>(bits) << 8));
+        }
+    }
+    return table;
+}
+
+inline constexpr std::array<uint16_t, size_t{1} << kRunTableBits> kRunTable = MakeRunTable();
+
+// The runs RunReader yields, with the same failures, through kRunTable; RunReader reads
+// the longer codes and the last bytes of the payload. After a failure End() need not be
+// where RunReader would stop; nothing reads past a failed run.
+class RunTableReader {
+  public:
+    RunTableReader(const uint8_t* payload, size_t length, size_t position)
+        : payload(payload), length(length), window(payload, length, uint64_t{position} * 8) {}
+
+    bool Next(uint32_t& runLength) {
+        if (!failed && (window.Held() >= kRunTableBits || window.Refill())) {
+            const uint32_t entry = kRunTable[window.Peek(kRunTableBits)];
+            if (entry != 0) {
+                runLength = entry & 0xFFu;
+                window.Skip(static_cast<int>(entry >> 8));
+                return true;
+            }
+        }
+        return NextByReader(runLength);
+    }
+
+    size_t End() const { return ByteAfter(window.Position()); }
+
+  private:
+    // Out of line: the table's loop stays small.
+    bool NextByReader(uint32_t& runLength);
+
+    const uint8_t* payload;
+    size_t length;
+    BitWindow window;
     bool failed = false;
 };
 

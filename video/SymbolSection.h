@@ -14,6 +14,11 @@ struct SymbolSection {
     size_t end;      // the byte after the section
 };
 
+// How symbols are read: through a table of each tree's codes, or by the walk from the
+// root one node per bit, which the tests keep as the reference. Both give the same
+// symbols, end and failures.
+enum class SymbolDecoding { kTable, kNodeWalk };
+
 // Reads the symbol section whose data starts at position (after its marker). A carried
 // tree replaces the plane's kept tree when tableMode is 21 or 42; root 0 decodes with the
 // kept tree. scratch holds a tableMode 0 tree and is swapped with kept on a replacement.
@@ -22,6 +27,7 @@ std::optional<SymbolSection> ReadSymbolSection(const uint8_t* payload, size_t le
                                                size_t position, uint8_t tableMode,
                                                int32_t tablesValid, CodeTree& kept,
                                                CodeTree& scratch, uint8_t* symbols,
-                                               uint32_t capacity);
+                                               uint32_t capacity,
+                                               SymbolDecoding decoding = SymbolDecoding::kTable);
 
 }  // namespace qv

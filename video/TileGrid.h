@@ -39,6 +39,7 @@ class TileGrid {
         return luma != nullptr && width == w && height == h;
     }
     uint32_t Tiles() const { return tiles; }
+    uint32_t Width() const { return width; }
     std::span<const uint32_t> Luma(uint32_t tile) const {
         return {luma.get() + size_t{tile} * kTileLumaSamples, kTileLumaSamples};
     }

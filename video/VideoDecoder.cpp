@@ -9,6 +9,7 @@
 #include "video/CodeTree.h"
 #include "video/Marker.h"
 #include "video/PayloadInspection.h"
+#include "video/RunFill.h"
 #include "video/RunSection.h"
 #include "video/ScanOrder.h"
 #include "video/SecurityCode.h"
@@ -70,9 +71,12 @@ struct VideoDecoder::State {
 
     const CodeKeySource& dialog;
     uint32_t symbolCapacity;
+    uint32_t maxSamples;
+    bool nodeWalk = false;
     ScanOrder lumaOrder;
     ScanOrder chromaOrder;
     std::unique_ptr<uint8_t[]> symbols;
+    std::unique_ptr<uint8_t[]> runValues;  // one plane's run values in walk order
     std::array<CodeTree, 3> keptTrees;
     CodeTree scratchTree;
 
@@ -82,8 +86,8 @@ struct VideoDecoder::State {
     std::unique_ptr<uint32_t[]> tileRuns;
     VideoDecodeFailure failure = VideoDecodeFailure::kNone;
 
-    State(const CodeKeySource& dialog, uint32_t symbolCapacity)
-        : dialog(dialog), symbolCapacity(symbolCapacity) {}
+    State(const CodeKeySource& dialog, uint32_t symbolCapacity, uint32_t maxSamples)
+        : dialog(dialog), symbolCapacity(symbolCapacity), maxSamples(maxSamples) {}
 
     bool Allocate() {
         for (CodeTree& tree : keptTrees) {
@@ -93,7 +97,9 @@ struct VideoDecoder::State {
         }
         symbols.reset(new (std::nothrow) uint8_t[symbolCapacity]());
         tileRuns.reset(new (std::nothrow) uint32_t[kTileLumaSamples]());
-        return scratchTree.Allocate() && symbols && tileRuns;
+        runValues.reset(new (std::nothrow)
+                            uint8_t[std::max(maxSamples, kTileLumaSamples) + kRunFillSlack]());
+        return scratchTree.Allocate() && symbols && tileRuns && runValues;
     }
 
     int32_t CodeKey(int plane) const {
@@ -141,7 +147,8 @@ struct VideoDecoder::State {
             return std::nullopt;
         }
         return ReadSymbolSection(payload, info.payloadLength, *data, info.tableMode, tablesValid,
-                                 keptTrees[plane], scratchTree, out, capacity);
+                                 keptTrees[plane], scratchTree, out, capacity,
+                                 nodeWalk ? SymbolDecoding::kNodeWalk : SymbolDecoding::kTable);
     }
 
     // The position of the first run, after a count that matches symbolCount under the
@@ -183,20 +190,37 @@ struct VideoDecoder::State {
         if (!runs) {
             return PlaneOutcome::kFailed;
         }
-        RunReader reader(payload, info.payloadLength, *runs);
+        PlaneOutcome outcome;
+        if (nodeWalk) {
+            RunReader reader(payload, info.payloadLength, *runs);
+            outcome = ApplyRunsInTurn(reader, section->count, order, planes, info.relative != 0);
+            position = reader.End();
+        } else {
+            RunTableReader reader(payload, info.payloadLength, *runs);
+            outcome = ApplyRunsFilled(reader, section->count, order, planes, info.relative != 0);
+            position = reader.End();
+        }
+        // A V plane ends at a failing run but is still shown.
+        if (!info.relative && (outcome == PlaneOutcome::kDecoded || plane == kPlaneV)) {
+            std::memcpy(planes.output, planes.reference, order.size());
+        }
+        return outcome;
+    }
+
+    // Each run written as soon as it is read, one sample at a time: the reference.
+    PlaneOutcome ApplyRunsInTurn(RunReader& reader, uint32_t runCount,
+                                 std::span<const uint32_t> order, Planes planes, bool relative) {
         const size_t samples = order.size();
         size_t covered = 0;
         uint8_t value = 0;
-        PlaneOutcome outcome = PlaneOutcome::kDecoded;
-        for (uint32_t r = 0; r < section->count; ++r) {
+        for (uint32_t r = 0; r < runCount; ++r) {
             uint32_t runLength = 0;
             if (!reader.Next(runLength) || runLength > samples - covered) {
-                outcome = PlaneOutcome::kRunsFailed;
-                break;
+                return PlaneOutcome::kRunsFailed;
             }
             value = static_cast<uint8_t>(value + symbols[r]);
             const uint32_t* run = order.data() + covered;
-            if (info.relative) {
+            if (relative) {
                 const int change = ChangeOf(value);
                 for (uint32_t i = 0; i < runLength; ++i) {
                     planes.output[run[i]] = ApplyChange(planes.reference[run[i]], change);
@@ -208,11 +232,34 @@ struct VideoDecoder::State {
             }
             covered += runLength;
         }
-        // A V plane ends at a failing run but is still shown.
-        if (!info.relative && (outcome == PlaneOutcome::kDecoded || plane == kPlaneV)) {
-            std::memcpy(planes.output, planes.reference, samples);
+        return PlaneOutcome::kDecoded;
+    }
+
+    // The same writes: the runs filled in walk order, then scattered through the walk up
+    // to where they reached.
+    PlaneOutcome ApplyRunsFilled(RunTableReader& reader, uint32_t runCount,
+                                 std::span<const uint32_t> order, Planes planes, bool relative) {
+        const size_t samples = order.size();
+        uint8_t* values = runValues.get();
+        size_t covered = 0;
+        uint8_t value = 0;
+        PlaneOutcome outcome = PlaneOutcome::kDecoded;
+        for (uint32_t r = 0; r < runCount; ++r) {
+            uint32_t runLength = 0;
+            if (!reader.Next(runLength) || runLength > samples - covered) {
+                outcome = PlaneOutcome::kRunsFailed;
+                break;
+            }
+            value = static_cast<uint8_t>(value + symbols[r]);
+            FillRun(values + covered, value, runLength);
+            covered += runLength;
         }
-        position = reader.End();
+        const std::span<const uint32_t> reached = order.first(covered);
+        if (relative) {
+            ScatterChanges(reached, values, planes.reference, planes.output);
+        } else {
+            ScatterValues(reached, values, planes.reference);
+        }
         return outcome;
     }
 
@@ -260,7 +307,16 @@ struct VideoDecoder::State {
         if (!runs) {
             return false;
         }
-        RunReader reader(payload, info.payloadLength, *runs);
+        if (nodeWalk) {
+            RunReader reader(payload, info.payloadLength, *runs);
+            return ReadRuns(reader, runCount, maxGroups, position);
+        }
+        RunTableReader reader(payload, info.payloadLength, *runs);
+        return ReadRuns(reader, runCount, maxGroups, position);
+    }
+
+    template <class Reader>
+    bool ReadRuns(Reader& reader, uint32_t runCount, uint32_t maxGroups, size_t& position) {
         uint64_t groups = 0;
         for (uint32_t r = 0; r < runCount; ++r) {
             if (!reader.Next(tileRuns[r])) {
@@ -276,10 +332,10 @@ struct VideoDecoder::State {
     }
 
     // Run r covers the next runs[r] * groupSize positions of the tile's walk; positions
-    // no run reaches keep their samples.
-    static void WriteTile(std::span<const uint32_t> walk, uint32_t mode, uint32_t groupSize,
-                          const uint32_t* runs, uint32_t runCount, const uint8_t* symbols,
-                          Planes planes) {
+    // no run reaches keep their samples. One sample at a time: the reference.
+    static void WriteTileInTurn(std::span<const uint32_t> walk, uint32_t mode, uint32_t groupSize,
+                                const uint32_t* runs, uint32_t runCount, const uint8_t* symbols,
+                                Planes planes) {
         size_t position = 0;
         uint8_t value = 0;
         for (uint32_t r = 0; r < runCount && position < walk.size(); ++r) {
@@ -303,6 +359,64 @@ struct VideoDecoder::State {
                     planes.output[s] = ApplyChange(planes.reference[s], change);
                 }
             }
+        }
+    }
+
+    // The same writes as WriteTileInTurn: the runs filled in walk order, then scattered.
+    void WriteTileFilled(std::span<const uint32_t> walk, uint32_t mode, uint32_t groupSize,
+                         const uint32_t* runs, uint32_t runCount, const uint8_t* symbols,
+                         Planes planes) {
+        uint8_t* values = runValues.get();
+        size_t position = 0;
+        uint8_t value = 0;
+        for (uint32_t r = 0; r < runCount && position < walk.size(); ++r) {
+            value = static_cast<uint8_t>(value + symbols[r]);
+            const size_t end =
+                std::min<uint64_t>(position + uint64_t{runs[r]} * groupSize, walk.size());
+            FillRun(values + position, value, static_cast<uint32_t>(end - position));
+            position = end;
+        }
+        const std::span<const uint32_t> reached = walk.first(position);
+        if (mode == kTileModeIntra) {
+            ScatterValues(reached, values, planes.reference);
+            ScatterValues(reached, values, planes.output);
+        } else {
+            ScatterChanges(reached, values, planes.reference, planes.output);
+        }
+    }
+
+    // An unchanged tile's walk covers its rectangle with no change: a copy of its rows.
+    void CopyTile(int plane, uint32_t tile, Planes planes) const {
+        constexpr uint32_t kWidth = kTileWidth;
+        const uint32_t across = grid.Width() / kWidth;
+        const uint32_t column = tile % across, row = tile / across;
+        if (plane == 0) {
+            CopyRows<kWidth>(column * kWidth, row, grid.Width(), planes);
+        } else {
+            CopyRows<kWidth / 4>(column * (kWidth / 4), row, grid.Width() / 4, planes);
+        }
+    }
+
+    // A width known here lets the copy of a row be a few vector moves.
+    template <uint32_t kRowBytes>
+    static void CopyRows(uint32_t x, uint32_t tileRow, size_t stride, Planes planes) {
+        constexpr uint32_t kRows = kTileHeight;
+        size_t at = x + tileRow * kRows * stride;
+        for (uint32_t row = 0; row < kRows; ++row, at += stride) {
+            std::memcpy(planes.output + at, planes.reference + at, kRowBytes);
+        }
+    }
+
+    void WriteTile(int plane, uint32_t tile, uint32_t mode, uint32_t groupSize, Planes planes) {
+        const std::span<const uint32_t> walk = plane == 0 ? grid.Luma(tile) : grid.Chroma(tile);
+        if (nodeWalk) {
+            WriteTileInTurn(walk, mode, groupSize, tileRuns.get(), tileSymbolCounts[tile],
+                            tileSymbols[tile].get(), planes);
+        } else if (mode == kTileModeUnchanged) {
+            CopyTile(plane, tile, planes);
+        } else {
+            WriteTileFilled(walk, mode, groupSize, tileRuns.get(), tileSymbolCounts[tile],
+                            tileSymbols[tile].get(), planes);
         }
     }
 
@@ -371,8 +485,7 @@ struct VideoDecoder::State {
                     skipped = true;
                     continue;
                 }
-                WriteTile(plane == 0 ? grid.Luma(t) : grid.Chroma(t), modes[t], groupSize,
-                          tileRuns.get(), tileSymbolCounts[t], tileSymbols[t].get(), planes[plane]);
+                WriteTile(plane, t, modes[t], groupSize, planes[plane]);
                 if (plane == kPlaneV && modes[t] == kTileModeIntra) {
                     tileValid[t] = 1;
                 }
@@ -393,7 +506,8 @@ VideoDecoder::VideoDecoder(const CodeKeySource& dialog, uint32_t symbolCapacity,
 VideoDecoder::~VideoDecoder() = default;
 
 int VideoDecoder::Prepare() {
-    auto prepared = std::unique_ptr<State>(new (std::nothrow) State(dialog, symbolCapacity));
+    auto prepared = std::unique_ptr<State>(new (std::nothrow)
+                                               State(dialog, symbolCapacity, maxWidth * maxHeight));
     if (!prepared || !prepared->Allocate()) {
         return 0;
     }
@@ -435,6 +549,12 @@ void VideoDecoder::AppendKeptTrees(std::string& out) const {
                 }
             }
         }
+    }
+}
+
+void VideoDecoder::UseNodeWalk(bool on) {
+    if (state) {
+        state->nodeWalk = on;
     }
 }
 

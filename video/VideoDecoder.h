@@ -70,6 +70,11 @@ class VideoDecoder {
     // they read before.
     void AppendKeptTrees(std::string& out) const;
 
+    // After Prepare: on, symbols are read by the walk through the code tree one node per
+    // bit and runs written one sample at a time, the plain way the tests compare the
+    // table-driven decoding with (same planes, results and failures).
+    void UseNodeWalk(bool on);
+
   private:
     struct State;
     const CodeKeySource& dialog;
