@@ -1,17 +1,22 @@
 // Indexing a long recording against one plain sequential read of the same file: the
 // scan reads only packet headers, so it should cost little more than reading the bytes.
 // Two recordings of 1,000,000 packets: header-sized packets (12-byte video payloads, the
-// hardest case: every byte read is a header) and packets with 200-byte payloads.
+// hardest case: every byte read is a header) and packets with 200-byte payloads. And a
+// 60-minute 640 x 480 recording of the synthetic scene at 80 ms a picture (45,000 packets
+// of about 32 KB, 1.46 GB), whose scan against a read of its headers' worth of bytes
+// shows that the sections in between are not read.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "container/PacketHeader.h"
 #include "container/RecordingIndex.h"
 #include "util/File.h"
 #include "writer/MsdWriter.h"
@@ -20,21 +25,28 @@ namespace qv {
 namespace {
 
 constexpr uint32_t kPackets = 1'000'000;
+constexpr uint32_t kHourPackets = 45'000;
+constexpr size_t kHourPayload = 32'450;
 
-// A writer-made recording of kPackets video packets, written once per run.
+constexpr uint32_t PacketsOf(size_t payloadBytes) {
+    return payloadBytes == kHourPayload ? kHourPackets : kPackets;
+}
+
+// A writer-made recording of PacketsOf(payloadBytes) video packets, written once per run.
 class BenchRecording {
   public:
-    explicit BenchRecording(size_t payloadBytes) {
+    explicit BenchRecording(size_t payloadBytes) : packets(PacketsOf(payloadBytes)) {
         path = (std::filesystem::temp_directory_path() /
                 ("quenvista-index-bench-" + std::to_string(getpid()) + "-" +
                  std::to_string(payloadBytes) + ".msd"))
                    .string();
         MsdWriter writer(WriterOptions::VideoRecording(3, '2'));
         const std::vector<uint8_t> payload(payloadBytes, 0x5A);
-        for (uint32_t i = 0; i < kPackets; ++i) {
+        const uint32_t deltaMs = packets == kHourPackets ? 80 : 40;
+        for (uint32_t i = 0; i < packets; ++i) {
             const uint8_t attributes =
                 i % 25 == 0 ? kTableModeKeep : kVideoRelative | kTableModeKept;
-            writer.AddVideoPacket(i == 0 ? 0 : 40, attributes, payload);
+            writer.AddVideoPacket(i == 0 ? 0 : deltaMs, attributes, payload);
         }
         File file;
         written = writer.Finish(path) && file.Open(path) && ReadMsdHeader(file.Get(), header) &&
@@ -45,6 +57,7 @@ class BenchRecording {
         std::filesystem::remove(path, error);
     }
 
+    uint32_t packets;
     std::string path;
     MsdHeader header;
     uint64_t size = 0;
@@ -67,7 +80,7 @@ void IndexBuildOf(benchmark::State& state) {
     RecordingIndex index;
     for (auto _ : state) {
         MsdHeader header = recording.header;
-        if (!index.Build(recording.path, header) || index.PacketCount() != kPackets) {
+        if (!index.Build(recording.path, header) || index.PacketCount() != recording.packets) {
             state.SkipWithError("the index could not be built");
             return;
         }
@@ -76,13 +89,16 @@ void IndexBuildOf(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * recording.size));
 }
 
-template <size_t PayloadBytes>
+// Reads the first `bytes` of the recording (all of it when 0) in 1 MB pieces, as cat does.
+template <size_t PayloadBytes, bool HeadersOnly = false>
 void SequentialReadOf(benchmark::State& state) {
     BenchRecording& recording = Recording<PayloadBytes>();
     if (!recording.written) {
         state.SkipWithError("the recording could not be written");
         return;
     }
+    const uint64_t bytes =
+        HeadersOnly ? uint64_t{recording.packets} * PacketHeader::kSize : recording.size;
     std::vector<uint8_t> buffer(1 << 20);
     for (auto _ : state) {
         File file;
@@ -92,16 +108,18 @@ void SequentialReadOf(benchmark::State& state) {
         }
         uint64_t total = 0;
         size_t got = 0;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), file.Get())) > 0) {
+        while (total < bytes &&
+               (got = std::fread(buffer.data(), 1, std::min<uint64_t>(buffer.size(), bytes - total),
+                                 file.Get())) > 0) {
             total += got;
             benchmark::DoNotOptimize(buffer.data());
         }
-        if (total != recording.size) {
+        if (total != bytes) {
             state.SkipWithError("short read");
             return;
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * recording.size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 BENCHMARK_TEMPLATE(IndexBuildOf, 12)->Name("IndexBuild")->Unit(benchmark::kMillisecond);
@@ -111,6 +129,12 @@ BENCHMARK_TEMPLATE(IndexBuildOf, 200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(SequentialReadOf, 200)
     ->Name("SequentialRead/payload:200")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(IndexBuildOf, kHourPayload)
+    ->Name("IndexBuild/hour")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(SequentialReadOf, kHourPayload, true)
+    ->Name("HeaderBytesRead/hour")
     ->Unit(benchmark::kMillisecond);
 
 // Keeps the real time per iteration of every benchmark (the median when repeated) so main
@@ -128,14 +152,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatio(const std::string& index, const std::string& read,
+    void PrintRatio(const std::string& index, const std::string& read, uint32_t packets,
                     uint64_t (*fileBytes)()) const {
         const auto indexTime = secondsPerIteration.find(index);
         const auto readTime = secondsPerIteration.find(read);
         if (indexTime != secondsPerIteration.end() && readTime != secondsPerIteration.end()) {
             std::printf("%s %.2f ms, %s %.2f ms, index/read %.2f (%u packets, %llu bytes)\n",
                         index.c_str(), indexTime->second * 1e3, read.c_str(),
-                        readTime->second * 1e3, indexTime->second / readTime->second, kPackets,
+                        readTime->second * 1e3, indexTime->second / readTime->second, packets,
                         static_cast<unsigned long long>(fileBytes()));
         }
     }
@@ -151,9 +175,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     qv::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("IndexBuild", "SequentialRead", [] { return qv::Recording<12>().size; });
-    reporter.PrintRatio("IndexBuild/payload:200", "SequentialRead/payload:200",
+    reporter.PrintRatio("IndexBuild", "SequentialRead", qv::kPackets,
+                        [] { return qv::Recording<12>().size; });
+    reporter.PrintRatio("IndexBuild/payload:200", "SequentialRead/payload:200", qv::kPackets,
                         [] { return qv::Recording<200>().size; });
+    reporter.PrintRatio("IndexBuild/hour", "HeaderBytesRead/hour", qv::kHourPackets,
+                        [] { return qv::Recording<qv::kHourPayload>().size; });
     benchmark::Shutdown();
     return 0;
 }

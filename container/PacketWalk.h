@@ -52,6 +52,25 @@ inline uint32_t SetupPacketCount(const MsdHeader& header) {
     return header.HasSetupPackets() ? header.setupCount : 0;
 }
 
+// Packets of at least this size are far apart for the reader: a refill of its whole buffer
+// would hold only a few headers among sections no one looks at.
+constexpr uint32_t kLargePacket = BufferedReader::kDefaultCapacity / 8;
+
+// What a refill reads, by which of the last two packets were large (bit 0 the last): the
+// whole buffer after small packets; the header alone after large ones; after a large and
+// a small one (pictures with sound between them) a page, which holds the small packet's
+// header and often the next one's.
+inline size_t ReadAheadAfter(uint32_t recentLarge) {
+    switch (recentLarge) {
+        case 0:
+            return BufferedReader::kDefaultCapacity;
+        case 3:
+            return PacketHeader::kSize;
+        default:
+            return 4096;
+    }
+}
+
 // Walks `count` packet headers from `start` through reader, skipping the sections, and
 // hands each to visit(const WalkedPacket&), which returns false to stop. Every visited
 // packet has the "PA" tag and is at least a header long. A template, so the index scan
@@ -65,12 +84,15 @@ WalkEnd WalkPackets(BufferedReader& reader, PacketArea area, uint64_t start, uin
     WalkedPacket packet;
     packet.setup = !main;
     uint32_t timeMs = 0;
+    // Large packets seen among the last two: the next header is probably far too.
+    uint32_t recentLarge = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (main && end.offset > kLastPacketOffset) {
             end.problem = PacketStatus::kPastLimit;
             return end;
         }
-        const uint8_t* bytes = reader.Peek(end.offset, PacketHeader::kSize);
+        const uint8_t* bytes =
+            reader.Peek(end.offset, PacketHeader::kSize, ReadAheadAfter(recentLarge));
         if (bytes == nullptr) {
             end.problem = PacketStatus::kShortHeader;
             return end;
@@ -97,6 +119,8 @@ WalkEnd WalkPackets(BufferedReader& reader, PacketArea area, uint64_t start, uin
         }
         end.walked = i + 1;
         end.offset += packet.header.packetSize;
+        recentLarge =
+            ((recentLarge << 1) | (packet.header.packetSize >= kLargePacket ? 1u : 0u)) & 3u;
         if (main && end.offset > kLastPacketOffset) {
             end.stoppedAtLimit = true;
             return end;

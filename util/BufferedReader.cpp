@@ -1,5 +1,6 @@
 #include "util/BufferedReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -13,12 +14,13 @@ BufferedReader::BufferedReader(std::FILE* file, size_t capacity)
     this->capacity = buffer ? capacity : 0;
 }
 
-const uint8_t* BufferedReader::Refill(uint64_t offset, size_t size) {
+const uint8_t* BufferedReader::Refill(uint64_t offset, size_t size, size_t readAhead) {
     if (size > capacity) {
         return nullptr;
     }
     bufferStart = offset;
-    bufferFilled = PositionalReadAt(file, offset, buffer.get(), capacity);
+    bufferFilled =
+        PositionalReadAt(file, offset, buffer.get(), std::clamp(readAhead, size, capacity));
     return Holds(offset, size) ? buffer.get() : nullptr;
 }
 

@@ -21,8 +21,12 @@ class BufferedReader {
     bool ReadExactly(uint64_t offset, void* out, size_t size);
     // The size bytes at offset inside the buffer, valid until the next call; nullptr on a
     // failed seek, a short read or a piece larger than the buffer.
-    const uint8_t* Peek(uint64_t offset, size_t size) {
-        return Holds(offset, size) ? buffer.get() + (offset - bufferStart) : Refill(offset, size);
+    const uint8_t* Peek(uint64_t offset, size_t size) { return Peek(offset, size, capacity); }
+    // The same, but a refill reads only readAhead bytes (at least size): for pieces far
+    // apart, where a whole buffer would mostly hold bytes no one looks at.
+    const uint8_t* Peek(uint64_t offset, size_t size, size_t readAhead) {
+        return Holds(offset, size) ? buffer.get() + (offset - bufferStart)
+                                   : Refill(offset, size, readAhead);
     }
 
   private:
@@ -30,8 +34,8 @@ class BufferedReader {
         return offset >= bufferStart && offset - bufferStart <= bufferFilled &&
                bufferFilled - (offset - bufferStart) >= size;
     }
-    // Fills the buffer from offset; the piece there, or nullptr.
-    const uint8_t* Refill(uint64_t offset, size_t size);
+    // Fills the buffer from offset with up to readAhead bytes; the piece there, or nullptr.
+    const uint8_t* Refill(uint64_t offset, size_t size, size_t readAhead);
 
     std::FILE* file;
     std::unique_ptr<uint8_t[]> buffer;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "container/PacketHeader.h"
@@ -163,6 +165,51 @@ TEST_F(RecordingIndexTest, TimesWrapAt32Bits) {
     writer.AddVideoPacket(0x20, 21);
     ASSERT_TRUE(Build(writer));
     EXPECT_EQ(index.Packets()[2].timeMs, 0x10u);
+}
+
+// Bytes this process has read through read system calls so far.
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+TEST_F(RecordingIndexTest, LargePacketsAreIndexedFromTheirHeadersAlone) {
+    // Pictures alone, and pictures with a small sound packet after each: every pattern of
+    // large and small packets the reader's read-ahead follows.
+    for (const bool withSound : {false, true}) {
+        SCOPED_TRACE(withSound);
+        MsdWriter writer;
+        for (uint32_t i = 0; i < 60; ++i) {
+            writer.AddVideoPacket(i == 0 ? 0 : 40, i % 10 == 0 ? 21 : kRelative | 42,
+                                  std::vector<uint8_t>(40000 + 997 * (i % 7)));
+            if (withSound) {
+                writer.AddAudioPacket(0, 0, std::vector<uint8_t>(300 + 1000 * (i % 5)));
+            }
+        }
+        ASSERT_TRUE(writer.Finish(path));
+        const uint64_t before = BytesReadSoFar();
+        ASSERT_TRUE(BuildWritten());
+        EXPECT_LT(BytesReadSoFar() - before, 60 * 8192u) << "the sections are not read";
+
+        const std::vector<WrittenPacket> written = writer.MainPackets();
+        ASSERT_EQ(index.PacketCount(), written.size());
+        for (uint32_t i = 0; i < index.PacketCount(); ++i) {
+            EXPECT_EQ(index.Packets()[i].fileOffset, written[i].fileOffset) << i;
+            EXPECT_EQ(index.Packets()[i].timeMs, written[i].timeMs) << i;
+        }
+        EXPECT_EQ(index.VideoPacketCount(), 60u);
+
+        // Cut inside the last header: the scan fails there, as with small packets.
+        std::filesystem::resize_file(path, written.back().fileOffset + 43);
+        EXPECT_FALSE(BuildWritten());
+    }
 }
 
 TEST_F(RecordingIndexTest, RejectsRecordingsThatCannotBeWalked) {
