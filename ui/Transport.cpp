@@ -57,18 +57,17 @@ void Transport::FastForward() {
     }
 }
 
-// Stop and Pause differ only in what the end of the run does; idle, both rewind.
 void Transport::Stop() {
-    stopPressed = 1;
-    if (!view.EntryLoaded()) {
-        return;
-    }
-    player.Stop();
-    SetPlaying(0);
+    EndByUser(1);
 }
 
 void Transport::Pause() {
-    stopPressed = 0;
+    EndByUser(0);
+}
+
+// Stop and Pause differ only in what the end of the run does; idle, both rewind.
+void Transport::EndByUser(int32_t stop) {
+    stopPressed = stop;
     if (!view.EntryLoaded()) {
         return;
     }

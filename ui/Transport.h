@@ -69,6 +69,7 @@ class Transport {
     bool CanMove();
     void SetPlaying(int32_t playing);
     void StartPlaying(uint32_t startMs);
+    void EndByUser(int32_t stop);
     int StartRun(int64_t startMs);
     bool ClaimRunEnd();
     void Rewind();
