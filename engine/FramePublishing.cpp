@@ -2,19 +2,17 @@
 
 #include <cstring>
 
-#include "platform/Clock.h"
+#include "platform/Event.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int kThrottleLooks = 5;
-constexpr uint32_t kThrottleSleepMs = 10;
+// How long a new picture waits at most for the renderer to take the previous one.
+constexpr uint32_t kRendererWaitMs = 50;
 
 void WaitForRendererBriefly(platform::Event& frameReadyEvent) {
-    for (int look = 0; look < kThrottleLooks && frameReadyEvent.IsSet(); ++look) {
-        platform::SleepMs(kThrottleSleepMs);
-    }
+    frameReadyEvent.WaitForClear(kRendererWaitMs);
 }
 
 void CopyPlanes(const DecodedFrame& frame, FrameSlot& slot) {

@@ -155,8 +155,8 @@ bool Player::PresentPacket(uint64_t packetOffset, bool playAudio, uint32_t audio
 bool Player::PresentAudio(uint64_t packetOffset, uint32_t audioLookMs) {
     platform::Event& audioReadyEvent = dialog->AudioReadyEvent();
     // One filled slot at a time: the audio thread clears the event when it takes it.
-    while (!quit && audioReadyEvent.IsSet()) {
-        platform::SleepMs(audioLookMs);
+    // quit is looked at every audioLookMs while the slot stays full.
+    while (!quit && !audioReadyEvent.WaitForClear(audioLookMs)) {
     }
     if (quit) {
         return false;
@@ -170,8 +170,7 @@ bool Player::PresentAudio(uint64_t packetOffset, uint32_t audioLookMs) {
 void Player::PlayOutAudio() {
     const auto cancelled = [this] { return quit != 0 || stopRequest != 0; };
     platform::Event& audioReadyEvent = dialog->AudioReadyEvent();
-    while (!cancelled() && audioReadyEvent.IsSet()) {
-        platform::SleepMs(kCheckIntervalMs);
+    while (!cancelled() && !audioReadyEvent.WaitForClear(kCheckIntervalMs)) {
     }
     if (cancelled()) {
         return;

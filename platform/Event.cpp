@@ -19,8 +19,11 @@ void Event::Set() {
 }
 
 void Event::Reset() {
-    std::lock_guard guard(mutex);
-    signalled = false;
+    {
+        std::lock_guard guard(mutex);
+        signalled = false;
+    }
+    changed.notify_all();
 }
 
 bool Event::IsSet() const {
@@ -51,6 +54,12 @@ bool Event::WaitFor(uint32_t timeoutMs) {
         return false;
     }
     return ConsumeIfSet();
+}
+
+bool Event::WaitForClear(uint32_t timeoutMs) {
+    std::unique_lock guard(mutex);
+    return changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                            [this] { return !signalled; });
 }
 
 }  // namespace qv::platform

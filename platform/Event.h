@@ -22,6 +22,8 @@ class Event {
     void Wait();
     // Returns true when the event was set within timeoutMs.
     bool WaitFor(uint32_t timeoutMs);
+    // Waits up to timeoutMs for a manual-reset event to be clear; true when it is.
+    bool WaitForClear(uint32_t timeoutMs);
 
   private:
     bool ConsumeIfSet();

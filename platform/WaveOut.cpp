@@ -31,6 +31,9 @@ std::unique_ptr<WaveOutSystem> CreateWaveOutSystem(const char* backend) {
     if (name == "null") {
         return std::make_unique<VirtualWaveOutSystem>("");
     }
+    if (name == "instant") {
+        return std::make_unique<VirtualWaveOutSystem>("", VirtualWaveOutSystem::Pace::kInstant);
+    }
     if (name.starts_with(kWavPrefix) && name.size() > kWavPrefix.size()) {
         return std::make_unique<VirtualWaveOutSystem>(std::string(name.substr(kWavPrefix.size())));
     }

@@ -84,8 +84,9 @@ class WaveOutSystem {
 };
 
 // The backend QUENVISTA_AUDIO names: unset or "device" the SDL2 default output, "null" a
-// virtual device that plays in real time, "wav:PATH" the same writing what it plays to
-// PATH. Any other value gives a system without devices.
+// virtual device that plays in real time, "instant" one that is done with every buffer as
+// soon as it is written (for fuzzing and benchmarks), "wav:PATH" the real-time one writing
+// what it plays to PATH. Any other value gives a system without devices.
 std::unique_ptr<WaveOutSystem> CreateWaveOutSystem(const char* backend);
 std::unique_ptr<WaveOutSystem> CreateWaveOutSystemFromEnvironment();
 

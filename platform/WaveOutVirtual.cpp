@@ -15,8 +15,8 @@ constexpr auto kTick = std::chrono::milliseconds(10);
 class VirtualWaveOut : public WaveOutQueue {
   public:
     VirtualWaveOut(const WaveFormat& format, WaveOutCallback callback, void* instance,
-                   WavRecording* recording)
-        : WaveOutQueue(format, callback, instance), recording(recording) {
+                   WavRecording* recording, bool instant)
+        : WaveOutQueue(format, callback, instance), recording(recording), instant(instant) {
         player = std::thread([this] { Play(); });
     }
 
@@ -36,7 +36,8 @@ class VirtualWaveOut : public WaveOutQueue {
     }
 
   private:
-    // Consumes the queue at the format's byte rate, in ticks.
+    // Consumes the queue at the format's byte rate, in ticks; an instant device consumes
+    // whatever is queued at once.
     void Play() {
         std::unique_lock guard(mutex);
         auto last = std::chrono::steady_clock::now();
@@ -46,6 +47,10 @@ class VirtualWaveOut : public WaveOutQueue {
                 changed.wait(guard, [this] { return closed || (!paused && HasQueuedLocked()); });
                 last = std::chrono::steady_clock::now();
                 credit = 0;
+                continue;
+            }
+            if (instant) {
+                Consume(UINT32_MAX);
                 continue;
             }
             changed.wait_for(guard, kTick);
@@ -59,15 +64,20 @@ class VirtualWaveOut : public WaveOutQueue {
             uint32_t bytes = static_cast<uint32_t>(credit / kNanosPerSecond);
             bytes -= bytes % format.blockAlign;
             credit -= static_cast<int64_t>(bytes) * kNanosPerSecond;
-            DrainLocked(bytes, [this](const uint8_t* data, uint32_t count) {
-                if (recording != nullptr) {
-                    recording->Append(format, data, count);
-                }
-            });
+            Consume(bytes);
         }
     }
 
+    void Consume(uint32_t bytes) {
+        DrainLocked(bytes, [this](const uint8_t* data, uint32_t count) {
+            if (recording != nullptr) {
+                recording->Append(format, data, count);
+            }
+        });
+    }
+
     WavRecording* const recording;
+    const bool instant;
     std::thread player;
 };
 
@@ -101,7 +111,7 @@ void WavRecording::Append(const WaveFormat& format, const uint8_t* data, uint32_
     writer.Append(data, bytes);
 }
 
-VirtualWaveOutSystem::VirtualWaveOutSystem(const std::string& wavPath) {
+VirtualWaveOutSystem::VirtualWaveOutSystem(const std::string& wavPath, Pace pace) : pace(pace) {
     if (!wavPath.empty()) {
         recording = std::make_unique<WavRecording>(wavPath);
     }
@@ -121,7 +131,8 @@ std::unique_ptr<WaveOut> VirtualWaveOutSystem::Open(uint32_t deviceId, const Wav
     if (deviceId != 0 || !IsPlayableFormat(format)) {
         return nullptr;
     }
-    return std::make_unique<VirtualWaveOut>(format, callback, instance, recording.get());
+    return std::make_unique<VirtualWaveOut>(format, callback, instance, recording.get(),
+                                            pace == Pace::kInstant);
 }
 
 }  // namespace qv::platform

@@ -26,11 +26,13 @@ class WavRecording {
 // The file of the segment-th format (from 1) of a wav: recording at path.
 std::string WavRecordingPathFor(const std::string& path, int32_t segment);
 
-// One virtual device that plays every buffer for its real duration on a thread of its own;
-// with a WAV path it also records what it played.
+// One virtual device that plays every buffer for its real duration (or, instant, as soon as
+// it is written) on a thread of its own; with a WAV path it also records what it played.
 class VirtualWaveOutSystem : public WaveOutSystem {
   public:
-    explicit VirtualWaveOutSystem(const std::string& wavPath);
+    enum class Pace { kRealTime, kInstant };
+
+    explicit VirtualWaveOutSystem(const std::string& wavPath, Pace pace = Pace::kRealTime);
     uint32_t GetNumDevs() override { return 1; }
     bool GetDevCaps(uint32_t deviceId, WaveOutCaps& caps) override;
     std::unique_ptr<WaveOut> Open(uint32_t deviceId, const WaveFormat& format,
@@ -38,6 +40,7 @@ class VirtualWaveOutSystem : public WaveOutSystem {
 
   private:
     std::unique_ptr<WavRecording> recording;
+    const Pace pace;
 };
 
 // The four mono formats every backend supports, and the check of a requested format.

@@ -30,8 +30,6 @@ struct Recording {
 
 std::vector<Recording> recordings;
 
-constexpr size_t kMaxCommands = 10;
-
 void WalkKtp(std::FILE* ktp, int64_t ktpSize, const MsdHeader& header) {
     const uint32_t recordSize = KtpRecordSize(header.revision, header.resolutionCode);
     for (int64_t position : {int64_t{0}, ktpSize - 8, 8 * (ktpSize / 16)}) {
@@ -47,7 +45,7 @@ void WalkKtp(std::FILE* ktp, int64_t ktpSize, const MsdHeader& header) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("QUENVISTA_AUDIO", "null", 1);
+    setenv("QUENVISTA_AUDIO", "instant", 1);
     const ScratchFolder& scratch = ScratchFolder::Instance();
     for (uint8_t variant = 0; variant < kSampleRecordingCount; ++variant) {
         MsdWriter writer = SampleRecording(variant);
@@ -78,10 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!session.Open(scratch.PathOf(recording.stem + ".msd"))) {
         return 0;
     }
-    const std::span<const uint8_t> commands = input.commands.first(
-        std::min<size_t>(input.commands.size(), 2 * kMaxCommands) & ~size_t{1});
-    for (size_t i = 0; i < commands.size(); i += 2) {
-        session.Do(commands[i], commands[i + 1]);
-    }
+    session.DoAll(input.commands);
     return 0;
 }

@@ -55,6 +55,24 @@ CompanionInput ReadCompanionInput(InputCursor& cursor) {
     return input;
 }
 
+void WriteDirectoryInput(InputBuilder& builder, const DirectoryInput& input) {
+    builder.U8(input.present);
+    for (const std::span<const uint8_t> file : {input.msd, input.hdp, input.ktp}) {
+        builder.U32(static_cast<uint32_t>(file.size())).Bytes(file);
+    }
+    builder.Bytes(input.commands);
+}
+
+DirectoryInput ReadDirectoryInput(InputCursor& cursor) {
+    DirectoryInput input;
+    input.present = cursor.U8();
+    input.msd = cursor.Bytes(cursor.U32());
+    input.hdp = cursor.Bytes(cursor.U32());
+    input.ktp = cursor.Bytes(cursor.U32());
+    input.commands = cursor.Rest();
+    return input;
+}
+
 void WriteVideoDecoderInput(InputBuilder& builder, const VideoDecoderInput& input) {
     builder.U8(input.resolutionCode);
     for (int32_t key : input.codeKeys) {

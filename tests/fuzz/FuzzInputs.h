@@ -41,6 +41,17 @@ struct CompanionInput {
     std::span<const uint8_t> commands;
 };
 
+// DirectoryFuzz: a folder holding a recording and, as the flags say, its hdp and ktp
+// companions, every file fuzzed, then navigation commands on a Player that opens it.
+struct DirectoryInput {
+    enum Present : uint8_t { kHdp = 1, kKtp = 2 };
+    uint8_t present = kHdp | kKtp;
+    std::span<const uint8_t> msd;
+    std::span<const uint8_t> hdp;
+    std::span<const uint8_t> ktp;
+    std::span<const uint8_t> commands;
+};
+
 // AudioFuzz: one AudioDecoder (its GSM reader for a rate, code value, carried sample and
 // the wave queue's free counts, consulted in turn), then up to kMaxPayloads payloads.
 struct AudioDecoderInput {
@@ -66,6 +77,9 @@ AudioPayloadInput ReadAudioPayload(InputCursor& cursor);
 
 void WriteCompanionInput(InputBuilder& builder, const CompanionInput& input);
 CompanionInput ReadCompanionInput(InputCursor& cursor);
+
+void WriteDirectoryInput(InputBuilder& builder, const DirectoryInput& input);
+DirectoryInput ReadDirectoryInput(InputCursor& cursor);
 
 void WriteVideoDecoderInput(InputBuilder& builder, const VideoDecoderInput& input);
 VideoDecoderInput ReadVideoDecoderInput(InputCursor& cursor);

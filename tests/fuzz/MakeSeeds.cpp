@@ -128,6 +128,41 @@ void WriteCompanionSeeds(const std::string& root) {
     }
 }
 
+// Folders of a sample recording: with both companions, with one of them, with the
+// companions of another recording, and cut off in its last packet beside whole companions.
+void WriteDirectorySeeds(const std::string& root) {
+    SeedFolder seeds(root, "DirectoryFuzz");
+    const ScratchFolder& scratch = ScratchFolder::Instance();
+    struct Files {
+        std::vector<uint8_t> msd, hdp, ktp;
+    };
+    std::vector<Files> samples;
+    for (uint8_t variant = 0; variant < kSampleRecordingCount; ++variant) {
+        SampleRecording(variant).Finish(scratch.PathOf("seed.msd"), kWriteCompanions);
+        samples.push_back({ReadWholeFile(scratch.PathOf("seed.msd")),
+                           ReadWholeFile(scratch.PathOf("seed.hdp")),
+                           ReadWholeFile(scratch.PathOf("seed.ktp"))});
+    }
+    for (size_t variant = 0; variant < samples.size(); ++variant) {
+        const Files& files = samples[variant];
+        const Files& other = samples[(variant + 1) % samples.size()];
+        const std::string name = "recording" + std::to_string(variant);
+        auto write = [&](const std::string& suffix, uint8_t present, std::span<const uint8_t> msd,
+                         const Files& companions) {
+            InputBuilder builder;
+            WriteDirectoryInput(builder,
+                                {present, msd, companions.hdp, companions.ktp, kNavigation});
+            seeds.Write(name + "-" + suffix, builder.Input());
+        };
+        constexpr uint8_t kBoth = DirectoryInput::kHdp | DirectoryInput::kKtp;
+        write("both", kBoth, files.msd, files);
+        write("hdp-only", DirectoryInput::kHdp, files.msd, files);
+        write("ktp-only", DirectoryInput::kKtp, files.msd, files);
+        write("foreign-companions", kBoth, files.msd, other);
+        write("cut-recording", kBoth, std::span(files.msd).first(files.msd.size() - 30), files);
+    }
+}
+
 // The sample recordings without companions, whole and cut off inside a packet header,
 // inside a section and between packets.
 void WritePlaybackSeeds(const std::string& root) {
@@ -284,6 +319,7 @@ int main(int argc, char** argv) {
     WriteIndexSeeds(root);
     WriteCompanionSeeds(root);
     WritePlaybackSeeds(root);
+    WriteDirectorySeeds(root);
     WriteVideoDecoderSeeds(root);
     WriteAudioSeeds(root);
     return 0;

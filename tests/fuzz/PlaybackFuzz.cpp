@@ -11,8 +11,9 @@
 using namespace qv::fuzz;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A virtual device that plays nothing aloud; sound then needs no hardware.
-    setenv("QUENVISTA_AUDIO", "null", 1);
+    // A virtual device that is done with the sound as soon as it gets it: no hardware, and
+    // no waiting for the sound's real duration.
+    setenv("QUENVISTA_AUDIO", "instant", 1);
     return 0;
 }
 

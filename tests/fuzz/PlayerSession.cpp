@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/FramePublishing.h"
 #include "platform/Lock.h"
 #include "platform/Messages.h"
 #include "presentation/FrameRing.h"
@@ -28,7 +29,17 @@ bool SizeIsPossible(const FrameSlot& slot) {
 
 }  // namespace
 
+HeadlessHost& PlayerSession::SharedHost() {
+    static HeadlessHost host;
+    return host;
+}
+
 PlayerSession::PlayerSession(int maxRuns) : runsLeft(maxRuns) {
+    ResetRing(host);
+    host.Ring().frameReadyEvent.Reset();
+    host.AudioReadyEvent().Reset();
+    host.SetCodeValues(0, 0, 0, 0);
+    host.TakeMessages();
     host.SetFrameObserver([](const FrameSlot& slot) {
         if (!SizeIsPossible(slot)) {
             Fail("a published picture has an impossible size");
@@ -121,6 +132,12 @@ void PlayerSession::Do(uint8_t command, uint8_t fraction) {
         }
     }
     AwaitRunEnd(0);
+}
+
+void PlayerSession::DoAll(std::span<const uint8_t> pairs) {
+    for (size_t i = 0; i + 1 < pairs.size() && i < 2 * kMaxCommands; i += 2) {
+        Do(pairs[i], pairs[i + 1]);
+    }
 }
 
 }  // namespace qv::fuzz

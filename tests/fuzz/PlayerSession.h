@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -10,8 +12,8 @@
 
 namespace qv::fuzz {
 
-// A Player on a HeadlessHost, driven as the dialog drives it, with a thread that takes
-// the published pictures as the renderer does. It aborts (a finding) when a run does not
+// A Player on a HeadlessHost, driven as the dialog drives it (one session at a time), with a thread
+// that takes the published pictures as the renderer does. It aborts (a finding) when a run does not
 // end with UM_RUN_FINISHED or UM_RUN_STOPPED in time, when the Player stays busy after a
 // run, or when a published picture has an impossible size.
 class PlayerSession {
@@ -37,6 +39,9 @@ class PlayerSession {
     bool Open(const std::string& path);
     // fraction 0 to 255 of the recording's duration; 255 is just past it.
     void Do(uint8_t command, uint8_t fraction);
+    // The first kMaxCommands (command, fraction) pairs of a fuzzed input.
+    static constexpr size_t kMaxCommands = 10;
+    void DoAll(std::span<const uint8_t> pairs);
 
   private:
     void DrainRing();
@@ -44,7 +49,11 @@ class PlayerSession {
     void AwaitRunEnd(int started);
     uint32_t TimeAt(uint8_t fraction) const;
 
-    HeadlessHost host;
+    // One host for the process: a fresh frame ring per input would zero its full-size
+    // planes every time, which costs more than most inputs. Each session resets its state.
+    static HeadlessHost& SharedHost();
+
+    HeadlessHost& host = SharedHost();
     Player player{&host};
     int runsLeft;
     std::atomic<bool> draining{true};

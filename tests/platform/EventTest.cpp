@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace qv::platform {
@@ -32,6 +33,19 @@ TEST(Event, WakesAWaiterOnAnotherThread) {
     event.Wait();
     setter.join();
     EXPECT_TRUE(event.IsSet());
+}
+
+TEST(Event, WaitForClearReturnsWhenAnotherThreadResets) {
+    Event event(Event::Mode::Manual, false);
+    EXPECT_TRUE(event.WaitForClear(0));
+    event.Set();
+    EXPECT_FALSE(event.WaitForClear(1));
+    // Far longer than the reset takes: a waiter that only woke at its time-out fails.
+    std::thread resetter([&] { event.Reset(); });
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_TRUE(event.WaitForClear(60000));
+    resetter.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
 }
 
 }  // namespace
