@@ -7,7 +7,7 @@
 #include "tools/Command.h"
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"
-#include "tools/PictureRun.h"
+#include "tools/ParallelRun.h"
 #include "tools/Y4mExport.h"
 
 namespace qv::tool {
@@ -21,6 +21,7 @@ struct ExportRequest {
     uint32_t endMs = UINT32_MAX;
     bool bounded = false;  // --start or --end was given
     ImageFormat format = ImageFormat::kPpm;
+    int jobs = 1;
 };
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -35,9 +36,15 @@ int ExportWav(const Command& command, const ExportRequest& request) {
     return WriteRecordingWavFor(command, request.recording, request.code.codeValue, request.out);
 }
 
-int ExportY4m(const Command& command, const ExportRequest& request) {
+// With several workers each frame is made on the worker that decoded it and put at its
+// place in the file; the times, and the frames that repeat a picture from before a
+// worker's run, follow in order here. misnumbered says that the run presented other
+// pictures than the plan of the ranges counted (a damaged recording); nothing is
+// reported then, and one run must make the file again.
+int ExportY4mWith(const Command& command, const ExportRequest& request, int jobs,
+                  bool& misnumbered) {
     int status = kExitOk;
-    PictureRun run(command, request.recording, request.code);
+    ParallelRun run(command, request.recording, request.code, jobs);
     std::string reason;
     if (!run.Open(reason)) {
         return Fail(command, reason);
@@ -51,10 +58,59 @@ int ExportY4m(const Command& command, const ExportRequest& request) {
     if (!writer.Open(request.out, player.Width(), player.Height(), numerator, denominator)) {
         return Fail(command, request.out + ": cannot be written");
     }
+    std::vector<Y4mFramer> framers(jobs > 1 ? static_cast<size_t>(jobs) : 0);
+    // Per worker, on its playback thread: the framer holds a picture of the current run.
+    std::vector<char> framed(framers.size(), 0);
+    for (Y4mFramer& framer : framers) {
+        if (!framer.Allocate(player.Width(), player.Height())) {
+            return Fail(command, "out of memory");
+        }
+    }
+    uint64_t frames = 0;
+    misnumbered = false;
     const PictureRun::End end = run.Run(
         request.startMs, request.endMs,
-        [&](uint32_t, const FrameSlot& slot) { return writer.WriteFrame(slot); }, status);
-    if (!writer.Close() || end == PictureRun::End::kVisitorStopped) {
+        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            if (jobs == 1) {
+                return writer.WriteFrame(slot);
+            }
+            const size_t worker = static_cast<size_t>(context.worker);
+            Y4mFramer& framer = framers[worker];
+            framed[worker] = context.runStart ? 0 : framed[worker];
+            if (slot.noPicture == 0) {
+                if (!framer.Draw(slot)) {
+                    return false;
+                }
+                result.fitted = framer.Fitted();
+                framed[worker] = 1;
+            } else if (framed[worker] == 0) {
+                result.repeatsEarlierFrame = true;
+                return true;
+            }
+            return writer.PutFrame(result.ordinal, framer.Frame());
+        },
+        [&](const PictureResult& result) {
+            if (jobs == 1) {
+                return true;
+            }
+            if (result.ordinal != frames) {
+                misnumbered = true;
+                return false;
+            }
+            if (result.repeatsEarlierFrame &&
+                !writer.RepeatFrame(static_cast<int64_t>(frames) - 1)) {
+                return false;
+            }
+            ++frames;
+            return writer.PutTime(result.timeMs, result.fitted);
+        },
+        status);
+    if (misnumbered) {
+        return kExitFailure;
+    }
+    // Workers may have run past the last picture of the run.
+    const bool kept = jobs == 1 || writer.KeepFrames(frames);
+    if (!writer.Close() || !kept || end == PictureRun::End::kVisitorStopped) {
         return Fail(command, request.out + ": cannot be written");
     }
     if (writer.FittedPictures() > 0) {
@@ -65,27 +121,37 @@ int ExportY4m(const Command& command, const ExportRequest& request) {
     return end == PictureRun::End::kFinished ? kExitOk : status;
 }
 
+int ExportY4m(const Command& command, const ExportRequest& request) {
+    bool misnumbered = false;
+    const int status = ExportY4mWith(command, request, request.jobs, misnumbered);
+    return misnumbered ? ExportY4mWith(command, request, 1, misnumbered) : status;
+}
+
 int ExportImages(const Command& command, const ExportRequest& request) {
     std::error_code error;
     if (!std::filesystem::is_directory(request.out, error)) {
         return Fail(command, request.out + ": not a folder");
     }
     int status = kExitOk;
-    PictureRun run(command, request.recording, request.code);
-    ImageWriter writer(request.out, request.format);
+    ParallelRun run(command, request.recording, request.code, request.jobs);
     std::string reason;
     if (!run.Open(reason)) {
         return Fail(command, reason);
     }
-    if (!writer.Allocate()) {
-        return Fail(command, "out of memory");
+    std::vector<std::unique_ptr<ImageWriter>> writers;
+    for (int worker = 0; worker < request.jobs; ++worker) {
+        writers.push_back(std::make_unique<ImageWriter>(request.out, request.format));
+        if (!writers.back()->Allocate()) {
+            return Fail(command, "out of memory");
+        }
     }
     const PictureRun::End end = run.Run(
         request.startMs, request.endMs,
-        [&](uint32_t packetIndex, const FrameSlot& slot) {
-            return slot.noPicture != 0 || writer.Write(packetIndex, slot);
+        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            return slot.noPicture != 0 ||
+                   writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, slot);
         },
-        status);
+        [](const PictureResult&) { return true; }, status);
     if (end == PictureRun::End::kVisitorStopped) {
         return Fail(command, request.out + ": the pictures cannot be written");
     }
@@ -115,6 +181,7 @@ int RunExport(const Command& command, Arguments& arguments) {
     if (!TakeCodeOption(command, arguments, request.code, status) ||
         !TakeTimeOption(command, arguments, "--start", request.startMs, haveStart, status) ||
         !TakeTimeOption(command, arguments, "--end", request.endMs, haveEnd, status) ||
+        !TakeJobsOption(command, arguments, request.jobs, status) ||
         !TakeOperandsOrFail(command, arguments, 2, operands, status)) {
         return status;
     }
@@ -146,7 +213,7 @@ int RunExport(const Command& command, Arguments& arguments) {
 const Command kExportCommand = {
     "export",
     "REC (OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) [--code DIGITS] "
-    "[--start MS] [--end MS]",
+    "[--start MS] [--end MS] [-j N]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
     "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"
@@ -160,7 +227,10 @@ const Command kExportCommand = {
     "  --format  png, jpg (quality 100) or ppm (the default)\n"
     "  --code    the security code of a protected recording\n"
     "  --start   begin the run at this time in ms (default 0)\n"
-    "  --end     leave out the packets later than this time in ms\n\n"
+    "  --end     leave out the packets later than this time in ms\n"
+    "  -j N      decode the pictures on N worker threads (--jobs N; default one per core),\n"
+    "            each running a stretch of the recording from a key picture; the files are\n"
+    "            the same as with -j 1, which is one run\n\n"
     "A progress bar goes to stderr when it is a terminal.\n"
     "Exit status 0; 1 when the recording cannot be read or OUT written; 2 on a usage error.\n",
     RunExport,

@@ -56,8 +56,8 @@ int RunFrames(const Command& command, Arguments& arguments) {
     const PlaneDigest planeDigest = sha256 ? PlaneDigest::kSha256 : PlaneDigest::kMd5;
     const PictureRun::End end = run.Run(
         startMs, UINT32_MAX,
-        [&](int, const Player&, uint32_t packetIndex, const FrameSlot& slot,
-            PictureResult& result) {
+        [&](const PictureContext&, const FrameSlot& slot, PictureResult& result) {
+            const uint32_t packetIndex = result.packetIndex;
             if (!writer) {
                 result.text = FrameDigestLine(packetIndex, slot, planeDigest);
                 return true;

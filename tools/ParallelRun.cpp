@@ -1,8 +1,10 @@
 #include "tools/ParallelRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -76,7 +78,11 @@ struct ParallelRun::Shared {
     struct Range {
         PictureRange plan;
         bool taken = false;
-        // Worker whose results count if kept; -1 before one took the range.
+        // Held by the producer while it computes a picture, and by whoever changes the
+        // producer: a worker that loses its range writes nothing after the new producer.
+        std::mutex computing;
+        // Worker whose results count if kept; -1 before one took the range. Written
+        // under both locks.
         int producer = -1;
         // The producer's decoder is known to be in the state of a single run.
         bool kept = false;
@@ -91,11 +97,12 @@ struct ParallelRun::Shared {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<Range> ranges;
+    std::deque<Range> ranges;
     size_t nextToTake = 1;
     size_t emitted = 0;
     size_t aheadLimit = 1;
-    bool over = false;
+    // Set under mutex; read also without it.
+    std::atomic<bool> over{false};
 
     uint32_t startMs = 0;
     uint32_t endMs = UINT32_MAX;
@@ -165,9 +172,18 @@ class ParallelRun::Worker {
         shared.changed.notify_all();
     }
 
-    bool Dropped(size_t range) {
-        std::lock_guard lock(shared.mutex);
-        return shared.over || shared.ranges[range].producer != id;
+    // Computes the picture unless this worker no longer produces the range.
+    bool ComputeIfStillMine(size_t range, const FrameSlot& slot, PictureResult& result,
+                            bool& computed) {
+        Shared::Range& mine = shared.ranges[range];
+        std::lock_guard lock(mine.computing);
+        if (shared.over || mine.producer != id) {
+            return false;
+        }
+        const PictureContext context{id, run.OpenedPlayer(), runStart};
+        runStart = false;
+        computed = (*shared.compute)(context, slot, result);
+        return true;
     }
 
     // At the first picture of range current + 1: waits until this worker's own range is
@@ -190,6 +206,7 @@ class ParallelRun::Worker {
         }
         const bool handOver = next.taken && digest && next.startDigest == digest;
         if (!handOver) {
+            std::lock_guard computing(next.computing);
             next.taken = true;
             next.producer = id;
         }
@@ -214,6 +231,7 @@ class ParallelRun::Worker {
         size_t current = range;
         bool started = range == 0;
         bool dropped = false;
+        runStart = true;
         std::optional<RangeEnd> stoppedFor;
         std::vector<PictureResult> results;
         const uint32_t startMs = range == 0 ? shared.startMs : shared.ranges[range].plan.startMs;
@@ -246,10 +264,6 @@ class ParallelRun::Worker {
                         break;
                 }
             }
-            if (Dropped(current)) {
-                dropped = true;
-                return PictureRun::Next::kDone;
-            }
             if (static_cast<uint32_t>(slot.timeMs) > shared.endMs) {
                 stoppedFor = RangeEnd::kFinished;
                 return PictureRun::Next::kDone;
@@ -258,7 +272,13 @@ class ParallelRun::Worker {
             result.packetIndex = packetIndex;
             result.timeMs = slot.timeMs;
             result.noPicture = slot.noPicture;
-            if (!(*shared.compute)(id, run.OpenedPlayer(), packetIndex, slot, result)) {
+            result.ordinal = shared.ranges[current].plan.picturesBefore + results.size();
+            bool computed = false;
+            if (!ComputeIfStillMine(current, slot, result, computed)) {
+                dropped = true;
+                return PictureRun::Next::kDone;
+            }
+            if (!computed) {
                 stoppedFor = RangeEnd::kVisitorStopped;
                 return PictureRun::Next::kStop;
             }
@@ -283,6 +303,8 @@ class ParallelRun::Worker {
     Shared& shared;
     const int id;
     PictureRun& run;
+    // The next picture computed is the first of a run (the playback thread of the run).
+    bool runStart = true;
 };
 
 ParallelRun::ParallelRun(const Command& command, std::string path, const SecurityCode& code,
@@ -306,12 +328,14 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
     if (workers == 1) {
         return first->Run(
             startMs, endMs,
-            [&](uint32_t packetIndex, const FrameSlot& slot) {
+            [&, ordinal = uint64_t{0}](uint32_t packetIndex, const FrameSlot& slot) mutable {
                 PictureResult result;
                 result.packetIndex = packetIndex;
                 result.timeMs = slot.timeMs;
                 result.noPicture = slot.noPicture;
-                return compute(0, player, packetIndex, slot, result) && emit(result);
+                result.ordinal = ordinal;
+                const PictureContext context{0, player, ordinal++ == 0};
+                return compute(context, slot, result) && emit(result);
             },
             exitStatus);
     }

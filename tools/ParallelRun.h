@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "presentation/FrameRing.h"
 #include "engine/Player.h"
+#include "presentation/FrameRing.h"
 #include "tools/Command.h"
 #include "tools/PictureRun.h"
 #include "video/SecurityCode.h"
@@ -19,8 +19,22 @@ struct PictureResult {
     uint32_t packetIndex = 0;
     int32_t timeMs = 0;
     int32_t noPicture = 0;
+    // Number of the picture in the run, from 0, as the plan of the ranges counts it.
+    uint64_t ordinal = 0;
     PictureOutcome outcome = PictureOutcome::kShown;
     std::string text;
+    // y4m: the picture was cut or filled to the frame size; no picture, and the frame to
+    // repeat lies before what this worker ran.
+    bool fitted = false;
+    bool repeatsEarlierFrame = false;
+};
+
+// Where Compute is called: the worker (0 to workers - 1), its player, and whether this is
+// the first picture of a run of that worker, so that nothing before it is its own.
+struct PictureContext {
+    int worker = 0;
+    const Player& player;
+    bool runStart = false;
 };
 
 // A full-speed run of a video recording (as PictureRun makes it) on several worker
@@ -35,10 +49,11 @@ struct PictureResult {
 // recordings give what one run gives, only more slowly.
 class ParallelRun {
   public:
-    // Runs on a worker's playback thread; worker is 0 to workers - 1, the player is that
-    // worker's. False stops the run as a failure of the command's own (kVisitorStopped).
-    using Compute = std::function<bool(int worker, const Player& player, uint32_t packetIndex,
-                                       const FrameSlot& slot, PictureResult& result)>;
+    // Runs on a worker's playback thread with result's packetIndex, timeMs, noPicture and
+    // ordinal filled in. False stops the run as a failure of the command's own
+    // (kVisitorStopped).
+    using Compute = std::function<bool(const PictureContext& context, const FrameSlot& slot,
+                                       PictureResult& result)>;
     // Runs on the calling thread, in order; false stops as Compute's false does.
     using Emit = std::function<bool(const PictureResult& result)>;
 

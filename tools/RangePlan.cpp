@@ -28,6 +28,8 @@ std::vector<PictureRange> PlanPictureRanges(const std::string& path, const MsdHe
     rangePictures = std::max<uint32_t>(rangePictures, 1);
     BufferedReader reader(file.Get());
     uint32_t pictures = 0;     // video packets since the last range began
+    uint64_t presented = 0;    // video packets since the run began
+    bool begun = false;        // a run from startMs presents this packet
     bool earlierTime = false;  // the packet before has a time below this one's
     uint32_t previousTime = 0;
     WalkPackets(reader, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
@@ -35,15 +37,18 @@ std::vector<PictureRange> PlanPictureRanges(const std::string& path, const MsdHe
                     // A run started at a time begins at the first packet with that time.
                     earlierTime = packet.index == 0 || previousTime < packet.timeMs;
                     previousTime = packet.timeMs;
+                    begun = begun || packet.timeMs >= startMs;
                     if (packet.timeMs > endMs) {
                         return false;
                     }
                     if (packet.timeMs > startMs && pictures >= rangePictures && earlierTime &&
                         IsStartPoint(packet.header)) {
-                        ranges.push_back({packet.index, packet.timeMs});
+                        ranges.push_back({packet.index, packet.timeMs, presented});
                         pictures = 0;
                     }
-                    pictures += packet.timeMs >= startMs && packet.header.HasSection(kSectionVideo);
+                    const bool video = begun && packet.header.HasSection(kSectionVideo);
+                    pictures += video;
+                    presented += video;
                     return true;
                 });
     return ranges;

@@ -17,6 +17,8 @@ struct PictureRange {
     uint32_t firstPacket = 0;
     // Where the run of the range starts.
     uint32_t startMs = 0;
+    // Video packets a run from the first range's start presents before this range.
+    uint64_t picturesBefore = 0;
 };
 
 // Splits the recording at start points later than startMs and no later than endMs into

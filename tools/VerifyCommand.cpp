@@ -246,8 +246,8 @@ void Verifier::DecodePictures(const Command& command) {
     int status = kExitOk;
     const PictureRun::End end = run.Run(
         0, UINT32_MAX,
-        [](int, const Player& player, uint32_t, const FrameSlot&, PictureResult& result) {
-            result.outcome = player.LastPictureOutcome();
+        [](const PictureContext& context, const FrameSlot&, PictureResult& result) {
+            result.outcome = context.player.LastPictureOutcome();
             return true;
         },
         [&](const PictureResult& result) {

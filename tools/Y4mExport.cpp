@@ -1,5 +1,7 @@
 #include "tools/Y4mExport.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -47,12 +49,7 @@ void NominalFrameRate(uint32_t videoPackets, uint32_t durationMs, uint32_t& nume
     }
 }
 
-Y4mWriter::~Y4mWriter() {
-    Close();
-}
-
-bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameHeight,
-                     uint32_t rateNumerator, uint32_t rateDenominator) {
+bool Y4mFramer::Allocate(int32_t frameWidth, int32_t frameHeight) {
     width = frameWidth;
     height = frameHeight;
     const size_t luma = static_cast<size_t>(width) * height;
@@ -63,43 +60,110 @@ bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameH
     }
     std::memset(frame.get(), kBlackLuma, luma);
     std::memset(frame.get() + luma, kNeutralChroma, frameBytes - luma);
-    video = std::fopen(path.c_str(), "wb");
-    times = std::fopen((path + ".timestamps").c_str(), "w");
-    if (video == nullptr || times == nullptr) {
-        return false;
-    }
-    return std::fprintf(video, "YUV4MPEG2 W%d H%d F%u:%u Ip A1:1 C411\n", width, height,
-                        rateNumerator, rateDenominator) > 0 &&
-           std::fputs("# timestamp format v2\n", times) >= 0;
+    return true;
 }
 
-void Y4mWriter::Fit() {
+bool Y4mFramer::Draw(const FrameSlot& slot) {
+    if (!drawn.DrawPlanes(
+            {slot.y.get(), slot.u.get(), slot.v.get(), slot.width, slot.height, slot.halfSize})) {
+        return false;
+    }
     const int32_t drawnWidth = drawn.Width();
     const int32_t drawnHeight = drawn.Height();
-    if (drawnWidth != width || drawnHeight != height) {
-        ++fitted;
-    }
+    fitted = drawnWidth != width || drawnHeight != height;
     const size_t luma = static_cast<size_t>(width) * height;
     FitPlane(drawn.Y(), drawnWidth, drawnHeight, frame.get(), width, height, kBlackLuma);
     FitPlane(drawn.V(), drawnWidth / 4, drawnHeight, frame.get() + luma, width / 4, height,
              kNeutralChroma);
     FitPlane(drawn.U(), drawnWidth / 4, drawnHeight, frame.get() + luma + luma / 4, width / 4,
              height, kNeutralChroma);
+    return true;
 }
+
+Y4mWriter::~Y4mWriter() {
+    Close();
+}
+
+bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameHeight,
+                     uint32_t rateNumerator, uint32_t rateDenominator) {
+    if (!framer.Allocate(frameWidth, frameHeight)) {
+        return false;
+    }
+    video = std::fopen(path.c_str(), "w+b");
+    times = std::fopen((path + ".timestamps").c_str(), "w");
+    if (video == nullptr || times == nullptr) {
+        return false;
+    }
+    const int header = std::fprintf(video, "YUV4MPEG2 W%d H%d F%u:%u Ip A1:1 C411\n", frameWidth,
+                                    frameHeight, rateNumerator, rateDenominator);
+    headerBytes = header > 0 ? static_cast<uint64_t>(header) : 0;
+    return header > 0 && std::fputs("# timestamp format v2\n", times) >= 0;
+}
+
+namespace {
+constexpr char kFrameTag[] = "FRAME\n";
+constexpr size_t kFrameTagBytes = sizeof kFrameTag - 1;
+
+bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, uint64_t offset) {
+    while (count > 0) {
+        const ssize_t written = pwrite(fd, bytes, count, static_cast<off_t>(offset));
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+        offset += static_cast<uint64_t>(written);
+    }
+    return true;
+}
+}  // namespace
 
 bool Y4mWriter::WriteFrame(const FrameSlot& slot) {
     if (slot.noPicture == 0) {
-        if (!drawn.DrawPlanes({slot.y.get(), slot.u.get(), slot.v.get(), slot.width, slot.height,
-                               slot.halfSize})) {
+        if (!framer.Draw(slot)) {
             return false;
         }
-        Fit();
+        fitted += framer.Fitted() ? 1 : 0;
     }
-    static constexpr char kFrameTag[] = "FRAME\n";
-    failed = failed ||
-             std::fwrite(kFrameTag, 1, sizeof kFrameTag - 1, video) != sizeof kFrameTag - 1 ||
-             std::fwrite(frame.get(), 1, frameBytes, video) != frameBytes ||
+    failed = failed || std::fwrite(kFrameTag, 1, kFrameTagBytes, video) != kFrameTagBytes ||
+             std::fwrite(framer.Frame(), 1, framer.FrameBytes(), video) != framer.FrameBytes() ||
              std::fprintf(times, "%d\n", slot.timeMs) < 0;
+    return !failed;
+}
+
+uint64_t Y4mWriter::FrameOffset(uint64_t number) const {
+    return headerBytes + number * (kFrameTagBytes + framer.FrameBytes());
+}
+
+bool Y4mWriter::PutFrame(uint64_t number, const uint8_t* frameBytes) {
+    // The header went out through the stream before any frame is put.
+    const int fd = fileno(video);
+    const uint64_t at = FrameOffset(number);
+    return WriteAllAt(fd, reinterpret_cast<const uint8_t*>(kFrameTag), kFrameTagBytes, at) &&
+           WriteAllAt(fd, frameBytes, framer.FrameBytes(), at + kFrameTagBytes);
+}
+
+bool Y4mWriter::RepeatFrame(int64_t number) {
+    if (number < 0) {
+        return PutFrame(0, framer.Frame());
+    }
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[framer.FrameBytes()]);
+    const uint64_t from = FrameOffset(static_cast<uint64_t>(number)) + kFrameTagBytes;
+    return copy &&
+           pread(fileno(video), copy.get(), framer.FrameBytes(), static_cast<off_t>(from)) ==
+               static_cast<ssize_t>(framer.FrameBytes()) &&
+           PutFrame(static_cast<uint64_t>(number) + 1, copy.get());
+}
+
+bool Y4mWriter::PutTime(int32_t timeMs, bool fittedPicture) {
+    fitted += fittedPicture ? 1 : 0;
+    failed = failed || std::fprintf(times, "%d\n", timeMs) < 0;
+    return !failed;
+}
+
+bool Y4mWriter::KeepFrames(uint64_t frames) {
+    failed = failed || std::fflush(video) != 0 ||
+             ftruncate(fileno(video), static_cast<off_t>(FrameOffset(frames))) != 0;
     return !failed;
 }
 

@@ -9,6 +9,30 @@
 
 namespace qv::tool {
 
+// Brings shown pictures to one frame size as the window draws them, in the file order of
+// the planes of a y4m frame (Y, V, U): cut at the right and bottom and filled with black
+// from the top left when the drawn size differs. One per thread.
+class Y4mFramer {
+  public:
+    // Black before the first picture. False when memory cannot be had.
+    bool Allocate(int32_t width, int32_t height);
+    // False when the picture cannot be drawn.
+    bool Draw(const FrameSlot& slot);
+
+    const uint8_t* Frame() const { return frame.get(); }
+    size_t FrameBytes() const { return frameBytes; }
+    // The last drawn picture had another drawn size.
+    bool Fitted() const { return fitted; }
+
+  private:
+    int32_t width = 0;
+    int32_t height = 0;
+    std::unique_ptr<uint8_t[]> frame;
+    size_t frameBytes = 0;
+    DrawnPicture drawn;
+    bool fitted = false;
+};
+
 // Writes the pictures of a run as a YUV4MPEG2 stream with 4:1:1 planes ("C411": Y, then
 // the blue difference, our V, then the red difference, our U) at one frame size, and the
 // time of every frame into PATH.timestamps ("# timestamp format v2", one ms value a line).
@@ -24,6 +48,7 @@ class Y4mWriter {
     // The nominal frame rate is rateNumerator / rateDenominator frames a second.
     bool Open(const std::string& path, int32_t width, int32_t height, uint32_t rateNumerator,
               uint32_t rateDenominator);
+    // The next frame, in the order of the run.
     bool WriteFrame(const FrameSlot& slot);
     // False when anything could not be written.
     bool Close();
@@ -32,17 +57,23 @@ class Y4mWriter {
     // right and bottom and filled with black, starting at the top left.
     uint32_t FittedPictures() const { return fitted; }
 
+    // For frames made on several threads, instead of WriteFrame: frame `number` (from 0)
+    // at its place in the file, from Y4mFramer::Frame; safe from any thread.
+    bool PutFrame(uint64_t number, const uint8_t* frameBytes);
+    // Frame `number` again as frame `number` + 1; black when number is -1.
+    bool RepeatFrame(int64_t number);
+    // The time of the next frame, in order; counts a fitted picture.
+    bool PutTime(int32_t timeMs, bool fittedPicture);
+    // Drops what lies past the first `frames` frames.
+    bool KeepFrames(uint64_t frames);
+
   private:
-    void Fit();
+    uint64_t FrameOffset(uint64_t number) const;
 
     std::FILE* video = nullptr;
     std::FILE* times = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    // The frame last written, in file order: Y, V, U.
-    std::unique_ptr<uint8_t[]> frame;
-    size_t frameBytes = 0;
-    DrawnPicture drawn;
+    uint64_t headerBytes = 0;
+    Y4mFramer framer;
     uint32_t fitted = 0;
     bool failed = false;
 };

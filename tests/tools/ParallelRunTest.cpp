@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,11 +70,34 @@ class ParallelRunTest : public ::testing::Test {
         return path;
     }
 
+    // The files a command wrote: each path's bytes, a folder's files by name.
+    static std::string Outputs(const std::vector<std::string>& paths) {
+        std::string all;
+        for (const std::string& path : paths) {
+            if (!std::filesystem::is_directory(path)) {
+                all += path + "\n" + test::Slurp(path);
+                continue;
+            }
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(path)) {
+                names.insert(entry.path().string());
+            }
+            for (const std::string& name : names) {
+                all += name + "\n" + test::Slurp(name);
+            }
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directory(path);
+        }
+        return all;
+    }
+
     // The command with -j 1 and with several workers and range sizes: the same output,
-    // messages and exit status.
-    void ExpectSameAsOneJob(const std::string& what, const std::string& arguments) {
+    // messages, exit status and written files.
+    void ExpectSameAsOneJob(const std::string& what, const std::string& arguments,
+                            const std::vector<std::string>& written = {}) {
         unsetenv("QUENVISTA_RANGE_PICTURES");
         const MsdtoolResult one = test::RunMsdtool(dir, arguments + " -j 1");
+        const std::string oneFiles = Outputs(written);
         for (const char* rangePictures : {"1", "12"}) {
             setenv("QUENVISTA_RANGE_PICTURES", rangePictures, 1);
             for (const char* jobs : {"3", "8"}) {
@@ -81,6 +107,7 @@ class ParallelRunTest : public ::testing::Test {
                 EXPECT_EQ(many.status, one.status) << label;
                 EXPECT_EQ(many.out, one.out) << label;
                 EXPECT_EQ(many.err, one.err) << label;
+                EXPECT_TRUE(Outputs(written) == oneFiles) << label;
             }
         }
         unsetenv("QUENVISTA_RANGE_PICTURES");
@@ -167,6 +194,44 @@ TEST_F(ParallelRunTest, DamagedRecordingsGiveWhatOneRunGives) {
         ExpectSameAsOneJob(c.name, "frames " + rec + " --digest");
         ExpectSameAsOneJob(c.name, "verify " + rec);
     }
+}
+
+TEST_F(ParallelRunTest, ExportsAreTheSameFiles) {
+    const std::string y4m = dir.File("out.y4m");
+    const std::string images = dir.File("images");
+    std::filesystem::create_directory(images);
+    struct Case {
+        const char* name;
+        const char* write;
+        const char* run;
+    };
+    const Case cases[] = {
+        {"revision 2", "--synthetic 2 --key-interval 6 --relative 1", ""},
+        {"scanned, bounded", "--synthetic 2 --key-interval 5 --no-companions",
+         "--start 300 --end 1500"},
+        // No picture shown: every frame repeats the black one.
+        {"wrong code", "--synthetic 1 --key-interval 5 --security-code 12345678", "--code 1"},
+    };
+    for (const Case& c : cases) {
+        const std::string rec = Write("rec.msd", c.write);
+        ExpectSameAsOneJob(c.name, "export " + rec + " " + y4m + " " + c.run,
+                           {y4m, y4m + ".timestamps"});
+        ExpectSameAsOneJob(
+            c.name, "export " + rec + " " + images + " --images --format png " + c.run, {images});
+    }
+    // A key picture that keeps part of the one before, and a run that ends early.
+    const std::string rec = Write("rec.msd", "--synthetic 2 --key-interval 5");
+    const std::vector<WalkedPacket> packets = MainPackets(rec);
+    const WalkedPacket* key = NthLaterKey(packets, 2);
+    ASSERT_NE(key, nullptr);
+    Overwrite(rec, key->offset + key->header.packetSize - 40, std::string(40, '\xff'));
+    ExpectSameAsOneJob("damaged key", "export " + rec + " " + y4m, {y4m, y4m + ".timestamps"});
+    // A video section longer than the file stops the run there; later ranges have run on.
+    const WalkedPacket& cut = packets[packets.size() / 2];
+    ASSERT_TRUE(cut.header.HasSection(kSectionVideo));
+    Overwrite(rec, cut.offset + packet_header_field::kVideoLength, "\xff\xff\xff\x7f");
+    ExpectSameAsOneJob("video past the end", "export " + rec + " " + y4m,
+                       {y4m, y4m + ".timestamps"});
 }
 
 TEST_F(ParallelRunTest, JobsMustBeAPositiveNumber) {
