@@ -47,13 +47,23 @@ bool PictureTimeline::Build(const std::string& path, const MsdHeader& header) {
 }
 
 std::optional<size_t> PictureTimeline::LastAtOrBefore(uint32_t timeMs) const {
-    const auto after = std::upper_bound(
-        pictures.begin(), pictures.end(), timeMs,
-        [](uint32_t t, const Picture& picture) { return t < picture.timeMs; });
+    const auto after =
+        std::upper_bound(pictures.begin(), pictures.end(), timeMs,
+                         [](uint32_t t, const Picture& picture) { return t < picture.timeMs; });
     if (after == pictures.begin()) {
         return std::nullopt;
     }
     return static_cast<size_t>(after - pictures.begin()) - 1;
+}
+
+std::optional<size_t> PictureTimeline::FirstAtOrAfter(uint32_t timeMs) const {
+    const auto found =
+        std::lower_bound(pictures.begin(), pictures.end(), timeMs,
+                         [](const Picture& picture, uint32_t t) { return picture.timeMs < t; });
+    if (found == pictures.end()) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(found - pictures.begin());
 }
 
 std::optional<size_t> PictureTimeline::FirstCapturedAt(int64_t seconds) const {

@@ -29,6 +29,8 @@ class PictureTimeline {
     const std::vector<Picture>& Pictures() const { return pictures; }
     // The last picture whose time is at most timeMs; nullopt when it is before the first.
     std::optional<size_t> LastAtOrBefore(uint32_t timeMs) const;
+    // The first picture whose time is at least timeMs; nullopt when it is after the last.
+    std::optional<size_t> FirstAtOrAfter(uint32_t timeMs) const;
     // The first picture, in file order, whose capture time reaches seconds.
     std::optional<size_t> FirstCapturedAt(int64_t seconds) const;
     // The capture time of the first picture that has a possible one.

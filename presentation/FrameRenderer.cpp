@@ -165,7 +165,7 @@ int FrameRenderer::RenderLoop() {
             break;
         }
         dialog->PostMessage(UM_FRAME_TIME, static_cast<uint32_t>(picture.timeMs));
-        surface->Describe(picture.facts);
+        surface->Describe(picture.facts, picture.timeMs);
         if (picture.noPicture == 1) {
             platform::LockGuard guard(ring.ringLock);
             const Size destination = CurrentDestination();

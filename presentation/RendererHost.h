@@ -17,8 +17,12 @@ class PictureSurface {
                       int32_t destHeight) = 0;
     // Erases (0, 0)-(destWidth, destHeight) to the control's black.
     virtual void Clear(int32_t destWidth, int32_t destHeight) = 0;
-    // What the next Draw or Clear shows; called just before it, for the same picture.
-    virtual void Describe(const PictureFacts& facts) { (void)facts; }
+    // What the next Draw or Clear shows, with its recorded time; called just before it, for
+    // the same picture.
+    virtual void Describe(const PictureFacts& facts, int32_t timeMs) {
+        (void)facts;
+        (void)timeMs;
+    }
 };
 
 // What the FrameRenderer needs of the window that owns it.

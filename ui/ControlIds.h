@@ -68,6 +68,9 @@ constexpr int kMenuStepForward = 32781;
 constexpr int kMenuRestoreSize = 32782;
 constexpr int kMenuGoToStart = 32783;
 constexpr int kFullScreen = 32784;
+// Added to the window menu: the readouts over the picture on or off, and the go-to box.
+constexpr int kReadouts = 32785;
+constexpr int kGoTo = 32786;
 
 // Notification codes (high word of a command's wParam).
 constexpr int kClicked = 0;

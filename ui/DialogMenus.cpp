@@ -1,6 +1,7 @@
 #include "ui/DialogMenus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "ui/ControlIds.h"
@@ -26,6 +27,14 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     window.addSeparator();
     AddItem(window, ids::kFullScreen, "フル画面表示(&F)");
     window.addSeparator();
+    QAction* readouts =
+        window.addAction(QCoreApplication::translate("DialogMenus", "情報表示(&V)"));
+    readouts->setCheckable(true);
+    Connect(*readouts, window, ids::kReadouts);
+    QAction* goTo = window.addAction(QCoreApplication::translate("DialogMenus", "移動...(&G)") +
+                                     QStringLiteral("\tCtrl+G"));
+    Connect(*goTo, window, ids::kGoTo);
+    window.addSeparator();
     AddItem(window, ids::kMenuCancel, "キャンセル(&C)");
 
     QMenu& fullScreen = *fullScreenMenu;
@@ -47,14 +56,18 @@ DialogMenus::~DialogMenus() = default;
 
 QAction* DialogMenus::AddItem(QMenu& menu, int id, const char* text) {
     QAction* action = menu.addAction(QString::fromUtf8(text));
-    actions[id] = action;
-    QObject::connect(action, &QAction::triggered, &menu, [this, action, id] {
-        if (action->isCheckable()) {
-            action->setChecked(!action->isChecked());
+    Connect(*action, menu, id);
+    return action;
+}
+
+void DialogMenus::Connect(QAction& action, QMenu& menu, int id) {
+    actions[id] = &action;
+    QObject::connect(&action, &QAction::triggered, &menu, [this, &action, id] {
+        if (action.isCheckable()) {
+            action.setChecked(!action.isChecked());
         }
         chosen(id);
     });
-    return action;
 }
 
 QAction* DialogMenus::Action(int id) const {

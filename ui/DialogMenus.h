@@ -27,6 +27,8 @@ class DialogMenus {
 
   private:
     QAction* AddItem(QMenu& menu, int id, const char* text);
+    // Choosing action calls chosen(id); Action(id) finds it.
+    void Connect(QAction& action, QMenu& menu, int id);
 
     std::function<void(int)> chosen;
     std::unique_ptr<QMenu> windowMenu;

@@ -8,6 +8,7 @@
 #include "engine/Player.h"
 #include "platform/Messages.h"
 #include "presentation/FrameRenderer.h"
+#include "ui/Accessibility.h"
 #include "ui/Association.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
@@ -51,12 +52,17 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     history = std::make_unique<History>(*controls->HistoryList(), *prompt, *this);
     ConnectSlider();
     BuildCommandTable();
+    SetUpKeys();
+    DescribeForAccessibility(*controls);
     refreshTimer.setInterval(10);
     connect(&refreshTimer, &QTimer::timeout, this, &MainDialog::RefreshTimerStep);
 }
 
 // The renderer and the Player go first: they use the ring, the events and the locks.
 MainDialog::~MainDialog() {
+    if (timelineBuilder.joinable()) {
+        timelineBuilder.join();
+    }
     renderer.reset();
     transport.reset();
     player.reset();
@@ -104,6 +110,7 @@ void MainDialog::setVisible(bool visible) {
 void MainDialog::InitDialog() {
     setWindowIcon(icon);
     menus = std::make_unique<DialogMenus>(*this, [this](int id) { Command(id); });
+    UpdateReadouts();
     ApplyLayout(DialogLayout::kLarge);
     PostMessage(UM_FINISH_INIT, 0);
 }

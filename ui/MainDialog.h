@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "container/PictureTimeline.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
@@ -18,6 +20,7 @@
 #include "ui/DialogControls.h"
 #include "ui/DialogLayout.h"
 #include "ui/History.h"
+#include "ui/KeyMap.h"
 #include "ui/PostedMessages.h"
 #include "ui/Prompt.h"
 #include "ui/SecurityCodeEntry.h"
@@ -80,7 +83,7 @@ class MainDialog : public QDialog,
     bool EntryLoaded() const override { return history->CurrentEntry() != -1; }
     bool RecordingPresent() override;
     uint32_t SliderPositionMs() const override { return timeDisplay->SliderPositionMs(); }
-    void AcceptDrops(bool accept) override { setAcceptDrops(accept); }
+    void AcceptDrops(bool accept) override;
     void LeaveFullScreenAfterRun() override;
     bool ReopenCurrentEntry() override;
 
@@ -93,7 +96,7 @@ class MainDialog : public QDialog,
     // Returns 1, or 0 when the screen size cannot be measured for full screen.
     int ApplyLayout(int mode);
     void UpdateSizeMenuChecks(int mode);
-    void SetCurrentTime(uint32_t ms) { timeDisplay->SetCurrentTime(ms); }
+    void SetCurrentTime(uint32_t ms);
 
     QWidget* Control(int id) const { return controls->Control(id); }
     QMenu* WindowMenu() const;
@@ -112,12 +115,20 @@ class MainDialog : public QDialog,
     int32_t LeaveFullScreenAtEnd() const { return layout->LeaveFullScreenAtEnd(); }
     uint32_t SliderScale() const { return timeDisplay->SliderScale(); }
     int32_t AssociationRegistered() const { return associationRegistered; }
+    bool ReadoutsShown() const { return readoutsShown; }
+    // The notice of the last command or failed open, until it times out.
+    const std::string& Notice() const { return notice; }
+    const PictureTimeline& Timeline() const { return timeline; }
+    // The slider's tooltip for a point of the slider.
+    QString SliderToolTip(int x) const;
 
   Q_SIGNALS:
     // After the picture and both times were cleared; the path as the history holds it.
     void RecordingOpenFailed(const std::string& path);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void setVisible(bool visible) override;
     void customEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +160,28 @@ class MainDialog : public QDialog,
     void ApplySecurityCode();
     void SelectFirstRow();
     void RegisterAssociation();
+
+    // Keys, wheel, readouts and go to (MainDialogKeys.cpp).
+    void SetUpKeys();
+    bool HandleKey(QKeyEvent* event);
+    KeyFocus FocusContext() const;
+    void RunKeyCommand(KeyCommand command, bool repeat);
+    void KeyStep(int count, bool repeat);
+    void TakeWaitingStep();
+    bool WheelSteps(QWheelEvent* event);
+    void MoveBy(int64_t deltaMs);
+    void MoveToTime(uint32_t ms, const std::string& noticeText);
+    void ChangeSpeed(double rate);
+    void ToggleFullScreen();
+    void ToggleReadouts();
+    void GoTo();
+    std::string TryGoTo(const std::string& text);
+    void ShowKeyPanel();
+    void ShowNotice(const std::string& text);
+    void UpdateReadouts();
+    void RecordingOpened(const std::string& path, bool opened);
+    void DescribeSliderValue();
+    void BuildTimeline(const std::string& path);
 
     // Shared with the Player and the FrameRenderer; created before and destroyed after both.
     platform::Lock decodeLock;
@@ -185,6 +218,20 @@ class MainDialog : public QDialog,
     std::unique_ptr<Player> player;
     // Made with the Player, over it.
     std::unique_ptr<Transport> transport;
+
+    // The pictures of the recording opened last, for go to and the slider's tooltip.
+    PictureTimeline timeline;
+    bool timelineReady = false;
+    // Builds the timeline of the recording opened last away from the UI thread; an older
+    // build's result is dropped.
+    std::thread timelineBuilder;
+    uint64_t timelineGeneration = 0;
+    HeldStep heldStep;
+    bool readoutsShown = true;
+    std::string notice;
+    QTimer noticeTimer;
+    // The time of the picture (or sound) on screen, from the renderer's messages.
+    uint32_t shownTimeMs = 0;
 };
 
 }  // namespace qv

@@ -51,13 +51,16 @@ void MainDialog::SetReopenSelected() {
 
 // A recording that fails to open leaves nothing of the one before on screen.
 void MainDialog::OpenRecording(const std::string& path) {
-    if (player->Open(path) != 0) {
-        return;
+    const bool opened = player->Open(path) != 0;
+    if (!opened) {
+        ClearPicture();
+        timeDisplay->SetTotalTime(0);
+        timeDisplay->SetCurrentTime(0);
     }
-    ClearPicture();
-    timeDisplay->SetTotalTime(0);
-    timeDisplay->SetCurrentTime(0);
-    Q_EMIT RecordingOpenFailed(path);
+    RecordingOpened(path, opened);
+    if (!opened) {
+        Q_EMIT RecordingOpenFailed(path);
+    }
 }
 
 void MainDialog::ShowFirstFrame() {

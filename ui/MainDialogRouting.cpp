@@ -144,6 +144,9 @@ void MainDialog::reject() {
 }
 
 void MainDialog::keyPressEvent(QKeyEvent* event) {
+    if (HandleKey(event)) {
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Command(ids::kOk);
         return;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "ui/ReadoutOverlay.h"
+
 namespace qv {
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
@@ -27,6 +29,7 @@ void PictureWidget::Draw(const uint8_t* bits, int32_t width, int32_t height, int
         }
         showing = true;
         destination = QSize(destWidth, destHeight);
+        TakeDescription();
     }
     ++drawCount;
     RequestRepaint();
@@ -37,8 +40,61 @@ void PictureWidget::Clear(int32_t destWidth, int32_t destHeight) {
         std::lock_guard guard(mutex);
         showing = false;
         destination = QSize(destWidth, destHeight);
+        TakeDescription();
     }
     RequestRepaint();
+}
+
+void PictureWidget::Describe(const PictureFacts& facts, int32_t timeMs) {
+    std::lock_guard guard(mutex);
+    described = true;
+    describedFacts = facts;
+    describedTimeMs = timeMs;
+}
+
+void PictureWidget::TakeDescription() {
+    hasFacts = described;
+    shownFacts = describedFacts;
+    shownTimeMs = describedTimeMs;
+    described = false;
+}
+
+void PictureWidget::SetReadoutContext(const ReadoutContext& context) {
+    readout = context;
+    update();
+}
+
+void PictureWidget::SetKeyPanel(std::vector<std::pair<QString, QString>> rows, QString footer) {
+    keyRows = std::move(rows);
+    keyFooter = std::move(footer);
+    update();
+}
+
+ReadoutState PictureWidget::CurrentReadout() const {
+    ReadoutState state;
+    {
+        std::lock_guard guard(mutex);
+        state.hasPicture = hasFacts && shownFacts.packetIndex >= 0;
+        state.facts = shownFacts;
+        state.hasTime = state.hasPicture;
+        state.timeMs = static_cast<uint32_t>(shownTimeMs);
+    }
+    if (readout.soundTime) {
+        state.hasTime = true;
+        state.timeMs = readout.soundTimeMs;
+    }
+    state.running = readout.running;
+    state.rate = readout.rate;
+    state.notice = readout.notice;
+    return state;
+}
+
+std::vector<std::string> PictureWidget::ReadoutText() const {
+    if (!readout.shown) {
+        return {};
+    }
+    const ReadoutWords words{tr("コマ").toStdString(), tr("パケット").toStdString()};
+    return ReadoutLines(CurrentReadout(), words);
 }
 
 QImage PictureWidget::Picture() const {
@@ -76,10 +132,24 @@ bool PictureWidget::event(QEvent* event) {
 void PictureWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    std::lock_guard guard(mutex);
-    if (showing) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), destination), picture);
+    QRect area = rect();
+    {
+        std::lock_guard guard(mutex);
+        if (showing) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), destination), picture);
+        }
+        if (destination.isValid() && !destination.isEmpty()) {
+            area = QRect(QPoint(0, 0), destination).intersected(rect());
+        }
+    }
+    QStringList lines;
+    for (const std::string& line : ReadoutText()) {
+        lines.push_back(QString::fromStdString(line));
+    }
+    PaintReadoutBand(painter, area, lines);
+    if (!keyRows.empty()) {
+        PaintKeyPanel(painter, area, keyRows, keyFooter);
     }
 }
 

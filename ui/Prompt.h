@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class Prompt {
     virtual bool ChooseFile(const OpenFileRequest& request, std::string& path) = 0;
     // The still-name dialog: false on Cancel; on OK name holds the non-empty name typed.
     virtual bool AskStillName(std::string& name) = 0;
+    // The go-to box: every text confirmed goes to check, which returns "" when it took the
+    // text or a one-line reason shown in the box, which then stays open. False on Cancel.
+    virtual bool AskGoTo(const std::function<std::string(const std::string&)>& check) = 0;
 };
 
 }  // namespace qv

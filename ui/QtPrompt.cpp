@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "ui/GoToBox.h"
 #include "ui/StillNameDialog.h"
 
 namespace qv {
@@ -50,6 +51,11 @@ bool QtPrompt::AskStillName(std::string& name) {
     }
     name = dialog.Name().toStdString();
     return true;
+}
+
+bool QtPrompt::AskGoTo(const std::function<std::string(const std::string&)>& check) {
+    GoToBox box(QApplication::activeWindow() ? QApplication::activeWindow() : owner, check);
+    return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace qv

@@ -14,6 +14,7 @@ class QtPrompt : public Prompt {
     Answer ShowMessage(const Message& message) override;
     bool ChooseFile(const OpenFileRequest& request, std::string& path) override;
     bool AskStillName(std::string& name) override;
+    bool AskGoTo(const std::function<std::string(const std::string&)>& check) override;
 
   private:
     QWidget* owner;

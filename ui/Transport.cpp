@@ -75,16 +75,11 @@ void Transport::EndByUser(int32_t stop) {
     SetPlaying(0);
 }
 
-void Transport::StepForward() {
-    if (CanMove()) {
-        player.StepForward(1);
+bool Transport::Step(int32_t count) {
+    if (count == 0 || !CanMove()) {
+        return false;
     }
-}
-
-void Transport::StepBack() {
-    if (CanMove()) {
-        player.StepBack(1);
-    }
+    return (count > 0 ? player.StepForward(count) : player.StepBack(-count)) != 0;
 }
 
 void Transport::GoToStart() {
@@ -97,6 +92,20 @@ void Transport::ShowAt(uint32_t ms) {
     if (view.EntryLoaded()) {
         player.ShowFrameAt(ms);
     }
+}
+
+void Transport::MoveTo(uint32_t ms) {
+    if (!CanMove()) {
+        return;
+    }
+    if (isPlaying == 0) {
+        player.ShowFrameAt(ms);
+        return;
+    }
+    stopPressed = 0;
+    player.Stop();
+    restartAtMove = 1;
+    moveMs = ms;
 }
 
 void Transport::RedrawIdle() {
@@ -165,10 +174,14 @@ void Transport::RunStopped() {
     view.AcceptDrops(isPlaying == 0);
 }
 
-// One pending item per stop, in this order; the others wait for a later stop. Without
+// One pending item per stop, in this order (a move by the keys first: it was asked for
+// last and says where to go); the others wait for a later stop. Without
 // one the picture stays on the last one shown: a pause.
 void Transport::ServePending() {
-    if (restartAfterCode == 1) {
+    if (restartAtMove == 1) {
+        restartAtMove = 0;
+        isPlaying = StartRun(moveMs) != 0 ? 1 : 0;
+    } else if (restartAfterCode == 1) {
         restartAfterCode = 0;
         isPlaying = StartRun(view.SliderPositionMs()) != 0 ? 1 : 0;
     } else if (rewindPending == 1) {

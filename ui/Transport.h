@@ -39,13 +39,18 @@ class Transport {
     void FastForward();
     void Stop();
     void Pause();
-    void StepForward();
-    void StepBack();
+    void StepForward() { Step(1); }
+    void StepBack() { Step(-1); }
+    // count pictures forward, or back when negative; true when a picture was shown.
+    bool Step(int32_t count);
     void GoToStart();
     // The run a command line asks for: from the start, at the recorded pace.
     void PlayFromStart();
     // The picture at ms while no run is under way (a thumb drag).
     void ShowAt(uint32_t ms);
+    // Another position (the keys): while idle the picture at ms through the slider's path;
+    // during a run the run starts again from ms at its speed once it has stopped.
+    void MoveTo(uint32_t ms);
     // The picture under the slider again, while no run is under way.
     void RedrawIdle();
     // A new security code: an idle window shows the picture under the slider with it, a
@@ -80,6 +85,8 @@ class Transport {
     int32_t isPlaying = 0;
     int32_t stopPressed = 0;
     int32_t restartAfterCode = 0;
+    int32_t restartAtMove = 0;
+    uint32_t moveMs = 0;
     int32_t rewindPending = 0;
     int32_t reopenSelected = 0;
     // End messages still to come from the runs started here, one per run.

@@ -52,7 +52,7 @@ class TestHost : public RendererHost, public PictureSurface {
         calls.push_back({true, 0, 0, destWidth, destHeight, {}, nullptr, described});
         changed.notify_all();
     }
-    void Describe(const PictureFacts& facts) override {
+    void Describe(const PictureFacts& facts, int32_t) override {
         std::lock_guard guard(mutex);
         described = facts;
     }

@@ -35,7 +35,22 @@ class ScriptedPrompt : public Prompt {
         return TakeNext(stillNames, name);
     }
 
+    // Each text is tried in turn until one is taken; the reasons given are kept.
+    bool AskGoTo(const std::function<std::string(const std::string&)>& check) override {
+        std::string text;
+        while (TakeNext(goToTexts, text)) {
+            const std::string reason = check(text);
+            if (reason.empty()) {
+                return true;
+            }
+            goToReasons.push_back(reason);
+        }
+        return false;
+    }
+
     std::deque<Answer> answers;
+    std::deque<std::string> goToTexts;
+    std::vector<std::string> goToReasons;
     std::deque<std::string> chosenFiles;
     std::deque<std::string> stillNames;
 

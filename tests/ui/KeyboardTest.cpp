@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QSlider>
+#include <QWheelEvent>
+
+#include "DialogDriver.h"
+#include "ProtectedRecordings.h"
+#include "TempFolder.h"
+#include "support/VideoRecording.h"
+#include "engine/Player.h"
+#include "ui/ControlIds.h"
+#include "ui/MainDialog.h"
+#include "ui/PictureWidget.h"
+
+namespace qv {
+namespace {
+
+using test::DialogDriver;
+using test::TempFolder;
+
+enum class Focus { kList, kSlider, kCodeBox };
+
+void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             bool repeat = false, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, repeat);
+    QApplication::sendEvent(target, &release);
+}
+
+// A 160 x 120 recording of 80 pictures 100 ms apart (0 … 7900 ms), loaded but not played.
+class Keyboard : public testing::Test {
+  protected:
+    void SetUp() override {
+        path = (folder / "keys.msd").string();
+        ASSERT_EQ(test::WriteVideoRecording(path, 2, 80, 100).shown.size(), 80u);
+        ASSERT_TRUE(driver.WaitForFirstRepaint());
+        Load(path);
+    }
+
+    void Load(const std::string& recording) {
+        History& history = driver.Dialog().HistoryList();
+        history.AddEntry(recording);
+        history.SelectEntry(static_cast<int>(history.HistoryPaths().size()) - 1);
+        driver.Settle();
+    }
+
+    QWidget* Focused(Focus focus) {
+        MainDialog& dialog = driver.Dialog();
+        QWidget* widget = focus == Focus::kList     ? dialog.Control(ids::kHistoryList)
+                          : focus == Focus::kSlider ? dialog.Control(ids::kSlider)
+                                                    : dialog.Control(ids::kCodeEdit);
+        dialog.activateWindow();
+        widget->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), widget);
+        return widget;
+    }
+
+    // The time of the newest picture in the ring, or -1.
+    int32_t ShownMs() {
+        FrameRing& ring = driver.Dialog().Ring();
+        platform::LockGuard guard(ring.ringLock);
+        return ring.newestSlot < 0 ? -1 : ring.ringSlots[ring.newestSlot].timeMs;
+    }
+
+    void ShowAt(uint32_t ms) {
+        driver.Dialog().PlayerObject()->ShowFrameAt(ms);
+        driver.Settle();
+        ASSERT_EQ(ShownMs(), static_cast<int32_t>(ms));
+    }
+
+    TempFolder folder;
+    std::string path;
+    DialogDriver driver;
+};
+
+TEST_F(Keyboard, EveryMovingKeyInTheListTheSliderAndTheCodeBox) {
+    struct Case {
+        Focus focus;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t shownMs;  // from 2000 ms
+    };
+    const Case cases[] = {
+        {Focus::kList, Qt::Key_Period, Qt::NoModifier, 2100},
+        {Focus::kSlider, Qt::Key_Comma, Qt::NoModifier, 1900},
+        {Focus::kCodeBox, Qt::Key_Period, Qt::NoModifier, 2100},
+        {Focus::kList, Qt::Key_Greater, Qt::ShiftModifier, 3000},
+        {Focus::kSlider, Qt::Key_Less, Qt::ShiftModifier, 1000},
+        {Focus::kList, Qt::Key_Right, Qt::NoModifier, 7000},
+        {Focus::kSlider, Qt::Key_Left, Qt::NoModifier, 0},
+        {Focus::kSlider, Qt::Key_Right, Qt::NoModifier, 7000},
+        {Focus::kList, Qt::Key_Up, Qt::NoModifier, 7900},  // past the end: the last picture
+        {Focus::kList, Qt::Key_Down, Qt::NoModifier, 0},
+        {Focus::kSlider, Qt::Key_End, Qt::NoModifier, 7900},
+        {Focus::kList, Qt::Key_Home, Qt::NoModifier, 0},
+        {Focus::kCodeBox, Qt::Key_Home, Qt::NoModifier, 0},
+        // The code box keeps its arrows and digits.
+        {Focus::kCodeBox, Qt::Key_Right, Qt::NoModifier, 2000},
+        {Focus::kCodeBox, Qt::Key_Up, Qt::NoModifier, 2000},
+        {Focus::kCodeBox, Qt::Key_5, Qt::NoModifier, 2000},
+    };
+    MainDialog& dialog = driver.Dialog();
+    auto* box = qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit));
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 80; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.focus)) + " key " + std::to_string(c.key));
+        ShowAt(2000);
+        box->clear();
+        const QString text = c.key == Qt::Key_5 ? QStringLiteral("5") : QString();
+        SendKey(Focused(c.focus), c.key, c.modifiers, false, text);
+        driver.Settle();
+        EXPECT_EQ(ShownMs(), c.shownMs);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.IsPlaying());
+    }
+    // The digit went into the box, as typed.
+    EXPECT_EQ(box->text(), QStringLiteral("5"));
+}
+
+TEST_F(Keyboard, EnterInTheCodeBoxAppliesAndEscapeLeavesFullScreenWithoutEndingTheProgram) {
+    MainDialog& dialog = driver.Dialog();
+    auto* box = qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit));
+    QWidget* focused = Focused(Focus::kCodeBox);
+    box->setText(QStringLiteral("1234"));
+    SendKey(focused, Qt::Key_Return);
+    driver.Settle();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.CodeValue(), 1234);
+
+    // In full screen the controls are hidden: the keys reach the dialog itself.
+    dialog.Command(ids::kSizeM);
+    SendKey(Focused(Focus::kList), Qt::Key_F);
+    EXPECT_EQ(dialog.SizeMode(), 2);
+    SendKey(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.SizeMode(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    SendKey(Focused(Focus::kSlider), Qt::Key_F);
+    SendKey(&dialog, Qt::Key_F);
+    EXPECT_EQ(dialog.SizeMode(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(Keyboard, SpacePlaysAndPausesButNeverStops) {
+    MainDialog& dialog = driver.Dialog();
+    ShowAt(3000);
+    QWidget* list = Focused(Focus::kList);
+    SendKey(list, Qt::Key_Space);
+    EXPECT_TRUE(dialog.IsPlaying());
+    ASSERT_TRUE(driver.WaitUntil([&] { return ShownMs() > 3000; }));
+    SendKey(list, Qt::Key_Space);
+    EXPECT_FALSE(dialog.IsPlaying());
+    EXPECT_EQ(dialog.StopPressed(), 0);
+    ASSERT_TRUE(driver.WaitForIdle());
+    EXPECT_GT(ShownMs(), 3000);  // paused where it was, not back at the start
+}
+
+TEST_F(Keyboard, AHeldStepKeyNeverQueuesMoreThanOneStep) {
+    ShowAt(0);
+    QWidget* slider = Focused(Focus::kSlider);
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    QApplication::sendEvent(slider, &first);
+    EXPECT_EQ(ShownMs(), 100);
+    // Twenty repeats arrive while the window is busy: they leave one step waiting.
+    for (int i = 0; i < 20; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."),
+                         true);
+        QApplication::sendEvent(slider, &repeat);
+    }
+    EXPECT_EQ(ShownMs(), 100);
+    driver.Settle();
+    EXPECT_EQ(ShownMs(), 200);
+    // A repeat left waiting when the key goes up is dropped.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","), true);
+    QApplication::sendEvent(slider, &repeat);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+    QApplication::sendEvent(slider, &up);
+    driver.Settle();
+    EXPECT_EQ(ShownMs(), 200);
+}
+
+TEST_F(Keyboard, SpeedKeysChangeTheRunsPaceAndSayIt) {
+    MainDialog& dialog = driver.Dialog();
+    QWidget* list = Focused(Focus::kList);
+    SendKey(list, Qt::Key_Space);
+    ASSERT_TRUE(dialog.IsPlaying());
+    Player& player = *dialog.PlayerObject();
+    SendKey(list, Qt::Key_BracketRight);
+    EXPECT_EQ(player.Rate(), 2.0);
+    EXPECT_EQ(dialog.Notice(), "×2");
+    SendKey(list, Qt::Key_BracketLeft);
+    SendKey(list, Qt::Key_BracketLeft);
+    SendKey(list, Qt::Key_BracketLeft);
+    EXPECT_EQ(player.Rate(), 0.25);
+    const std::vector<std::string> lines = dialog.Picture()->ReadoutText();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("×¼"), std::string::npos) << lines[0];
+    // A move during the run starts it again at the same pace.
+    SendKey(list, Qt::Key_Right);
+    ASSERT_TRUE(driver.WaitUntil([&] { return ShownMs() >= 5000; }));
+    EXPECT_TRUE(dialog.IsPlaying());
+    EXPECT_EQ(player.Rate(), 0.25);
+    SendKey(list, Qt::Key_Backspace);
+    EXPECT_EQ(player.Rate(), 1.0);
+    dialog.Command(ids::kStopButton);
+    ASSERT_TRUE(driver.WaitForIdle());
+
+    const std::string sound = (folder / "tone.msd").string();
+    ASSERT_TRUE(test::WriteGsmTone(sound, 0, 2000));
+    Load(sound);
+    SendKey(Focused(Focus::kList), Qt::Key_BracketRight);
+    EXPECT_EQ(player.Rate(), 1.0);
+    EXPECT_EQ(dialog.Notice(), "×1 only for sound");
+}
+
+TEST_F(Keyboard, TheWheelStepsOnlyWhileNoRunIsUnderWay) {
+    MainDialog& dialog = driver.Dialog();
+    ShowAt(1000);
+    QWidget* slider = dialog.Control(ids::kSlider);
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), slider->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &event);
+    };
+    wheel(120);
+    EXPECT_EQ(ShownMs(), 1100);
+    wheel(-240);
+    EXPECT_EQ(ShownMs(), 900);
+    driver.Settle();
+    EXPECT_EQ(qobject_cast<QSlider*>(slider)->value(), 900);  // the slider follows the picture
+    dialog.Command(ids::kPlayButton);
+    const int32_t before = qobject_cast<QSlider*>(slider)->value();
+    wheel(-1200);
+    EXPECT_GE(qobject_cast<QSlider*>(slider)->value(), before);
+    dialog.Command(ids::kStopButton);
+    ASSERT_TRUE(driver.WaitForIdle());
+}
+
+TEST_F(Keyboard, ReadoutsFollowThePictureAndTheirSwitchIsRemembered) {
+    MainDialog& dialog = driver.Dialog();
+    // The readouts are those of the picture drawn, which the renderer draws in its own time.
+    const auto drawn = [&](const char* first) {
+        return driver.WaitUntil([&] {
+            const std::vector<std::string> now = dialog.Picture()->ReadoutText();
+            return !now.empty() && now[0] == first;
+        });
+    };
+    ShowAt(2000);
+    ASSERT_TRUE(drawn("コマ 21 / 80  パケット 20  00時間00分02.000秒"));
+    std::vector<std::string> lines = dialog.Picture()->ReadoutText();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "2026-01-01 00:00:02  key");
+    SendKey(Focused(Focus::kList), Qt::Key_Period);
+    ASSERT_TRUE(drawn("コマ 22 / 80  パケット 21  00時間00分02.100秒"));
+    lines = dialog.Picture()->ReadoutText();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "2026-01-01 00:00:02  diff");
+    EXPECT_EQ(lines[2], "step +1");
+
+    SendKey(Focused(Focus::kList), Qt::Key_I);
+    EXPECT_FALSE(dialog.ReadoutsShown());
+    EXPECT_TRUE(dialog.Picture()->ReadoutText().empty());
+    EXPECT_FALSE(dialog.MenuAction(ids::kReadouts)->isChecked());
+    // Remembered: the next window starts without them.
+    MainDialog next(StartupRequest{}, "/usr/bin/quenvista",
+                    std::make_unique<test::ScriptedPrompt>());
+    EXPECT_FALSE(next.ReadoutsShown());
+    dialog.Command(ids::kReadouts);
+    EXPECT_TRUE(dialog.ReadoutsShown());
+    EXPECT_TRUE(dialog.MenuAction(ids::kReadouts)->isChecked());
+}
+
+TEST_F(Keyboard, TheKeyPanelOpensWithQuestionMarkAndAnyKeyClosesItDoingNothingElse) {
+    MainDialog& dialog = driver.Dialog();
+    ShowAt(1000);
+    QWidget* list = Focused(Focus::kList);
+    SendKey(list, Qt::Key_Question, Qt::ShiftModifier);
+    EXPECT_TRUE(dialog.Picture()->KeyPanelShown());
+    SendKey(list, Qt::Key_Period);
+    EXPECT_FALSE(dialog.Picture()->KeyPanelShown());
+    EXPECT_EQ(ShownMs(), 1000);
+    SendKey(list, Qt::Key_F1);
+    EXPECT_TRUE(dialog.Picture()->KeyPanelShown());
+    SendKey(list, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.Picture()->KeyPanelShown());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(Keyboard, GoToRefusesInsideTheBoxAndShowsTheExactPicture) {
+    MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 80; }));
+    ShowAt(0);
+    driver.Prompt().goToTexts = {"abc", "#81", "#12"};
+    SendKey(Focused(Focus::kSlider), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(driver.Prompt().goToReasons.size(), 2u);
+    EXPECT_EQ(ShownMs(), 1100);
+    EXPECT_EQ(dialog.Notice(), "→ #12");
+    driver.Prompt().goToTexts = {"0:05.050"};
+    dialog.Command(ids::kGoTo);  // the window menu's item
+    EXPECT_EQ(ShownMs(), 5000);  // the last picture at or before
+    driver.Prompt().goToTexts = {};
+    dialog.Command(ids::kGoTo);  // cancelled: nothing changes
+    EXPECT_EQ(ShownMs(), 5000);
+}
+
+TEST_F(Keyboard, AFailedOpenSaysWhyOverTheClearedPicture) {
+    MainDialog& dialog = driver.Dialog();
+    const std::string damaged = (folder / "damaged.msd").string();
+    {
+        MsdWriter writer(WriterOptions::VideoRecording(2));
+        writer.damageHeader = [](MsdHeader& header) { header.resolutionCode = 9; };
+        writer.AddPacket(WriterPacket().Video(0));
+        ASSERT_TRUE(writer.Finish(damaged));
+    }
+    Load(damaged);
+    const std::vector<std::string> lines = dialog.Picture()->ReadoutText();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "damaged: bad resolution code 9");
+    EXPECT_EQ(dialog.Notice(), "damaged: bad resolution code 9");
+}
+
+TEST_F(Keyboard, ButtonsAndTheSliderHaveAccessibleNamesAndTheSliderSaysWhereItIs) {
+    MainDialog& dialog = driver.Dialog();
+    const std::pair<int, const char*> names[] = {
+        {ids::kStillButton, "静止"},         {ids::kGoToStartButton, "頭"},
+        {ids::kStepBackButton, "コマ戻"},    {ids::kStopButton, "停止"},
+        {ids::kPlayButton, "再生"},          {ids::kPauseButton, "一時停"},
+        {ids::kStepForwardButton, "コマ送"}, {ids::kFastForwardButton, "早送"},
+        {ids::kApplyCodeButton, "適用"},     {ids::kSlider, "再生位置"},
+    };
+    for (const auto& [id, name] : names) {
+        EXPECT_EQ(dialog.Control(id)->accessibleName(), QString::fromUtf8(name)) << id;
+        EXPECT_FALSE(dialog.Control(id)->accessibleDescription().isEmpty()) << id;
+    }
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 80; }));
+    ShowAt(2000);
+    EXPECT_EQ(dialog.Control(ids::kSlider)->accessibleDescription(),
+              QStringLiteral("再生時間 00時間00分02.000秒、コマ 21 / 80"));
+    EXPECT_EQ(dialog.SliderToolTip(0),
+              QStringLiteral("録画時間 00時間00分00.000秒\n撮影時刻 2026-01-01 00:00:00"));
+    // Tab follows the layout: slider, history list, code box, apply.
+    QWidget* widget = dialog.Control(ids::kSlider);
+    std::vector<QWidget*> order;
+    for (int i = 0; i < 4; ++i) {
+        order.push_back(widget);
+        widget = widget->nextInFocusChain();
+        while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisible()) {
+            widget = widget->nextInFocusChain();
+        }
+    }
+    EXPECT_EQ(order[1], dialog.Control(ids::kHistoryList));
+    EXPECT_EQ(order[2], dialog.Control(ids::kCodeEdit));
+    EXPECT_EQ(order[3], dialog.Control(ids::kApplyCodeButton));
+}
+
+}  // namespace
+}  // namespace qv

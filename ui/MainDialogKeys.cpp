@@ -1,0 +1,545 @@
+// The key map, the wheel, the readouts over the picture, go to and the slider's tooltip.
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSettings>
+#include <QSlider>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <memory>
+
+#include "container/CaptureTime.h"
+#include "container/RecordingCheck.h"
+#include "engine/Player.h"
+#include "ui/ControlIds.h"
+#include "ui/DialogMenus.h"
+#include "ui/GoTo.h"
+#include "ui/MainDialog.h"
+#include "ui/PictureWidget.h"
+#include "ui/Readout.h"
+#include "ui/SpeedLadder.h"
+#include "util/TimeText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kNoticeMs = 2000;
+constexpr int64_t kShortMoveMs = 5000;
+constexpr int64_t kLongMoveMs = 60000;
+constexpr int kWheelNotch = 120;
+const char* const kReadoutsSetting = "readouts/shown";
+
+QSettings Settings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quenvista"),
+                     QStringLiteral("quenvista"));
+}
+
+Key KeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Space:
+            return Key::kSpace;
+        case Qt::Key_Period:
+        case Qt::Key_Greater:
+            return Key::kPeriod;
+        case Qt::Key_Comma:
+        case Qt::Key_Less:
+            return Key::kComma;
+        case Qt::Key_Right:
+            return Key::kRight;
+        case Qt::Key_Left:
+            return Key::kLeft;
+        case Qt::Key_Up:
+            return Key::kUp;
+        case Qt::Key_Down:
+            return Key::kDown;
+        case Qt::Key_Home:
+            return Key::kHome;
+        case Qt::Key_End:
+            return Key::kEnd;
+        case Qt::Key_BracketLeft:
+            return Key::kBracketLeft;
+        case Qt::Key_BracketRight:
+            return Key::kBracketRight;
+        case Qt::Key_Backspace:
+            return Key::kBackspace;
+        case Qt::Key_F:
+            return Key::kLetterF;
+        case Qt::Key_S:
+            return Key::kLetterS;
+        case Qt::Key_I:
+            return Key::kLetterI;
+        case Qt::Key_G:
+            return Key::kLetterG;
+        case Qt::Key_Question:
+            return Key::kQuestion;
+        case Qt::Key_F1:
+            return Key::kF1;
+        case Qt::Key_Escape:
+            return Key::kEscape;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Key::kEnter;
+        default:
+            return qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9 ? Key::kDigit : Key::kOther;
+    }
+}
+
+KeyPress PressOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return {KeyOf(event.key()), modifiers.testFlag(Qt::ShiftModifier),
+            modifiers.testFlag(Qt::ControlModifier),
+            modifiers.testFlag(Qt::AltModifier) || modifiers.testFlag(Qt::MetaModifier)};
+}
+
+bool IsStepKey(int qtKey) {
+    return qtKey == Qt::Key_Period || qtKey == Qt::Key_Greater || qtKey == Qt::Key_Comma ||
+           qtKey == Qt::Key_Less;
+}
+
+QString RefusalText(GoToRefusal refusal, size_t pictures) {
+    switch (refusal) {
+        case GoToRefusal::kNone:
+            break;
+        case GoToRefusal::kEmpty:
+            return QObject::tr("移動先を入力してください。");
+        case GoToRefusal::kUnreadable:
+            return QObject::tr(
+                "読めない形式です (例: 1:02:03.377、62:03、3723377ms、#812、14:32:05)。");
+        case GoToRefusal::kOutOfRange:
+            return QObject::tr("範囲外の値です。");
+        case GoToRefusal::kImpossibleDate:
+            return QObject::tr("存在しない日付です。");
+        case GoToRefusal::kNoPictureZero:
+            return QObject::tr("コマ番号は #1 から数えます。");
+        case GoToRefusal::kNoSuchPicture:
+            return QObject::tr("そのコマはありません (全 %1 コマ)。").arg(pictures);
+        case GoToRefusal::kPastTheEnd:
+            return QObject::tr("総録画時間を超えています。");
+        case GoToRefusal::kNothingCaptured:
+            return QObject::tr("その撮影時刻に達するコマはありません。");
+        case GoToRefusal::kNoPictures:
+            return QObject::tr("コマのある録画が開かれていません。");
+    }
+    return {};
+}
+
+std::vector<std::pair<QString, QString>> KeyPanelRows() {
+    return {
+        {QStringLiteral("Space"), QObject::tr("再生 / 一時停止")},
+        {QStringLiteral(". ,"), QObject::tr("コマ送り / コマ戻し (押し続けると連続)")},
+        {QStringLiteral("Shift + . ,"), QObject::tr("10コマ送り / 10コマ戻し")},
+        {QStringLiteral("→ ←"), QObject::tr("5秒先 / 5秒前")},
+        {QStringLiteral("↑ ↓"), QObject::tr("60秒先 / 60秒前")},
+        {QStringLiteral("Home End"), QObject::tr("最初のコマ / 最後のコマ")},
+        {QStringLiteral("[ ]"), QObject::tr("遅く / 速く (×⅛ ～ ×16)")},
+        {QStringLiteral("Backspace"), QObject::tr("速さを×1に戻す")},
+        {QStringLiteral("f"), QObject::tr("フル画面表示 / 元のサイズ (Escでも戻る)")},
+        {QStringLiteral("Enter"), QObject::tr("セキュリティコード欄で: 適用")},
+        {QStringLiteral("s"), QObject::tr("静止画を保存")},
+        {QStringLiteral("i"), QObject::tr("情報表示 オン / オフ")},
+        {QStringLiteral("Ctrl+G"), QObject::tr("移動...")},
+        {QStringLiteral("? F1"), QObject::tr("このキー一覧")},
+        {QObject::tr("ホイール"), QObject::tr("1コマ送り / 戻し (再生中以外)")},
+    };
+}
+
+}  // namespace
+
+// --- set-up ---------------------------------------------------------------------------
+
+void MainDialog::SetUpKeys() {
+    readoutsShown = Settings().value(QString::fromLatin1(kReadoutsSetting), true).toBool();
+    noticeTimer.setSingleShot(true);
+    noticeTimer.setInterval(kNoticeMs);
+    connect(&noticeTimer, &QTimer::timeout, this, [this] {
+        notice.clear();
+        UpdateReadouts();
+    });
+    // The focused control sees a key first: every control hands its keys to the map.
+    for (const auto& [id, control] : controls->ById()) {
+        control->installEventFilter(this);
+    }
+    commands[ids::kReadouts] = [this] { ToggleReadouts(); };
+    commands[ids::kGoTo] = [this] { GoTo(); };
+    UpdateReadouts();
+}
+
+// --- keys -----------------------------------------------------------------------------
+
+KeyFocus MainDialog::FocusContext() const {
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return KeyFocus::kOther;
+    }
+    if (focused == controls->CodeEdit()) {
+        return KeyFocus::kCodeBox;
+    }
+    if (focused == controls->Slider()) {
+        return KeyFocus::kSlider;
+    }
+    if (focused == controls->HistoryList()) {
+        return KeyFocus::kHistoryList;
+    }
+    return KeyFocus::kOther;
+}
+
+bool MainDialog::HandleKey(QKeyEvent* event) {
+    const KeyContext context{FocusContext(), layout->SizeMode() == DialogLayout::kFullScreen,
+                             Picture()->KeyPanelShown()};
+    const KeyCommand command = CommandForKey(PressOf(*event), context);
+    if (command == KeyCommand::kNone) {
+        return false;
+    }
+    RunKeyCommand(command, event->isAutoRepeat());
+    return true;
+}
+
+void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
+    const int32_t duration = player ? static_cast<int32_t>(player->Header().durationMs) : 0;
+    switch (command) {
+        case KeyCommand::kNone:
+            break;
+        case KeyCommand::kPlayPause:
+            Command(IsPlaying() ? ids::kPauseButton : ids::kPlayButton);
+            break;
+        case KeyCommand::kStepForward:
+            KeyStep(1, repeat);
+            break;
+        case KeyCommand::kStepBack:
+            KeyStep(-1, repeat);
+            break;
+        case KeyCommand::kStepForward10:
+            KeyStep(10, repeat);
+            break;
+        case KeyCommand::kStepBack10:
+            KeyStep(-10, repeat);
+            break;
+        case KeyCommand::kForward5s:
+            MoveBy(kShortMoveMs);
+            break;
+        case KeyCommand::kBack5s:
+            MoveBy(-kShortMoveMs);
+            break;
+        case KeyCommand::kForward60s:
+            MoveBy(kLongMoveMs);
+            break;
+        case KeyCommand::kBack60s:
+            MoveBy(-kLongMoveMs);
+            break;
+        case KeyCommand::kFirstPicture:
+            MoveBy(-static_cast<int64_t>(duration) - 1);
+            break;
+        case KeyCommand::kLastPicture:
+            MoveBy(static_cast<int64_t>(duration) + 1);
+            break;
+        case KeyCommand::kSlower:
+            ChangeSpeed(speed::Slower(player ? player->Rate() : speed::kNormal));
+            break;
+        case KeyCommand::kFaster:
+            ChangeSpeed(speed::Faster(player ? player->Rate() : speed::kNormal));
+            break;
+        case KeyCommand::kNormalSpeed:
+            ChangeSpeed(speed::kNormal);
+            break;
+        case KeyCommand::kToggleFullScreen:
+            ToggleFullScreen();
+            break;
+        case KeyCommand::kLeaveFullScreen:
+            ApplyLayout(layout->PreviousSizeMode());
+            break;
+        case KeyCommand::kApplyCode:
+            Command(ids::kApplyCodeButton);
+            break;
+        case KeyCommand::kSaveStill:
+            Command(ids::kStillButton);
+            break;
+        case KeyCommand::kToggleReadouts:
+            ToggleReadouts();
+            break;
+        case KeyCommand::kGoTo:
+            GoTo();
+            break;
+        case KeyCommand::kShowKeys:
+            ShowKeyPanel();
+            break;
+        case KeyCommand::kCloseKeyPanel:
+            Picture()->SetKeyPanel({}, {});
+            break;
+    }
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return HandleKey(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsStepKey(key->key()) && !key->isAutoRepeat()) {
+                heldStep.Release();
+            }
+            return false;
+        }
+        case QEvent::Wheel:
+            return watched == controls->Slider() && WheelSteps(static_cast<QWheelEvent*>(event));
+        case QEvent::ToolTip:
+            if (watched == controls->Slider()) {
+                const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+                QToolTip::showText(controls->Slider()->mapToGlobal(at), SliderToolTip(at.x()),
+                                   controls->Slider());
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void MainDialog::KeyStep(int count, bool repeat) {
+    if (!transport) {
+        return;
+    }
+    const int now = heldStep.Press(count, repeat);
+    if (now != 0 && transport->Step(now)) {
+        ShowNotice(StepNotice(now));
+    }
+    if (heldStep.Waiting()) {
+        // After the repeats already queued: they only replace the step that waits.
+        QTimer::singleShot(0, this, &MainDialog::TakeWaitingStep);
+    }
+}
+
+void MainDialog::TakeWaitingStep() {
+    const int step = heldStep.TakeWaiting();
+    if (step != 0 && transport && transport->Step(step)) {
+        ShowNotice(StepNotice(step));
+    }
+}
+
+// One picture per notch over the picture or the slider, while no run is under way.
+bool MainDialog::WheelSteps(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / kWheelNotch;
+    if (notches == 0 || !transport || IsPlaying()) {
+        return true;
+    }
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const int step = notches > 0 ? 1 : -1;
+        if (!transport->Step(step)) {
+            break;
+        }
+        ShowNotice(StepNotice(step));
+    }
+    return true;
+}
+
+void MainDialog::wheelEvent(QWheelEvent* event) {
+    if (InsidePicture(event->globalPosition().toPoint())) {
+        WheelSteps(event);
+        event->accept();
+        return;
+    }
+    QDialog::wheelEvent(event);
+}
+
+// Idle, a move lands on the first picture at or after the new time (the last picture past
+// the end); during a run the run starts again there at its speed.
+void MainDialog::MoveBy(int64_t deltaMs) {
+    if (!player || !transport || !EntryLoaded()) {
+        return;
+    }
+    const int64_t duration = player->Header().durationMs;
+    const int64_t from = IsPlaying() ? player->PositionMs() : shownTimeMs;
+    uint32_t target = static_cast<uint32_t>(std::clamp<int64_t>(from + deltaMs, 0, duration));
+    if (!player->IsVideo()) {
+        if (IsPlaying()) {
+            MoveToTime(target, SeekNotice(target));
+        }
+        return;
+    }
+    if (!IsPlaying() && timelineReady && !timeline.Pictures().empty()) {
+        const size_t picture =
+            timeline.FirstAtOrAfter(target).value_or(timeline.Pictures().size() - 1);
+        target = timeline.Pictures()[picture].timeMs;
+    }
+    MoveToTime(target, SeekNotice(target));
+}
+
+void MainDialog::MoveToTime(uint32_t ms, const std::string& noticeText) {
+    transport->MoveTo(ms);
+    ShowNotice(noticeText);
+}
+
+void MainDialog::ChangeSpeed(double rate) {
+    if (!player) {
+        return;
+    }
+    if (!player->IsVideo()) {
+        ShowNotice("×1 only for sound");
+        return;
+    }
+    player->SetRate(rate);
+    ShowNotice(rate == speed::kNormal ? "×1" : speed::Text(rate));
+}
+
+void MainDialog::ToggleFullScreen() {
+    ApplyLayout(layout->SizeMode() == DialogLayout::kFullScreen ? layout->PreviousSizeMode()
+                                                                : DialogLayout::kFullScreen);
+}
+
+void MainDialog::ShowKeyPanel() {
+    Picture()->SetKeyPanel(KeyPanelRows(), tr("何かキーを押すと閉じます。"));
+}
+
+// --- readouts -------------------------------------------------------------------------
+
+void MainDialog::ToggleReadouts() {
+    readoutsShown = !readoutsShown;
+    Settings().setValue(QString::fromLatin1(kReadoutsSetting), readoutsShown);
+    UpdateReadouts();
+}
+
+void MainDialog::ShowNotice(const std::string& text) {
+    notice = text;
+    noticeTimer.start();
+    UpdateReadouts();
+}
+
+void MainDialog::UpdateReadouts() {
+    PictureWidget::ReadoutContext context;
+    context.shown = readoutsShown;
+    context.running = IsPlaying();
+    context.rate = player ? player->Rate() : speed::kNormal;
+    context.notice = notice;
+    context.soundTime = player && EntryLoaded() && !player->IsVideo();
+    context.soundTimeMs = shownTimeMs;
+    Picture()->SetReadoutContext(context);
+    if (menus && menus->Action(ids::kReadouts)) {
+        menus->Action(ids::kReadouts)->setChecked(readoutsShown);
+    }
+}
+
+void MainDialog::AcceptDrops(bool accept) {
+    setAcceptDrops(accept);
+    UpdateReadouts();
+}
+
+void MainDialog::SetCurrentTime(uint32_t ms) {
+    timeDisplay->SetCurrentTime(ms);
+    shownTimeMs = ms;
+    DescribeSliderValue();
+    UpdateReadouts();
+}
+
+// A failed open says why until the next command; a good one starts listing its pictures.
+void MainDialog::RecordingOpened(const std::string& path, bool opened) {
+    noticeTimer.stop();
+    notice = opened ? std::string() : OpenFailureReason(path);
+    shownTimeMs = 0;
+    BuildTimeline(opened && player->IsVideo() ? path : std::string());
+    UpdateReadouts();
+}
+
+void MainDialog::BuildTimeline(const std::string& path) {
+    if (timelineBuilder.joinable()) {
+        timelineBuilder.join();
+    }
+    timeline.Clear();
+    timelineReady = false;
+    const uint64_t generation = ++timelineGeneration;
+    if (path.empty()) {
+        return;
+    }
+    const MsdHeader header = player->Header();
+    timelineBuilder = std::thread([this, path, header, generation] {
+        auto built = std::make_shared<PictureTimeline>();
+        built->Build(path, header);
+        QMetaObject::invokeMethod(
+            this,
+            [this, built, generation] {
+                if (generation == timelineGeneration) {
+                    timeline = std::move(*built);
+                    timelineReady = true;
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// --- go to ----------------------------------------------------------------------------
+
+void MainDialog::GoTo() {
+    prompt->AskGoTo([this](const std::string& text) { return TryGoTo(text); });
+}
+
+std::string MainDialog::TryGoTo(const std::string& text) {
+    const GoToParse parse = ParseGoTo(text);
+    if (parse.refusal != GoToRefusal::kNone) {
+        return RefusalText(parse.refusal, 0).toStdString();
+    }
+    if (!player || !EntryLoaded() || !timelineReady) {
+        return RefusalText(GoToRefusal::kNoPictures, 0).toStdString();
+    }
+    const GoToTarget target = ResolveGoTo(parse.request, timeline, player->Header().durationMs);
+    if (target.refusal != GoToRefusal::kNone) {
+        return RefusalText(target.refusal, timeline.Pictures().size()).toStdString();
+    }
+    std::string said;
+    switch (parse.request.kind) {
+        case GoToRequest::Kind::kRecordedTime:
+            said = SeekNotice(target.timeMs);
+            break;
+        case GoToRequest::Kind::kPictureNumber:
+            said = PictureNotice(parse.request.picture);
+            break;
+        case GoToRequest::Kind::kCaptureTime:
+            said = "→ " + CaptureDisplayText(
+                              StampOfSeconds(*timeline.Pictures()[target.picture].captureSeconds));
+            break;
+    }
+    if (target.clockRunsBackwards) {
+        said += tr("  (撮影時刻が逆行する録画: 最初に達したコマ)").toStdString();
+    }
+    MoveToTime(target.timeMs, said);
+    return {};
+}
+
+// --- the slider -----------------------------------------------------------------------
+
+QString MainDialog::SliderToolTip(int x) const {
+    const QSlider* slider = controls->Slider();
+    const int value =
+        QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x, slider->width());
+    const uint32_t ms = static_cast<uint32_t>(value) * timeDisplay->SliderScale();
+    QString text = tr("録画時間 %1").arg(QString::fromStdString(FormatTime(ms)));
+    if (timelineReady) {
+        if (const std::optional<size_t> picture = timeline.LastAtOrBefore(ms)) {
+            const std::optional<int64_t> seconds = timeline.Pictures()[*picture].captureSeconds;
+            text += QStringLiteral("\n") +
+                    tr("撮影時刻 %1")
+                        .arg(QString::fromStdString(
+                            seconds ? CaptureDisplayText(StampOfSeconds(*seconds)) : "—"));
+        }
+    }
+    return text;
+}
+
+// The slider says where it stands as the time and the picture number.
+void MainDialog::DescribeSliderValue() {
+    QString text = tr("再生時間 %1").arg(QString::fromStdString(FormatTime(shownTimeMs)));
+    if (timelineReady && !timeline.Pictures().empty()) {
+        const size_t picture = timeline.LastAtOrBefore(shownTimeMs).value_or(0);
+        text += tr("、コマ %1 / %2").arg(picture + 1).arg(timeline.Pictures().size());
+    }
+    QSlider* slider = controls->Slider();
+    if (slider->accessibleDescription() != text) {
+        slider->setAccessibleDescription(text);
+        QAccessibleValueChangeEvent changed(slider, slider->value());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+}  // namespace qv
