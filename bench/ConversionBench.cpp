@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -60,10 +61,26 @@ void ConvertSwscale(benchmark::State& state, int flags) {
         state.SkipWithError("sws_init_context failed");
         return;
     }
-    const uint8_t* const source[3] = {in.y.data(), in.u.data(), in.v.data()};
+    // libswscale's U plane is the blue difference, which is our V; its V is our U.
+    const uint8_t* const source[3] = {in.y.data(), in.v.data(), in.u.data()};
     const int sourceStrides[3] = {kWidth, kWidth / 4, kWidth / 4};
     uint8_t* const destination[1] = {out.data()};
     const int destinationStrides[1] = {kWidth * 3};
+    // Like with like: the peer's picture must be ours, up to rounding.
+    std::vector<uint8_t> ours(kBgrBytes);
+    ConvertTopDown(in.y.data(), in.u.data(), in.v.data(), ours.data(), kWidth, kHeight);
+    sws_scale(context, source, sourceStrides, 0, kHeight, destination, destinationStrides);
+    uint64_t difference = 0;
+    for (size_t i = 0; i < kBgrBytes; ++i) {
+        difference += static_cast<uint64_t>(std::abs(int{ours[i]} - int{out[i]}));
+    }
+    const double meanDifference = static_cast<double>(difference) / kBgrBytes;
+    state.counters["mean_difference"] = meanDifference;
+    if (meanDifference > 4) {
+        sws_freeContext(context);
+        state.SkipWithError("libswscale's picture is not ours: planes handed over wrongly?");
+        return;
+    }
     for (auto _ : state) {
         sws_scale(context, source, sourceStrides, 0, kHeight, destination, destinationStrides);
         benchmark::DoNotOptimize(out.data());
