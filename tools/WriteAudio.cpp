@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/Options.h"
+#include "tools/WriteFinish.h"
 
 namespace qv::tool {
 
@@ -159,11 +160,7 @@ bool WriteAudioRecording(const std::string& outPath, uint32_t companions,
     }
     MsdWriter writer(WriterOptions::AudioRecording());
     AddAudioStream(writer, samples, options);
-    if (!writer.Finish(outPath, companions)) {
-        reason = outPath + ": cannot be written";
-        return false;
-    }
-    return true;
+    return FinishRecording(writer, outPath, companions, reason);
 }
 
 }  // namespace qv::tool

@@ -7,6 +7,7 @@
 
 #include "container/Resolution.h"
 #include "tools/Options.h"
+#include "tools/WriteFinish.h"
 #include "util/File.h"
 #include "writer/InputConversion.h"
 #include "writer/SyntheticSource.h"
@@ -39,7 +40,8 @@ bool WriteRecording(const std::string& outPath, uint32_t companions, int32_t res
     MsdWriter writer(options);
     VideoStreamWriter video(writer, stream);
     YuvPicture picture;
-    while (next(picture)) {
+    // Past the player's limit the rest of the input is not read.
+    while (!writer.PassedPlayerLimitAfter() && next(picture)) {
         if (!video.Add(picture)) {
             reason = "a picture cannot be coded";
             return false;
@@ -48,11 +50,7 @@ bool WriteRecording(const std::string& outPath, uint32_t companions, int32_t res
     if (!reason.empty()) {
         return false;
     }
-    if (!writer.Finish(outPath, companions)) {
-        reason = outPath + ": cannot be written";
-        return false;
-    }
-    return true;
+    return FinishRecording(writer, outPath, companions, reason);
 }
 
 bool WriteFromY4m(const std::string& outPath, uint32_t companions, const VideoWriteRequest& request,

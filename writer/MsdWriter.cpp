@@ -152,13 +152,32 @@ WrittenPacket MsdWriter::AppendPacket(const WriterPacket& packet, uint32_t timeM
     return written;
 }
 
+bool MsdWriter::Fits(const WriterPacket& packet) {
+    if (!passedPlayerLimitAfter) {
+        const uint64_t end = MsdHeader::kSize + setupArea.size() + mainArea.size() +
+                             PacketHeader::kSize + SectionLength(packet.aux) +
+                             SectionLength(packet.audio) + SectionLength(packet.video);
+        if (end > options.lastPacketEnd) {
+            passedPlayerLimitAfter =
+                static_cast<uint32_t>(setupPackets.size() + mainPackets.size());
+        }
+    }
+    return !passedPlayerLimitAfter;
+}
+
 void MsdWriter::AddSetupPacket(const WriterPacket& packet) {
+    if (!Fits(packet)) {
+        return;
+    }
     WrittenPacket written = AppendPacket(packet, 0, setupArea);
     written.fileOffset += static_cast<uint32_t>(MsdHeader::kSize);
     setupPackets.push_back(written);
 }
 
 void MsdWriter::AddPacket(const WriterPacket& packet) {
+    if (!Fits(packet)) {
+        return;
+    }
     const uint32_t timeMs = mainPackets.empty() ? 0 : nextTimeMs + packet.deltaMs;
     mainPackets.push_back(AppendPacket(packet, timeMs, mainArea));
     nextTimeMs = timeMs;
@@ -238,6 +257,9 @@ std::vector<KtpRecord> MsdWriter::KtpRecords() const {
 }
 
 bool MsdWriter::Finish(const std::string& path, uint32_t companions) const {
+    if (passedPlayerLimitAfter) {
+        return false;
+    }
     MsdHeader header = Header();
     if (damageHeader) {
         damageHeader(header);

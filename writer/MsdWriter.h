@@ -12,6 +12,7 @@
 #include "container/KtpFile.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
+#include "container/PacketWalk.h"
 
 namespace qv {
 
@@ -61,6 +62,10 @@ struct WriterOptions {
     CaptureTime start{2026, 1, 1, 0, 0, 0};
     // In ascending atMs order.
     std::vector<CaptureJump> captureJumps;
+    // Every packet must end by this file offset: a player's scan stops at the first
+    // packet that ends past 2 GiB (it keeps offsets as signed 32-bit numbers). Tests
+    // lower it to reach it with small recordings.
+    uint64_t lastPacketEnd = kLastPacketOffset;
 
     static WriterOptions VideoRecording(int32_t resolutionCode = 0, char revision = '2');
     // Audio recordings carry resolution code -1.
@@ -105,8 +110,12 @@ class MsdWriter {
     // Offsets are final once everything is added.
     std::vector<WrittenPacket> MainPackets() const;
 
+    // A packet that would end past options.lastPacketEnd is not added, nor any after it;
+    // Finish then writes nothing. The number of packets added before it, if one came.
+    std::optional<uint32_t> PassedPlayerLimitAfter() const { return passedPlayerLimitAfter; }
+
     // Writes path and the companions named by `companions`; false when a file cannot be
-    // written.
+    // written or a packet passed the player's limit.
     bool Finish(const std::string& path, uint32_t companions = kNoCompanions) const;
 
     std::function<void(MsdHeader&)> damageHeader;
@@ -114,6 +123,8 @@ class MsdWriter {
     std::function<void(std::vector<KtpRecord>&)> damageKtp;
 
   private:
+    // False, from the first packet that would end past options.lastPacketEnd on.
+    bool Fits(const WriterPacket& packet);
     WrittenPacket AppendPacket(const WriterPacket& packet, uint32_t timeMs,
                                std::vector<uint8_t>& area);
     std::vector<HdpRecord> HdpRecords() const;
@@ -127,6 +138,7 @@ class MsdWriter {
     // fileOffset counted from the start of the main area.
     std::vector<WrittenPacket> mainPackets;
     uint32_t nextTimeMs = 0;
+    std::optional<uint32_t> passedPlayerLimitAfter;
 };
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -182,6 +184,32 @@ TEST(MsdWriter, WritesOnlyTheRequestedCompanion) {
     EXPECT_TRUE(FileExists(CompanionPath(path, kHdpExtension)));
     EXPECT_FALSE(FileExists(CompanionPath(path, kKtpExtension)));
     EXPECT_FALSE(writer.Finish(dir.File("missing/rec.msd")));
+}
+
+TEST(MsdWriter, StopsBeforeAPacketWouldEndPastThePlayersLimit) {
+    // 71 header bytes, then packets of 44 + 4 + 100 bytes: the third ends at 515.
+    for (const auto& [limit, fit] : {std::pair{515u, 3u}, {514u, 2u}, {70u, 0u}}) {
+        SCOPED_TRACE(limit);
+        test::TempDir dir;
+        WriterOptions options;
+        options.lastPacketEnd = limit;
+        MsdWriter writer(options);
+        for (int i = 0; i < 4; ++i) {
+            writer.AddVideoPacket(40, 21, std::vector<uint8_t>(100));
+        }
+        ASSERT_EQ(writer.MainPackets().size(), fit);
+        EXPECT_EQ(writer.PassedPlayerLimitAfter(), std::optional<uint32_t>(fit));
+        // A small packet after the refused one is refused too: no gaps in the recording.
+        writer.AddVideoPacket(40, 21);
+        EXPECT_EQ(writer.MainPackets().size(), fit);
+        const std::string path = dir.File("rec.msd");
+        EXPECT_FALSE(writer.Finish(path, kWriteCompanions));
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(FileExists(CompanionPath(path, kHdpExtension)));
+    }
+    MsdWriter plain;
+    plain.AddVideoPacket(0, 21, std::vector<uint8_t>(100000));
+    EXPECT_FALSE(plain.PassedPlayerLimitAfter());
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#include "tools/WriteFinish.h"
+
+namespace qv::tool {
+
+bool FinishRecording(const MsdWriter& writer, const std::string& outPath, uint32_t companions,
+                     std::string& reason) {
+    if (const std::optional<uint32_t> added = writer.PassedPlayerLimitAfter()) {
+        reason = outPath + ": packet " + std::to_string(*added + 1) +
+                 " would end past 2 GiB, more than a player can index; nothing was written";
+        return false;
+    }
+    if (!writer.Finish(outPath, companions)) {
+        reason = outPath + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv::tool
