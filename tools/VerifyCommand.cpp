@@ -61,6 +61,8 @@ class Verifier {
   private:
     void Problem(const char* where, uint64_t offset, const std::string& text);
     void CheckHeader();
+    // Past 2 GiB a player's scan stops; everything there is said once, not per packet.
+    bool LargerThanAPlayerIndexes() const { return fileSize > kLastPacketOffset + 1; }
     // The setup and main packets: their checks, and what the companions must say of them.
     void WalkPackets();
     void Remember(const WalkedPacket& packet);
@@ -200,7 +202,8 @@ void Verifier::CheckKtp(const std::string& ktpPath) {
             Problem("ktp", at, "cannot be read");
             return;
         }
-        if ((record.packetOffset & kKtpContinuationBit) != 0) {
+        // Records of packets past 2 GiB have bit 31 set; the recording's size says it once.
+        if ((record.packetOffset & kKtpContinuationBit) != 0 && !LargerThanAPlayerIndexes()) {
             Problem("ktp", at + ktp_field::kPacketOffset, "record start has bit 31 set");
         }
         if (recordSize > KtpRecord::kSlotSize && (record.maskMid & kKtpContinuationBit) == 0) {
@@ -313,6 +316,12 @@ int Verifier::Run(const Command& command) {
         Problem("msd", problem.offset, problem.text);
     } else {
         CheckHeader();
+        if (LargerThanAPlayerIndexes()) {
+            Problem("msd", kLastPacketOffset + 1,
+                    "the recording is " + std::to_string(fileSize) +
+                        " bytes, larger than a player can index: its scan stops at the first "
+                        "packet that ends past 2 GiB and plays nothing after it");
+        }
         WalkPackets();
         const Companions companions = FindCompanions(path);
         for (const auto& [companionPath, problem] :
