@@ -45,6 +45,15 @@ ROWS = [
      "decoding the same pictures alone", "DecodeSamePictures", None),
     ("still export 640x480", "SaveStill",
      "libjpeg compression alone, quality 100", "JpegCompressAlone", None),
+    ("msdtool verify 1 h 640x480, -j 8", "ParallelVerify/jobs:8/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelVerify/jobs:1/iterations:1/repeats:3/real_time", 4.8),
+    ("msdtool verify 1 h 640x480, -j 16", "ParallelVerify/jobs:16/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelVerify/jobs:1/iterations:1/repeats:3/real_time", None),
+    ("msdtool export y4m 5 min of 1 h, -j 8", "ParallelExportY4m/jobs:8/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelExportY4m/jobs:1/iterations:1/repeats:3/real_time", 4.8),
+    ("msdtool export y4m 5 min of 1 h, -j 16",
+     "ParallelExportY4m/jobs:16/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelExportY4m/jobs:1/iterations:1/repeats:3/real_time", None),
 ]
 
 # Benchmarks whose one iteration handles this many pictures; shown per picture.
