@@ -54,6 +54,17 @@ RangeEnd RangeEndOf(PictureRun::End end) {
     return RangeEnd::kFinished;
 }
 
+// About how many pictures a run from startMs to endMs presents, from the header.
+uint32_t PicturesBetween(const MsdHeader& header, uint32_t startMs, uint32_t endMs) {
+    const uint64_t duration = header.durationMs;
+    if (duration == 0) {
+        return header.videoPacketCount;
+    }
+    const uint64_t span =
+        std::min<uint64_t>(endMs, duration) - std::min<uint64_t>(startMs, duration);
+    return static_cast<uint32_t>(uint64_t{header.videoPacketCount} * span / duration);
+}
+
 // QUENVISTA_RANGE_PICTURES sets the least range size, so that tests can cut small
 // recordings into many ranges.
 uint32_t RangePicturesFor(uint32_t asked, uint32_t videoPackets, int workers) {
@@ -345,9 +356,9 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
     shared.compute = &compute;
     shared.aheadLimit = kRangesAheadPerWorker * static_cast<size_t>(workers);
     const MsdHeader& header = player.Header();
-    for (const PictureRange& plan :
-         PlanPictureRanges(path, header, startMs, endMs,
-                           RangePicturesFor(rangePictures, header.videoPacketCount, workers))) {
+    for (const PictureRange& plan : PlanPictureRanges(
+             path, header, startMs, endMs,
+             RangePicturesFor(rangePictures, PicturesBetween(header, startMs, endMs), workers))) {
         shared.ranges.emplace_back().plan = plan;
     }
     shared.ranges[0].taken = true;
