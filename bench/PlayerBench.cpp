@@ -1,5 +1,5 @@
-// The Player's single-picture seek deep into a one-hour recording and its rate-0.0 run,
-// each against decoding the same pictures alone.
+// The Player's single-picture seek deep into a one-hour recording, its held steps forward
+// and back, and its rate-0.0 run, against decoding the same pictures alone or each other.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +108,34 @@ void SeekDeep(benchmark::State& state, Index index) {
 BENCHMARK_CAPTURE(SeekDeep, scanned, Index::kScanned)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SeekDeep, revision1, Index::kRevision1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SeekDeep, revision2, Index::kRevision2)->Unit(benchmark::kMillisecond);
+
+// A held '.' or ',' from 50 minutes in: one step per iteration, each picture shown before
+// the next step, as the window takes a held key. At the start (or the end) it seeks back.
+void HeldStep(benchmark::State& state, Index index, int direction) {
+    Player& player = HourRecording(index).player;
+    if (player.SeekToTime(kDeepMs) != 1) {
+        state.SkipWithError("the seek did not show the start picture");
+        return;
+    }
+    for (auto _ : state) {
+        if ((direction > 0 ? player.StepForward(1) : player.StepBack(1)) != 1) {
+            state.PauseTiming();
+            const int seek = player.SeekToTime(kDeepMs);
+            state.ResumeTiming();
+            if (seek != 1) {
+                state.SkipWithError("the step and the seek back both failed");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(HeldStep, forward_scanned, Index::kScanned, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeldStep, back_scanned, Index::kScanned, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeldStep, forward_revision1, Index::kRevision1, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeldStep, back_revision1, Index::kRevision1, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeldStep, forward_revision2, Index::kRevision2, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeldStep, back_revision2, Index::kRevision2, -1)->Unit(benchmark::kMillisecond);
 
 // The seek's target decoded by itself, its group's earlier pictures already decoded.
 void DecodeTargetAlone(benchmark::State& state) {
