@@ -108,8 +108,7 @@ QString RefusalText(GoToRefusal refusal, size_t pictures) {
         case GoToRefusal::kEmpty:
             return QObject::tr("移動先を入力してください。");
         case GoToRefusal::kUnreadable:
-            return QObject::tr(
-                "読めない形式です (例: 1:02:03.377、62:03、3723377ms、#812、14:32:05)。");
+            return QObject::tr("読めない形式です (上の例を参照)。");
         case GoToRefusal::kOutOfRange:
             return QObject::tr("範囲外の値です。");
         case GoToRefusal::kImpossibleDate:

@@ -9,6 +9,7 @@ namespace qv {
 namespace {
 
 constexpr int kPadding = 4;
+constexpr int kSmallestPanelPixels = 7;
 const QColor kBand(0, 0, 0, 150);
 const QColor kPanel(0, 0, 0, 200);
 
@@ -52,7 +53,14 @@ void PaintKeyPanel(QPainter& painter, const QRect& area,
         return;
     }
     painter.save();
-    painter.setFont(ReadoutFont(painter, area));
+    // Every row and the footer fit the area: in M the font gets smaller.
+    QFont font = ReadoutFont(painter, area);
+    const int lines = static_cast<int>(rows.size()) + 2;
+    while (font.pixelSize() > kSmallestPanelPixels &&
+           lines * QFontMetrics(font).height() + 4 * kPadding > area.height()) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    painter.setFont(font);
     const QFontMetrics metrics(painter.font());
     const int lineHeight = metrics.height();
     int keyWidth = 0;
@@ -63,8 +71,7 @@ void PaintKeyPanel(QPainter& painter, const QRect& area,
     }
     const int gap = 3 * kPadding;
     const int width = std::min(area.width(), keyWidth + gap + textWidth + 4 * kPadding);
-    const int height =
-        std::min(area.height(), (static_cast<int>(rows.size()) + 2) * lineHeight + 4 * kPadding);
+    const int height = std::min(area.height(), lines * lineHeight + 4 * kPadding);
     const QRect panel(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
     painter.fillRect(panel, kPanel);
     painter.setPen(Qt::white);
