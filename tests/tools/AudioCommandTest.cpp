@@ -16,14 +16,7 @@
 namespace qv {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::Lines;
 
 struct AudioCommandTest : ::testing::Test {
     test::MsdtoolResult Run(const std::string& arguments) {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <sstream>
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
@@ -21,14 +20,7 @@ struct IndexModeCase {
     int32_t indexMode;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::Lines;
 
 class KeyStepWalk : public testing::TestWithParam<IndexModeCase> {};
 
