@@ -48,7 +48,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Whole playbacks run threads and decode many pictures per input: they get longer.
 timeout_of() {
     case $1 in
-        PlaybackFuzz|CompanionFuzz) echo 10 ;;
+        PlaybackFuzz|CompanionFuzz|DirectoryFuzz) echo 10 ;;
         *) echo 5 ;;
     esac
 }

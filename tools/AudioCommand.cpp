@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "tools/Command.h"
 #include "tools/Options.h"
 #include "tools/Progress.h"
+#include "tools/Recording.h"
+#include "util/AtomicFile.h"
 #include "util/Digest.h"
 #include "video/SecurityCode.h"
 
@@ -39,7 +42,7 @@ void AppendConverted(const DecodedAudioSection& section, const platform::WaveFor
 }  // namespace
 
 bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const std::string& out,
-                       std::string& note) {
+                       std::string& note, std::string& reason) {
     uint32_t rate = 0;
     uint32_t bits = 0;
     bool mixed = false;
@@ -53,6 +56,7 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
             rate = std::max(rate, section.sampleRate);
             bits = std::max(bits, section.bitsPerSample);
         })) {
+        reason = recording + ": cannot be read to its end";
         return false;
     }
     platform::WaveFormat format;
@@ -64,8 +68,16 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     }
     format.blockAlign = format.bitsPerSample / 8;
     format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    AtomicOutput output;
+    if (!output.Create(out, RecordingFiles(recording))) {
+        reason = output.Reason();
+        return false;
+    }
     platform::WavFileWriter writer;
-    if (!writer.Open(out, format)) {
+    errno = 0;
+    if (!writer.Open(output.TemporaryPath(), format)) {
+        output.Failed(errno);
+        reason = output.Reason();
         return false;
     }
     std::vector<uint8_t> converted;
@@ -81,14 +93,28 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
                       (converted.empty() ||
                        writer.Append(converted.data(), static_cast<uint32_t>(converted.size())));
         });
-    return writer.Close() && decoded && written;
+    if (!written || !writer.Close()) {
+        output.Failed(errno);
+        reason = output.Reason();
+        return false;
+    }
+    if (!decoded) {
+        reason = recording + ": cannot be read to its end";
+        return false;
+    }
+    if (!output.Commit()) {
+        reason = output.Reason();
+        return false;
+    }
+    return true;
 }
 
 int WriteRecordingWavFor(const Command& command, const std::string& recording, int32_t codeValue,
                          const std::string& out) {
     std::string note;
-    if (!WriteRecordingWav(recording, codeValue, out, note)) {
-        return Fail(command, recording + ": cannot be decoded to " + out);
+    std::string reason;
+    if (!WriteRecordingWav(recording, codeValue, out, note, reason)) {
+        return Fail(command, reason);
     }
     if (!note.empty()) {
         std::fprintf(stderr, "msdtool %s: %s\n", command.name, note.c_str());

@@ -8,6 +8,7 @@
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"
 #include "tools/ParallelRun.h"
+#include "tools/Recording.h"
 #include "tools/Y4mExport.h"
 
 namespace qv::tool {
@@ -55,8 +56,9 @@ int ExportY4mWith(const Command& command, const ExportRequest& request, int jobs
     NominalFrameRate(player.Header().videoPacketCount, player.Header().durationMs, numerator,
                      denominator);
     Y4mWriter writer;
-    if (!writer.Open(request.out, player.Width(), player.Height(), numerator, denominator)) {
-        return Fail(command, request.out + ": cannot be written");
+    if (!writer.Open(request.out, player.Width(), player.Height(), numerator, denominator,
+                     RecordingFiles(request.recording))) {
+        return Fail(command, writer.Reason());
     }
     std::vector<Y4mFramer> framers(jobs > 1 ? static_cast<size_t>(jobs) : 0);
     // Per worker, on its playback thread: the framer holds a picture of the current run.
@@ -108,17 +110,24 @@ int ExportY4mWith(const Command& command, const ExportRequest& request, int jobs
     if (misnumbered) {
         return kExitFailure;
     }
+    // A failed export leaves no file behind: the writer's temporary files go with it.
+    if (end == PictureRun::End::kVisitorStopped) {
+        writer.Close();  // takes the reason of a frame put on a worker
+        return Fail(command, writer.Reason());
+    }
+    if (end != PictureRun::End::kFinished) {
+        return status;
+    }
     // Workers may have run past the last picture of the run.
-    const bool kept = jobs == 1 || writer.KeepFrames(frames);
-    if (!writer.Close() || !kept || end == PictureRun::End::kVisitorStopped) {
-        return Fail(command, request.out + ": cannot be written");
+    if (!(jobs == 1 || writer.KeepFrames(frames)) || !writer.Close()) {
+        return Fail(command, writer.Reason());
     }
     if (writer.FittedPictures() > 0) {
         std::fprintf(stderr,
                      "msdtool %s: %u pictures of another drawn size were cut or filled to %dx%d\n",
                      command.name, writer.FittedPictures(), player.Width(), player.Height());
     }
-    return end == PictureRun::End::kFinished ? kExitOk : status;
+    return kExitOk;
 }
 
 int ExportY4m(const Command& command, const ExportRequest& request) {
@@ -140,7 +149,8 @@ int ExportImages(const Command& command, const ExportRequest& request) {
     }
     std::vector<std::unique_ptr<ImageWriter>> writers;
     for (int worker = 0; worker < request.jobs; ++worker) {
-        writers.push_back(std::make_unique<ImageWriter>(request.out, request.format));
+        writers.push_back(std::make_unique<ImageWriter>(request.out, request.format,
+                                                        RecordingFiles(request.recording)));
         if (!writers.back()->Allocate()) {
             return Fail(command, "out of memory");
         }
@@ -152,10 +162,16 @@ int ExportImages(const Command& command, const ExportRequest& request) {
                    writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, slot);
         },
         [](const PictureResult&) { return true; }, status);
-    if (end == PictureRun::End::kVisitorStopped) {
-        return Fail(command, request.out + ": the pictures cannot be written");
+    if (end == PictureRun::End::kFinished) {
+        return kExitOk;
     }
-    return end == PictureRun::End::kFinished ? kExitOk : status;
+    // A failed export leaves no picture behind.
+    std::string failure;
+    for (const std::unique_ptr<ImageWriter>& writer : writers) {
+        writer->RemoveWritten();
+        failure = failure.empty() ? writer->Reason() : failure;
+    }
+    return end == PictureRun::End::kVisitorStopped ? Fail(command, failure) : status;
 }
 
 // One output kind of `msdtool export`, chosen by the file extension.

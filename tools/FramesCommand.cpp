@@ -9,6 +9,7 @@
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"
 #include "tools/ParallelRun.h"
+#include "tools/Recording.h"
 
 namespace qv::tool {
 namespace {
@@ -48,7 +49,8 @@ int RunFrames(const Command& command, Arguments& arguments) {
     }
     std::unique_ptr<ImageWriter> writer;
     if (images) {
-        writer = std::make_unique<ImageWriter>(imagesFolder, ImageFormat::kPpm);
+        writer =
+            std::make_unique<ImageWriter>(imagesFolder, ImageFormat::kPpm, RecordingFiles(path));
         if (!writer->Allocate()) {
             return Fail(command, "out of memory");
         }
@@ -71,7 +73,9 @@ int RunFrames(const Command& command, Arguments& arguments) {
         status);
     std::fflush(stdout);
     if (end == PictureRun::End::kVisitorStopped) {
-        return Fail(command, imagesFolder + ": the pictures cannot be written");
+        // Pictures a full disk cut short are not left behind.
+        writer->RemoveWritten();
+        return Fail(command, writer->Reason());
     }
     return end == PictureRun::End::kFinished ? kExitOk : status;
 }

@@ -3,12 +3,14 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <new>
 #include <vector>
 
 #include "presentation/JpegWriter.h"
+#include "util/AtomicFile.h"
 #include "util/ByteOrder.h"
 
 namespace qv::tool {
@@ -70,8 +72,16 @@ bool ParseImageFormat(const std::string& name, ImageFormat& format) {
     return false;
 }
 
-ImageWriter::ImageWriter(std::string folder, ImageFormat format)
-    : folder(std::move(folder)), format(format) {}
+ImageWriter::ImageWriter(std::string folder, ImageFormat format,
+                         std::vector<std::string> keepIntact)
+    : folder(std::move(folder)), format(format), keepIntact(std::move(keepIntact)) {}
+
+void ImageWriter::RemoveWritten() {
+    for (const std::string& path : written) {
+        std::remove(path.c_str());
+    }
+    written.clear();
+}
 
 ImageWriter::~ImageWriter() = default;
 
@@ -109,18 +119,36 @@ bool ImageWriter::Write(uint32_t packetIndex, const FrameSlot& slot) {
 }
 
 bool ImageWriter::WriteFile(const std::string& path, int32_t width, int32_t height) {
-    const uint8_t* rgb = buffers->rgb.get();
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    if (format == ImageFormat::kJpg) {
-        return WriteJpegFile(path, rgb, width, height, kJpegQuality) == 1;
-    }
-    OutputFile out(std::fopen(path.c_str(), "wb"));
-    if (!out) {
+    AtomicOutput output;
+    if (!output.Create(path, keepIntact)) {
+        reason = output.Reason();
         return false;
     }
+    errno = 0;
+    bool done = false;
+    if (format == ImageFormat::kJpg) {
+        done = WriteJpegFile(output.TemporaryPath(), buffers->rgb.get(), width, height,
+                             kJpegQuality) == 1;
+    } else if (OutputFile out(std::fopen(output.TemporaryPath().c_str(), "wb")); out) {
+        done = WriteContent(out.get(), width, height) && std::fclose(out.release()) == 0;
+    }
+    if (!done) {
+        output.Failed(errno);
+    }
+    if (!output.Commit()) {
+        reason = output.Reason();
+        return false;
+    }
+    written.push_back(path);
+    return true;
+}
+
+bool ImageWriter::WriteContent(std::FILE* out, int32_t width, int32_t height) {
+    const uint8_t* rgb = buffers->rgb.get();
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
     if (format == ImageFormat::kPpm) {
-        return std::fprintf(out.get(), "P6\n%d %d\n255\n", width, height) > 0 &&
-               WriteAll(out.get(), rgb, rowBytes * height) && std::fclose(out.release()) == 0;
+        return std::fprintf(out, "P6\n%d %d\n255\n", width, height) > 0 &&
+               WriteAll(out, rgb, rowBytes * height);
     }
     // PNG: 8-bit RGB, no interlace, every row with filter 0, one IDAT chunk.
     uint8_t* filtered = buffers->filtered.data();
@@ -132,6 +160,7 @@ bool ImageWriter::WriteFile(const std::string& path, int32_t width, int32_t heig
     uLongf compressedBytes = static_cast<uLongf>(buffers->compressed.size());
     if (compress2(buffers->compressed.data(), &compressedBytes, filtered,
                   static_cast<uLong>((rowBytes + 1) * height), Z_BEST_SPEED) != Z_OK) {
+        errno = ENOMEM;
         return false;
     }
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -140,10 +169,10 @@ bool ImageWriter::WriteFile(const std::string& path, int32_t width, int32_t heig
     StoreU32BigEndian(header + 4, static_cast<uint32_t>(height));
     header[8] = 8;  // bits per sample
     header[9] = 2;  // truecolour
-    return WriteAll(out.get(), kSignature, sizeof kSignature) &&
-           WritePngChunk(out.get(), "IHDR", header, sizeof header) &&
-           WritePngChunk(out.get(), "IDAT", buffers->compressed.data(), compressedBytes) &&
-           WritePngChunk(out.get(), "IEND", nullptr, 0) && std::fclose(out.release()) == 0;
+    return WriteAll(out, kSignature, sizeof kSignature) &&
+           WritePngChunk(out, "IHDR", header, sizeof header) &&
+           WritePngChunk(out, "IDAT", buffers->compressed.data(), compressedBytes) &&
+           WritePngChunk(out, "IEND", nullptr, 0);
 }
 
 }  // namespace qv::tool

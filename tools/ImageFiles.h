@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "presentation/DrawnPicture.h"
 #include "presentation/FrameRing.h"
@@ -19,21 +21,31 @@ bool ParseImageFormat(const std::string& name, ImageFormat& format);
 // <packetIndex>_<timeMs>.<format> with both numbers zero-padded.
 class ImageWriter {
   public:
-    ImageWriter(std::string folder, ImageFormat format);
+    // No picture may replace one of keepIntact (the recording and its companions).
+    ImageWriter(std::string folder, ImageFormat format, std::vector<std::string> keepIntact);
     ImageWriter(const ImageWriter&) = delete;
     ImageWriter& operator=(const ImageWriter&) = delete;
     ~ImageWriter();
 
     // False when memory cannot be had.
     bool Allocate();
+    // Each picture appears whole or not at all (written under a temporary name).
     bool Write(uint32_t packetIndex, const FrameSlot& slot);
+    // Why a Write failed: the file and the system's reason.
+    const std::string& Reason() const { return reason; }
+    // Removes every picture written so far, after a failure.
+    void RemoveWritten();
 
   private:
     struct Buffers;
     bool WriteFile(const std::string& path, int32_t width, int32_t height);
+    bool WriteContent(std::FILE* out, int32_t width, int32_t height);
 
     std::string folder;
     ImageFormat format;
+    std::vector<std::string> keepIntact;
+    std::vector<std::string> written;
+    std::string reason;
     DrawnPicture drawn;
     std::unique_ptr<Buffers> buffers;
 };

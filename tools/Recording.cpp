@@ -48,6 +48,11 @@ Companions FindCompanions(const std::string& recordingPath) {
     return companions;
 }
 
+std::vector<std::string> RecordingFiles(const std::string& recordingPath) {
+    return {recordingPath, CompanionPath(recordingPath, kHdpExtension),
+            CompanionPath(recordingPath, kKtpExtension)};
+}
+
 int32_t IndexModeFor(const MsdHeader& header, const Companions& companions) {
     if (companions.hdp && companions.ktp) {
         if (header.revision == '1') {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
@@ -30,6 +31,9 @@ struct Companions {
 };
 
 Companions FindCompanions(const std::string& recordingPath);
+
+// The recording and the paths of its companions: what no output may replace.
+std::vector<std::string> RecordingFiles(const std::string& recordingPath);
 
 // The index mode a freshly created player would use: companions when both can be opened
 // and the revision has a companion layout (3 for "1", 5 for "2"), else the scan (1).

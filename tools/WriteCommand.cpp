@@ -5,8 +5,10 @@
 #include "container/KtpFile.h"
 #include "container/Resolution.h"
 #include "tools/Command.h"
+#include "tools/Recording.h"
 #include "tools/WriteAudio.h"
 #include "tools/WriteVideo.h"
+#include "util/AtomicFile.h"
 #include "util/ByteOrder.h"
 #include "writer/MsdWriter.h"
 
@@ -17,7 +19,7 @@ namespace {
 struct WriteKind {
     const char* name;
     const char* summary;
-    bool (*write)(const std::string& outPath, uint32_t companions);
+    bool (*write)(const std::string& outPath, uint32_t companions, std::string& reason);
 };
 
 const WriteKind kKinds[] = {
@@ -39,6 +41,13 @@ int RunWrite(const Command& command, Arguments& arguments) {
         return status;
     }
     const uint32_t companions = noCompanions ? kNoCompanions : kWriteCompanions;
+    // The written files replace what is at their paths: never one of the inputs.
+    const std::string inputs[] = {audio.wavPath, video.y4mPath, video.rgbPath};
+    for (const std::string& out : RecordingFiles(operands[1])) {
+        if (const std::string destroyed = WouldDestroy(out, inputs); !destroyed.empty()) {
+            return Fail(command, destroyed);
+        }
+    }
     if (operands[0] == "audio") {
         if (!WriteAudioRecording(operands[1], companions, audio, reason)) {
             return Fail(command, reason);
@@ -59,8 +68,8 @@ int RunWrite(const Command& command, Arguments& arguments) {
     }
     for (const WriteKind& kind : kKinds) {
         if (operands[0] == kind.name) {
-            if (!kind.write(operands[1], companions)) {
-                return Fail(command, operands[1] + ": cannot be written");
+            if (!kind.write(operands[1], companions, reason)) {
+                return Fail(command, reason);
             }
             return kExitOk;
         }

@@ -9,11 +9,7 @@ bool FinishRecording(const MsdWriter& writer, const std::string& outPath, uint32
                  " would end past 2 GiB, more than a player can index; nothing was written";
         return false;
     }
-    if (!writer.Finish(outPath, companions)) {
-        reason = outPath + ": cannot be written";
-        return false;
-    }
-    return true;
+    return writer.Finish(outPath, companions, &reason);
 }
 
 }  // namespace qv::tool

@@ -280,12 +280,11 @@ bool WriteVideoRecording(const std::string& outPath, uint32_t companions,
     return WriteSynthetic(outPath, companions, request, reason);
 }
 
-bool WriteDemoRecording(const std::string& outPath, uint32_t companions) {
+bool WriteDemoRecording(const std::string& outPath, uint32_t companions, std::string& reason) {
     VideoWriteRequest demo;
     demo.resolutionCode = 0;
     demo.stream.keyInterval = 10;
     demo.stream.relativeFrames = 1;
-    std::string reason;
     return WriteSynthetic(outPath, companions, demo, reason);
 }
 

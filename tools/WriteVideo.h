@@ -33,6 +33,6 @@ bool WriteVideoRecording(const std::string& outPath, uint32_t companions,
                          const VideoWriteRequest& request, std::string& reason);
 // Two seconds of the synthetic scene at 640 x 480, 25 pictures a second, in groups of ten:
 // a key frame that puts its tables in force, a relative key frame, then difference frames.
-bool WriteDemoRecording(const std::string& outPath, uint32_t companions);
+bool WriteDemoRecording(const std::string& outPath, uint32_t companions, std::string& reason);
 
 }  // namespace qv::tool

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <utility>
 
 namespace qv::tool {
 namespace {
@@ -80,24 +82,52 @@ bool Y4mFramer::Draw(const FrameSlot& slot) {
     return true;
 }
 
+// Without a Close the outputs go with their temporary files.
 Y4mWriter::~Y4mWriter() {
-    Close();
+    for (std::FILE* file : {video, times}) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
 }
 
 bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameHeight,
-                     uint32_t rateNumerator, uint32_t rateDenominator) {
+                     uint32_t rateNumerator, uint32_t rateDenominator,
+                     std::span<const std::string> keepIntact) {
     if (!framer.Allocate(frameWidth, frameHeight)) {
+        return Check(false, videoOutput);
+    }
+    if (!videoOutput.Create(path, keepIntact) ||
+        !timesOutput.Create(path + ".timestamps", keepIntact)) {
+        failed = true;
         return false;
     }
-    video = std::fopen(path.c_str(), "w+b");
-    times = std::fopen((path + ".timestamps").c_str(), "w");
-    if (video == nullptr || times == nullptr) {
+    video = std::fopen(videoOutput.TemporaryPath().c_str(), "w+b");
+    if (!Check(video != nullptr, videoOutput)) {
+        return false;
+    }
+    times = std::fopen(timesOutput.TemporaryPath().c_str(), "w");
+    if (!Check(times != nullptr, timesOutput)) {
         return false;
     }
     const int header = std::fprintf(video, "YUV4MPEG2 W%d H%d F%u:%u Ip A1:1 C411\n", frameWidth,
                                     frameHeight, rateNumerator, rateDenominator);
     headerBytes = header > 0 ? static_cast<uint64_t>(header) : 0;
-    return header > 0 && std::fputs("# timestamp format v2\n", times) >= 0;
+    // PutFrame writes past the stream: the header must be in the file first.
+    return Check(header > 0 && std::fflush(video) == 0, videoOutput) &&
+           Check(std::fputs("# timestamp format v2\n", times) >= 0, timesOutput);
+}
+
+bool Y4mWriter::Check(bool written, AtomicOutput& output) {
+    if (!written && !failed) {
+        output.Failed(errno);
+        failed = true;
+    }
+    return !failed;
+}
+
+std::string Y4mWriter::Reason() const {
+    return !videoOutput.Reason().empty() ? videoOutput.Reason() : timesOutput.Reason();
 }
 
 namespace {
@@ -125,10 +155,12 @@ bool Y4mWriter::WriteFrame(const FrameSlot& slot) {
         }
         fitted += framer.Fitted() ? 1 : 0;
     }
-    failed = failed || std::fwrite(kFrameTag, 1, kFrameTagBytes, video) != kFrameTagBytes ||
-             std::fwrite(framer.Frame(), 1, framer.FrameBytes(), video) != framer.FrameBytes() ||
-             std::fprintf(times, "%d\n", slot.timeMs) < 0;
-    return !failed;
+    return !failed &&
+           Check(std::fwrite(kFrameTag, 1, kFrameTagBytes, video) == kFrameTagBytes &&
+                     std::fwrite(framer.Frame(), 1, framer.FrameBytes(), video) ==
+                         framer.FrameBytes(),
+                 videoOutput) &&
+           Check(std::fprintf(times, "%d\n", slot.timeMs) >= 0, timesOutput);
 }
 
 uint64_t Y4mWriter::FrameOffset(uint64_t number) const {
@@ -139,8 +171,13 @@ bool Y4mWriter::PutFrame(uint64_t number, const uint8_t* frameBytes) {
     // The header went out through the stream before any frame is put.
     const int fd = fileno(video);
     const uint64_t at = FrameOffset(number);
-    return WriteAllAt(fd, reinterpret_cast<const uint8_t*>(kFrameTag), kFrameTagBytes, at) &&
-           WriteAllAt(fd, frameBytes, framer.FrameBytes(), at + kFrameTagBytes);
+    if (WriteAllAt(fd, reinterpret_cast<const uint8_t*>(kFrameTag), kFrameTagBytes, at) &&
+        WriteAllAt(fd, frameBytes, framer.FrameBytes(), at + kFrameTagBytes)) {
+        return true;
+    }
+    int none = 0;
+    frameError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
+    return false;
 }
 
 bool Y4mWriter::RepeatFrame(int64_t number) {
@@ -157,24 +194,37 @@ bool Y4mWriter::RepeatFrame(int64_t number) {
 
 bool Y4mWriter::PutTime(int32_t timeMs, bool fittedPicture) {
     fitted += fittedPicture ? 1 : 0;
-    failed = failed || std::fprintf(times, "%d\n", timeMs) < 0;
-    return !failed;
+    return !failed && Check(std::fprintf(times, "%d\n", timeMs) >= 0, timesOutput);
 }
 
 bool Y4mWriter::KeepFrames(uint64_t frames) {
-    failed = failed || std::fflush(video) != 0 ||
-             ftruncate(fileno(video), static_cast<off_t>(FrameOffset(frames))) != 0;
-    return !failed;
+    return !failed &&
+           Check(std::fflush(video) == 0 &&
+                     ftruncate(fileno(video), static_cast<off_t>(FrameOffset(frames))) == 0,
+                 videoOutput);
 }
 
 bool Y4mWriter::Close() {
-    for (std::FILE** file : {&video, &times}) {
+    if (frameError != 0 && !failed) {
+        videoOutput.Failed(frameError);
+        failed = true;
+    }
+    const std::pair<std::FILE**, AtomicOutput*> files[] = {{&video, &videoOutput},
+                                                           {&times, &timesOutput}};
+    for (const auto& [file, output] : files) {
         if (*file != nullptr) {
-            failed = std::fclose(*file) != 0 || failed;
+            const bool closed = std::fclose(*file) == 0;
             *file = nullptr;
+            Check(closed, *output);
         }
     }
-    return !failed;
+    if (failed || !videoOutput.Commit() || !timesOutput.Commit()) {
+        failed = true;
+        videoOutput.Discard();
+        timesOutput.Discard();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qv::tool

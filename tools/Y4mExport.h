@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "presentation/DrawnPicture.h"
 #include "presentation/FrameRing.h"
+#include "util/AtomicFile.h"
 
 namespace qv::tool {
 
@@ -45,13 +49,17 @@ class Y4mWriter {
     Y4mWriter& operator=(const Y4mWriter&) = delete;
     ~Y4mWriter();
 
-    // The nominal frame rate is rateNumerator / rateDenominator frames a second.
+    // The nominal frame rate is rateNumerator / rateDenominator frames a second. Both
+    // files are written under temporary names and appear at Close; neither may be one of
+    // keepIntact.
     bool Open(const std::string& path, int32_t width, int32_t height, uint32_t rateNumerator,
-              uint32_t rateDenominator);
+              uint32_t rateDenominator, std::span<const std::string> keepIntact);
     // The next frame, in the order of the run.
     bool WriteFrame(const FrameSlot& slot);
-    // False when anything could not be written.
+    // False, leaving neither file behind, when anything could not be written.
     bool Close();
+    // Why Open, a write or Close failed: the file and the system's reason.
+    std::string Reason() const;
 
     // Shown pictures whose drawn size differed from the frame size: they were cut at the
     // right and bottom and filled with black, starting at the top left.
@@ -69,7 +77,12 @@ class Y4mWriter {
 
   private:
     uint64_t FrameOffset(uint64_t number) const;
+    bool Check(bool written, AtomicOutput& output);
 
+    AtomicOutput videoOutput;
+    AtomicOutput timesOutput;
+    // errno of a failed PutFrame or RepeatFrame (any thread); 0 while none failed.
+    std::atomic<int> frameError{0};
     std::FILE* video = nullptr;
     std::FILE* times = nullptr;
     uint64_t headerBytes = 0;

@@ -4,6 +4,7 @@
 
 #include "generated/Version.h"
 #include "tools/Command.h"
+#include "tools/StandardOutput.h"
 
 namespace qv::tool {
 namespace {
@@ -26,6 +27,12 @@ void PrintHelp(const Command& command) {
                 command.details);
 }
 
+// A command whose output did not all reach standard output has failed, whatever it did.
+int WithOutputClosed(const Command& command, int status) {
+    std::string reason;
+    return CloseStandardOutput(reason) ? status : Fail(command, reason);
+}
+
 int Run(int argc, char** argv) {
     if (argc < 2) {
         PrintOverview(stderr);
@@ -43,11 +50,12 @@ int Run(int argc, char** argv) {
     for (const Command* command : kCommands) {
         if (name == command->name) {
             Arguments arguments(std::vector<std::string>(argv + 2, argv + argc));
+            WatchStandardOutput();
             if (arguments.TakeFlag("--help") || arguments.TakeFlag("-h")) {
                 PrintHelp(*command);
                 return kExitOk;
             }
-            return command->run(*command, arguments);
+            return WithOutputClosed(*command, command->run(*command, arguments));
         }
     }
     std::fprintf(stderr, "msdtool: unknown command \"%s\" (msdtool --help lists them)\n",

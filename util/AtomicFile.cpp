@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <cstring>
 #include <system_error>
 
 namespace qv {
@@ -63,25 +63,97 @@ mode_t ModeFor(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& requestedPath, std::string_view content) {
-    const std::filesystem::path path = FollowLinks(requestedPath);
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
+bool IsSameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string WouldDestroy(const std::string& out, std::span<const std::string> inputs) {
+    for (const std::string& input : inputs) {
+        if (IsSameFile(out, input)) {
+            return out + ": is the same file as " + input + ", which it would destroy";
+        }
+    }
+    return {};
+}
+
+bool AtomicOutput::Fail(int error) {
+    reason = requested.string() + ": cannot be written" +
+             (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+    return false;
+}
+
+void AtomicOutput::Failed(int error) {
+    Fail(error);
+}
+
+bool AtomicOutput::Create(const std::filesystem::path& path,
+                          std::span<const std::string> keepIntact) {
+    Discard();
+    requested = path;
+    reason.clear();
+    reason = WouldDestroy(path.string(), keepIntact);
+    if (!reason.empty()) {
         return false;
     }
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"));
-    FileDescriptor file(::mkstemp(temporary.data()));
-    if (file.Get() < 0) {
-        return false;
+    final = FollowLinks(path);
+    const std::filesystem::path folder =
+        final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + final.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return Fail(errno);
     }
-    const bool written = WriteAll(file.Get(), content) &&
-                         ::fchmod(file.Get(), ModeFor(path)) == 0 && ::fsync(file.Get()) == 0;
-    if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    FileDescriptor file(fd);
+    temporary = pattern;
+    if (::fchmod(file.Get(), ModeFor(final)) != 0) {
+        const int error = errno;
+        Discard();
+        return Fail(error);
     }
     return true;
+}
+
+bool AtomicOutput::Commit() {
+    if (temporary.empty()) {
+        return reason.empty() ? Fail(0) : false;
+    }
+    if (!reason.empty()) {
+        Discard();
+        return false;
+    }
+    FileDescriptor file(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0 || ::fsync(file.Get()) != 0 || !file.Close() ||
+        ::rename(temporary.c_str(), final.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        return Fail(error);
+    }
+    temporary.clear();
+    return true;
+}
+
+void AtomicOutput::Discard() {
+    if (!temporary.empty()) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+    }
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    std::error_code error;
+    std::filesystem::create_directories(FollowLinks(path).parent_path(), error);
+    AtomicOutput output;
+    if (error || !output.Create(path)) {
+        return false;
+    }
+    FileDescriptor file(::open(output.TemporaryPath().c_str(), O_WRONLY | O_CLOEXEC));
+    if (file.Get() < 0 || !WriteAll(file.Get(), content) || !file.Close()) {
+        return false;
+    }
+    return output.Commit();
 }
 
 }  // namespace qv

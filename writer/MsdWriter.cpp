@@ -1,8 +1,10 @@
 #include "writer/MsdWriter.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 
 #include "container/Resolution.h"
+#include "util/AtomicFile.h"
 #include "util/PathParts.h"
 
 namespace qv {
@@ -37,15 +39,24 @@ uint32_t SectionLength(const std::optional<std::vector<uint8_t>>& payload) {
     return payload ? static_cast<uint32_t>(payload->size() + PacketHeader::kSectionPrefix) : 0;
 }
 
-bool WriteFile(const std::string& path, std::span<const uint8_t> first,
+// Writes the parts under the output's temporary name; its Reason() says why it failed.
+bool WriteFile(AtomicOutput& output, const std::string& path, std::span<const uint8_t> first,
                std::span<const uint8_t> second = {}, std::span<const uint8_t> third = {}) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (std::span<const uint8_t> part : {first, second, third}) {
-        out.write(reinterpret_cast<const char*>(part.data()),
-                  static_cast<std::streamsize>(part.size()));
+    if (!output.Create(path)) {
+        return false;
     }
-    out.close();
-    return !out.fail();
+    std::FILE* out = std::fopen(output.TemporaryPath().c_str(), "wb");
+    bool written = out != nullptr;
+    for (std::span<const uint8_t> part : {first, second, third}) {
+        written = written && std::fwrite(part.data(), 1, part.size(), out) == part.size();
+    }
+    if (out != nullptr) {
+        written = std::fclose(out) == 0 && written;
+    }
+    if (!written) {
+        output.Failed(errno);
+    }
+    return written;
 }
 
 // The default revision "2" mask: a plain key frame renews every tile, a relative key
@@ -256,18 +267,26 @@ std::vector<KtpRecord> MsdWriter::KtpRecords() const {
     return records;
 }
 
-bool MsdWriter::Finish(const std::string& path, uint32_t companions) const {
+bool MsdWriter::Finish(const std::string& path, uint32_t companions, std::string* reason) const {
     if (passedPlayerLimitAfter) {
         return false;
     }
+    AtomicOutput outputs[3];
+    const auto failed = [&](const AtomicOutput& output) {
+        if (reason != nullptr) {
+            *reason = output.Reason();
+        }
+        return false;
+    };
     MsdHeader header = Header();
     if (damageHeader) {
         damageHeader(header);
     }
     uint8_t headerBytes[MsdHeader::kSize];
     EncodeMsdHeader(header, headerBytes);
-    if (!WriteFile(path, headerBytes, setupArea, mainArea)) {
-        return false;
+    // All files are whole before any of them replaces what was there.
+    if (!WriteFile(outputs[0], path, headerBytes, setupArea, mainArea)) {
+        return failed(outputs[0]);
     }
     if ((companions & kWriteHdp) != 0) {
         std::vector<HdpRecord> records = HdpRecords();
@@ -278,8 +297,8 @@ bool MsdWriter::Finish(const std::string& path, uint32_t companions) const {
         for (size_t i = 0; i < records.size(); ++i) {
             EncodeHdpRecord(records[i], std::span(bytes).subspan(i * HdpRecord::kSize));
         }
-        if (!WriteFile(CompanionPath(path, kHdpExtension), bytes)) {
-            return false;
+        if (!WriteFile(outputs[1], CompanionPath(path, kHdpExtension), bytes)) {
+            return failed(outputs[1]);
         }
     }
     if ((companions & kWriteKtp) != 0) {
@@ -292,8 +311,13 @@ bool MsdWriter::Finish(const std::string& path, uint32_t companions) const {
         for (size_t i = 0; i < records.size(); ++i) {
             EncodeKtpRecord(records[i], size, std::span(bytes).subspan(i * size));
         }
-        if (!WriteFile(CompanionPath(path, kKtpExtension), bytes)) {
-            return false;
+        if (!WriteFile(outputs[2], CompanionPath(path, kKtpExtension), bytes)) {
+            return failed(outputs[2]);
+        }
+    }
+    for (AtomicOutput& output : outputs) {
+        if (!output.TemporaryPath().empty() && !output.Commit()) {
+            return failed(output);
         }
     }
     return true;

@@ -114,9 +114,11 @@ class MsdWriter {
     // Finish then writes nothing. The number of packets added before it, if one came.
     std::optional<uint32_t> PassedPlayerLimitAfter() const { return passedPlayerLimitAfter; }
 
-    // Writes path and the companions named by `companions`; false when a file cannot be
-    // written or a packet passed the player's limit.
-    bool Finish(const std::string& path, uint32_t companions = kNoCompanions) const;
+    // Writes path and the companions named by `companions`, each under a temporary name
+    // renamed into place when all are whole; false when a packet passed the player's limit
+    // or, with the reason (the file and the system's cause), when a file cannot be written.
+    bool Finish(const std::string& path, uint32_t companions = kNoCompanions,
+                std::string* reason = nullptr) const;
 
     std::function<void(MsdHeader&)> damageHeader;
     std::function<void(std::vector<HdpRecord>&)> damageHdp;

@@ -35,15 +35,18 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Runs msdtool with the arguments (a shell word list), its output captured in dir.
-inline MsdtoolResult RunMsdtool(const TempDir& dir, const std::string& arguments) {
-    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
+// Runs msdtool with the arguments (a shell word list), its output captured in dir, or
+// written to stdoutPath when one is given (then out stays empty).
+inline MsdtoolResult RunMsdtool(const TempDir& dir, const std::string& arguments,
+                                const std::string& stdoutPath = "") {
+    const std::string outPath = stdoutPath.empty() ? dir.File("stdout") : stdoutPath;
+    const std::string errPath = dir.File("stderr");
     const std::string line =
         std::string(QV_MSDTOOL) + " " + arguments + " >" + outPath + " 2>" + errPath;
     const int raw = std::system(line.c_str());
     MsdtoolResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = Slurp(outPath);
+    result.out = stdoutPath.empty() ? Slurp(outPath) : "";
     result.err = Slurp(errPath);
     return result;
 }
