@@ -75,7 +75,7 @@ class AudioDecoder {
 
     WaveQueueState& queue;
     platform::Lock codeLock;
-    int32_t codeValue = 0;  // guarded by codeLock
+    int32_t codeValue QV_GUARDED_BY(codeLock) = 0;
     GsmStreamReader reader;
     int32_t prerollCount = kPrerollCount;
     int32_t silenceMargin = kSilenceMargin;

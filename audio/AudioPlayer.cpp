@@ -141,6 +141,10 @@ bool AudioPlayer::OpenDevice(int32_t withSixteenBit, int32_t withRateSelect) {
 
 void AudioPlayer::Close() {
     platform::LockGuard deviceGuard(deviceLock);
+    CloseDevice();
+}
+
+void AudioPlayer::CloseDevice() {
     if (open == 0) {
         return;
     }
@@ -164,7 +168,7 @@ void AudioPlayer::Reconfigure(int32_t newSixteenBit, int32_t newRateSelect) {
     platform::LockGuard deviceGuard(deviceLock);
     const bool wasOpen = open != 0;
     if (wasOpen) {
-        Close();
+        CloseDevice();
     }
     if (newRateSelect != rateSelect) {
         decoder.RenewGsmReader(newRateSelect);
@@ -216,9 +220,18 @@ int AudioPlayer::ThreadLoop() {
         if (stopping != 0) {
             break;
         }
-        AudioSlot* slot = TakeSlot();
-        if (slot == nullptr) {
-            continue;
+        AudioSlotPair& pair = owner.AudioSlots();
+        AudioSlot* slot = nullptr;
+        {
+            platform::LockGuard takeGuard(pair.takeLock);
+            // ResetAudioSlots may have dropped the slot that woke us.
+            if (!ready.IsSet()) {
+                continue;
+            }
+            // The slot's lock first: once the event is clear, the slot is in our hands.
+            slot = &pair.slots[pair.readIndex];
+            slot->lock.lock();
+            ready.Reset();
         }
         PlaySlot(*slot);
         slot->length = 0;
@@ -226,30 +239,19 @@ int AudioPlayer::ThreadLoop() {
         slot->deltaCoded = 0;
         slot->gsmCoded = 0;
         slot->halfRate = 0;
-        AudioSlotPair& pair = owner.AudioSlots();
         pair.readIndex = 1 - pair.readIndex;
         slot->lock.unlock();
     }
     return 0;
 }
 
-AudioSlot* AudioPlayer::TakeSlot() {
-    AudioSlotPair& pair = owner.AudioSlots();
-    platform::Event& ready = owner.AudioReadyEvent();
-    platform::LockGuard takeGuard(pair.takeLock);
-    // ResetAudioSlots may have dropped the slot that woke us.
-    if (!ready.IsSet()) {
-        return nullptr;
-    }
-    // The slot's lock first: once the event is clear, the slot is in our hands.
-    AudioSlot& slot = pair.slots[pair.readIndex];
-    slot.lock.lock();
-    ready.Reset();
-    return &slot;
-}
-
 void AudioPlayer::PlaySlot(AudioSlot& slot) {
-    if (slot.gsmCoded != sixteenBit || slot.highRate != rateSelect) {
+    bool formatChanged = false;
+    {
+        platform::LockGuard deviceGuard(deviceLock);
+        formatChanged = slot.gsmCoded != sixteenBit || slot.highRate != rateSelect;
+    }
+    if (formatChanged) {
         Reconfigure(slot.gsmCoded, slot.highRate);
     }
     AudioPayloadCursor cursor{slot.data.get(), slot.length, slot.deltaCoded, slot.gsmCoded,

@@ -7,14 +7,13 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioPlayerOwner.h"
+#include "audio/AudioSlotPair.h"
 #include "audio/WaveQueueState.h"
 #include "platform/Lock.h"
 #include "platform/WaveOut.h"
 #include "platform/WorkerThread.h"
 
 namespace qv {
-
-struct AudioSlot;
 
 // Plays an audio recording: its audio thread takes the payloads the playback thread hands
 // over in the owner's AudioSlotPair, decodes them and queues the PCM at wave-out device 0,
@@ -68,14 +67,14 @@ class AudioPlayer : public WaveQueueState {
     };
 
     int ThreadLoop();
-    AudioSlot* TakeSlot();
-    void PlaySlot(AudioSlot& slot);
+    void PlaySlot(AudioSlot& slot) QV_REQUIRES(slot.lock);
     void QueuePass(const uint8_t* pcm, int32_t bytes, int32_t timeMs);
     bool QueueChunk(const uint8_t* chunk, uint32_t bytes, int32_t timeMs);
     platform::WaveHeader* TakeFreeHeader();
     void ReturnHeader(platform::WaveHeader* header);
-    bool AllocateBuffers();
-    bool OpenDevice(int32_t withSixteenBit, int32_t withRateSelect);
+    bool AllocateBuffers() QV_REQUIRES(deviceLock);
+    bool OpenDevice(int32_t withSixteenBit, int32_t withRateSelect) QV_REQUIRES(deviceLock);
+    void CloseDevice() QV_REQUIRES(deviceLock);
     // True when sound is queued and the device is playing it.
     bool StartQueuedSound();
     // At most how long the queued buffers take to play.
@@ -83,27 +82,46 @@ class AudioPlayer : public WaveQueueState {
     static void DeviceCallback(platform::WaveOut& device, uint32_t message, void* instance,
                                platform::WaveHeader* header);
 
+    // Threads: the owner's (the Player's callers: Start, Stop, SetCodeValue, Open, Close,
+    // PlayOut), the audio thread (ThreadLoop and what it calls) and the device's callback
+    // thread (DeviceCallback). Fields marked QV_GUARDED_BY are checked by the clang build;
+    // the others say how they are shared.
+
+    // Set at construction, then only read.
     AudioPlayerOwner& owner;
+    // Started and joined by the owner's thread only.
     platform::WorkerThread audioThread;
+    // Written by the owner's thread around Start and Stop; the audio thread polls it.
     std::atomic<int32_t> stopping{0};
+    // The audio thread decodes with it; the owner's thread reaches it under deviceLock
+    // (Open allocates its buffers) or through its own codeLock (SetCodeValue). The
+    // destructor frees its GSM state after the audio thread has been joined.
     AudioDecoder decoder;
+    // Set at construction; used only under deviceLock.
     std::unique_ptr<platform::WaveOutSystem> waveOutSystem;
-    // Format fields change under deviceLock.
-    int32_t rateSelect = 0;
-    int32_t sixteenBit = 1;  // before format, which is made from it
-    platform::WaveFormat format;
-    std::unique_ptr<platform::WaveOut> device;
-    BufferRecord buffers[kBufferCount];
-    std::atomic<int32_t> started{0};
-    // Headers not handed to the device, in the order they came back; guarded by freeListLock.
-    platform::WaveHeader* freeList[kBufferCount] = {};
-    int32_t freeCount = 0;
-    platform::Lock freeListLock;
-    platform::Lock writeLock;
     platform::Lock deviceLock;
+    // The device's format; sixteenBit is declared before format, which is made from it.
+    int32_t rateSelect QV_GUARDED_BY(deviceLock) = 0;
+    int32_t sixteenBit QV_GUARDED_BY(deviceLock) = 1;
+    platform::WaveFormat format QV_GUARDED_BY(deviceLock);
+    std::unique_ptr<platform::WaveOut> device QV_GUARDED_BY(deviceLock);
+    // The records are (re)made under deviceLock. What their headers point to passes
+    // between threads by the free list: a header in it belongs to nobody; the audio thread
+    // owns one it took (QueueChunk) until the device holds it; the device's callback
+    // hands a finished one back through ReturnHeader.
+    BufferRecord buffers[kBufferCount] QV_GUARDED_BY(deviceLock);
+    int32_t buffersReady QV_GUARDED_BY(deviceLock) = 0;
+    // Written under deviceLock; read without it by IsOpen, PlayOut and the callback, which
+    // only need a value that was true at some moment.
+    std::atomic<int32_t> started{0};
     std::atomic<int32_t> open{0};
     std::atomic<int32_t> closing{0};
-    int32_t buffersReady = 0;
+    // Serialises the hand-over of one buffer to the device (QueueChunk), inside deviceLock.
+    platform::Lock writeLock;
+    platform::Lock freeListLock;
+    // Headers not handed to the device, in the order they came back.
+    platform::WaveHeader* freeList[kBufferCount] QV_GUARDED_BY(freeListLock) = {};
+    int32_t freeCount QV_GUARDED_BY(freeListLock) = 0;
 };
 
 }  // namespace qv

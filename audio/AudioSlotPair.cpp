@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t kSectionPrefixBytes = 4;
 
-void ClearSlot(AudioSlot& slot) {
+void ClearSlot(AudioSlot& slot) QV_REQUIRES(slot.lock) {
     slot.length = 0;
     slot.highRate = 0;
     slot.deltaCoded = 0;
@@ -25,7 +25,9 @@ std::unique_ptr<AudioSlotPair> AllocateAudioSlots() {
     if (!pair) {
         return nullptr;
     }
+    // No other thread sees the pair yet; the locks are free and taken for the analysis.
     for (AudioSlot& slot : pair->slots) {
+        platform::LockGuard guard(slot.lock);
         slot.data.reset(new (std::nothrow) uint8_t[AudioSlot::kCapacity]());
         if (!slot.data) {
             return nullptr;

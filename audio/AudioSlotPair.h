@@ -14,15 +14,15 @@ namespace qv {
 struct AudioSlot {
     static constexpr int32_t kCapacity = 44100;
 
-    int32_t capacity = kCapacity;
-    int32_t length = 0;
-    std::unique_ptr<uint8_t[]> data;
-    int32_t highRate = 0;
-    int32_t deltaCoded = 0;
-    int32_t gsmCoded = 0;
-    int32_t halfRate = 0;
     platform::Lock lock;
-    int32_t timeMs = 0;
+    int32_t capacity QV_GUARDED_BY(lock) = kCapacity;
+    int32_t length QV_GUARDED_BY(lock) = 0;
+    std::unique_ptr<uint8_t[]> data QV_GUARDED_BY(lock);
+    int32_t highRate QV_GUARDED_BY(lock) = 0;
+    int32_t deltaCoded QV_GUARDED_BY(lock) = 0;
+    int32_t gsmCoded QV_GUARDED_BY(lock) = 0;
+    int32_t halfRate QV_GUARDED_BY(lock) = 0;
+    int32_t timeMs QV_GUARDED_BY(lock) = 0;
 };
 
 // The two slots between the Player's playback thread (producer) and the AudioPlayer's
@@ -53,6 +53,8 @@ int FillAudioSlot(AudioSlotPair& pair, std::FILE* file, uint32_t audioLength,
 
 // Player::EndRun, after AudioPlayer::Close: both indices back to 0 and any slot not yet
 // taken dropped (audioReadyEvent cleared), waiting for a slot the audio thread is playing.
-void ResetAudioSlots(AudioSlotPair& pair, platform::Event& audioReadyEvent);
+// Not analysed: it holds both slot locks at once, which the analysis cannot tell apart.
+void ResetAudioSlots(AudioSlotPair& pair,
+                     platform::Event& audioReadyEvent) QV_NO_THREAD_SAFETY_ANALYSIS;
 
 }  // namespace qv

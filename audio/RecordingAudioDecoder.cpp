@@ -56,6 +56,8 @@ bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
                               timeMs, ready) == 0) {
                 return false;
             }
+            // Taken as the audio thread would take it; nothing else runs here.
+            platform::LockGuard slotGuard(slot.lock);
             if (slot.highRate != rateSelect) {
                 rateSelect = slot.highRate;
                 decoder.RenewGsmReader(rateSelect);

@@ -19,7 +19,8 @@ uint64_t Player::DecodingStateDigest() const {
     append(tileValid);
     append(pictureOutcome);
     append(presentingOffset.load());
-    const DecodedFrame& frame = *decodedFrame;
+    DecodedFrame& frame = *decodedFrame;
+    platform::LockGuard frameGuard(frame.lock);
     append(frame.width);
     append(frame.height);
     append(frame.halfSize);

@@ -15,7 +15,7 @@ void WaitForRendererBriefly(platform::Event& frameReadyEvent) {
     frameReadyEvent.WaitForClear(kRendererWaitMs);
 }
 
-void CopyPlanes(const DecodedFrame& frame, FrameSlot& slot) {
+void CopyPlanes(const DecodedFrame& frame, FrameSlot& slot) QV_REQUIRES(frame.lock) {
     const size_t ySize = static_cast<size_t>(frame.ySize);
     std::memcpy(slot.y.get(), frame.y.get(), ySize);
     std::memcpy(slot.u.get(), frame.u.get(), ySize / 2);

@@ -56,8 +56,7 @@ int Player::ReadVideoSection(std::FILE* file, uint64_t packetOffset, const Packe
     return 1;
 }
 
-int Player::DecodeKeyPicture(uint32_t timeMs) {
-    DecodedFrame& frame = *decodedFrame;
+int Player::DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) {
     const bool refused = frameInfo.tableMode == kTableModeKept && tablesValid == 0;
     int decoded = 0;
     {
@@ -87,8 +86,7 @@ int Player::DecodeKeyPicture(uint32_t timeMs) {
     return 1;
 }
 
-int Player::DecodeDifferencePicture(uint32_t timeMs) {
-    DecodedFrame& frame = *decodedFrame;
+int Player::DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs) {
     frame.timeMs = static_cast<int32_t>(timeMs);
     frame.halfSize = static_cast<int32_t>(frameInfo.halfSize);
     const bool haveTables = tablesValid == 1;
@@ -118,8 +116,9 @@ void Player::InvalidateRefreshedTiles() {
     }
 }
 
-int Player::DecodeVideo(uint32_t timeMs) {
-    return frameInfo.inter ? DecodeDifferencePicture(timeMs) : DecodeKeyPicture(timeMs);
+int Player::DecodeVideo(DecodedFrame& frame, uint32_t timeMs) {
+    return frameInfo.inter ? DecodeDifferencePicture(frame, timeMs)
+                           : DecodeKeyPicture(frame, timeMs);
 }
 
 int Player::DecodePacketAt(uint64_t fileOffset) {
@@ -132,8 +131,9 @@ int Player::DecodePacketAt(uint64_t fileOffset) {
     if (!ReadVideoSection(msdFile.Get(), fileOffset, packetHeader)) {
         return 0;
     }
-    platform::LockGuard guard(decodedFrame->lock);
-    DecodeVideo(0);
+    DecodedFrame& frame = *decodedFrame;
+    platform::LockGuard guard(frame.lock);
+    DecodeVideo(frame, 0);
     return 1;
 }
 

@@ -188,7 +188,7 @@ bool Player::PresentVideo(uint64_t packetOffset) {
     }
     DecodedFrame& frame = *decodedFrame;
     platform::LockGuard guard(frame.lock);
-    const int decoded = DecodeVideo(positionMs);
+    const int decoded = DecodeVideo(frame, positionMs);
     frame.facts = FactsOfPicture(packetOffset);
     PushFrame(*dialog, frame, decoded ? 0 : 1);
     return true;

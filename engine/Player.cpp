@@ -141,6 +141,7 @@ bool Player::LoadVideoResources() {
         referenceYSize = planeYSize;
     }
     DecodedFrame& frame = *decodedFrame;
+    platform::LockGuard frameGuard(frame.lock);
     if (frame.ySize != static_cast<int32_t>(pixels) || !frame.y) {
         frame.ySize = 0;
         frame.y = ZeroFilled(pixels);
@@ -174,6 +175,7 @@ void Player::ReleaseVideoResources() {
     }
     referenceYSize = 0;
     if (decodedFrame) {
+        platform::LockGuard frameGuard(decodedFrame->lock);
         decodedFrame->y.reset();
         decodedFrame->u.reset();
         decodedFrame->v.reset();

@@ -128,9 +128,10 @@ class Player : public AudioPlayerOwner {
 
     // One video packet (PacketDecoding.cpp).
     int ReadVideoSection(std::FILE* file, uint64_t packetOffset, const PacketHeader& packet);
-    int DecodeKeyPicture(uint32_t timeMs);
-    int DecodeDifferencePicture(uint32_t timeMs);
-    int DecodeVideo(uint32_t timeMs);
+    // Decode into frame, the Player's decodedFrame, whose lock the caller holds.
+    int DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
+    int DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
+    int DecodeVideo(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
     int DecodePacketAt(uint64_t fileOffset);
     int ShowPacketAt(uint64_t fileOffset, uint32_t packetIndex);
     // The readout facts of the picture just decoded from packetHeader.
@@ -159,11 +160,17 @@ class Player : public AudioPlayerOwner {
     int DecodeChain(const KtpChain& chain, uint32_t target);
     int PrepareChainForTarget(uint32_t packetOffset, int64_t record);
 
+    // Threads: the dialog's (every public operation) and the playback thread
+    // (PlaybackProcedure and what it calls); the AudioPlayer has its own. Only
+    // decodedFrame's fields are lock-guarded and checked by the clang build; everything
+    // else is handed over as the groups below say, by a protocol the analysis cannot see.
+
+    // Made by Open on the dialog's thread while no playback thread exists (Load joins the
+    // old one first and starts the new one last); from then on only read, by both threads.
     PlayerHost* dialog;
     std::string path;
     MsdHeader header;
-    PacketHeader packetHeader;
-
+    // Atomic: a failed Open sets it back to kNothingLoaded.
     std::atomic<int32_t> indexMode{kNothingLoaded};
     int32_t hasCompanions = 0;
     int32_t isVideo = 1;
@@ -174,43 +181,55 @@ class Player : public AudioPlayerOwner {
     // the pictures' numbers.
     std::vector<uint32_t> videoPacketOffsets;
 
+    // The run: owned by the dialog's thread while state is 0 (Play prepares a run, steps
+    // and seeks decode here), by the playback thread from Play's startEvent->Set() until
+    // that thread stores state = 0 at the end of the run. The sequentially consistent
+    // stores and loads of state and the event's lock order the hand-over both ways.
+    PacketHeader packetHeader;
     File msdFile;
     File hdpFile;
     File ktpFile;
     uint64_t msdSize = 0;
     uint64_t hdpSize = 0;
     uint64_t ktpSize = 0;
-
-    std::atomic<int32_t> state{0};
-    std::atomic<int32_t> stopRequest{0};
-    std::atomic<int32_t> quit{0};
-    std::atomic<double> rate{1.0};
     uint32_t currentPacket = 0;
     uint32_t lastPresentedPacket = 0;
     int64_t currentRecord = 0;
     int64_t lastPlayedRecord = 0;
     uint64_t currentPacketOffset = 0;
+    std::unique_ptr<VideoDecoder> decoder;
+    std::array<std::unique_ptr<uint8_t[]>, 3> referencePlanes;
+    size_t referenceYSize = 0;
+    std::unique_ptr<uint8_t[]> payload;
+    size_t payloadCapacity = 0;
+    VideoFrameInfo frameInfo;
+    int32_t tablesValid = 0;
+    int32_t haveReference = 0;
+    // Also read by a host on the decoding thread while a picture is published.
+    PictureOutcome pictureOutcome = PictureOutcome::kShown;
+    std::array<int32_t, kMaxTiles> tileValid{};
+
+    // Atomics either thread reads and writes: the run flags and what the window shows.
+    std::atomic<int32_t> state{0};
+    std::atomic<int32_t> stopRequest{0};
+    std::atomic<int32_t> quit{0};
+    std::atomic<double> rate{1.0};
     std::atomic<uint8_t> currentSections{0};
     std::atomic<uint32_t> positionMs{0};
     std::atomic<uint32_t> presentingPacket{0};
     // File offset of the packet the run presents now (playback thread).
     std::atomic<uint64_t> presentingOffset{0};
 
-    std::unique_ptr<VideoDecoder> decoder;
-    std::array<std::unique_ptr<uint8_t[]>, 3> referencePlanes;
-    size_t referenceYSize = 0;
+    // Made by Init; its fields are guarded by its own lock (checked).
     std::unique_ptr<DecodedFrame> decodedFrame;
-    std::unique_ptr<uint8_t[]> payload;
-    size_t payloadCapacity = 0;
-    VideoFrameInfo frameInfo;
-    int32_t tablesValid = 0;
-    int32_t haveReference = 0;
-    PictureOutcome pictureOutcome = PictureOutcome::kShown;
-    std::array<int32_t, kMaxTiles> tileValid{};
 
+    // Made and freed by Open on the dialog's thread while no run exists; they carry their
+    // own locks for the playback and audio threads.
     std::unique_ptr<AudioPlayer> audioPlayer;
     std::unique_ptr<AudioSlotPair> audioSlots;
 
+    // Made by Init; the dialog's thread sets it to start a run or to quit, the playback
+    // thread waits on it.
     std::unique_ptr<platform::Event> startEvent;
     // Declared last so that it is joined before anything the thread uses goes away.
     platform::WorkerThread thread;

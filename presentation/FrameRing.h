@@ -32,10 +32,9 @@ struct FrameRing {
     static constexpr int32_t kSlotCount = 3;
 
     platform::Lock ringLock;
-    // guarded by ringLock
-    FrameSlot ringSlots[kSlotCount];
-    int32_t writeSlot = 0;
-    int32_t newestSlot = -1;
+    FrameSlot ringSlots[kSlotCount] QV_GUARDED_BY(ringLock);
+    int32_t writeSlot QV_GUARDED_BY(ringLock) = 0;
+    int32_t newestSlot QV_GUARDED_BY(ringLock) = -1;
 
     platform::Event frameReadyEvent{platform::Event::Mode::Manual, false};
 };

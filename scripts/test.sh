@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the ordinary build, its Debian
-# package installed, checked and removed again, then the same suites under
+# package installed, checked and removed again, a clang build whose thread-safety
+# analysis checks the lock annotations, then the same suites under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the engine, audio and window suites
 # under ThreadSanitizer, and a short run of every fuzz target.
 set -euo pipefail
@@ -25,6 +26,11 @@ run_ctest plain --test-dir build
 
 echo "== package: the ordinary build as a Debian package, installed, checked, removed"
 bash scripts/package-check.sh build
+
+# Built, not run: the analysis works at compile time, and Debug compiles fastest.
+echo "== build (clang): the lock annotations under -Wthread-safety -Werror"
+bash scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DQV_WERROR=ON
 
 echo "== build (address,undefined)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined

@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t kYSize = 80 * 60;
 
 void Fill(DecodedFrame& frame, uint8_t fill, int32_t timeMs) {
+    platform::LockGuard guard(frame.lock);
     frame.y.reset(new uint8_t[kYSize]);
     frame.u.reset(new uint8_t[kYSize / 2]);
     frame.v.reset(new uint8_t[kYSize / 2]);
@@ -22,6 +23,12 @@ void Fill(DecodedFrame& frame, uint8_t fill, int32_t timeMs) {
     frame.height = 60;
     frame.ySize = kYSize;
     frame.timeMs = timeMs;
+}
+
+// Publishes as the Player does, holding the frame's lock.
+int Push(PlayerHost& host, DecodedFrame& frame, int32_t noPicture) {
+    platform::LockGuard guard(frame.lock);
+    return PushFrame(host, frame, noPicture);
 }
 
 // A renderer that never takes a picture: frameReadyEvent stays set.
@@ -37,9 +44,10 @@ TEST(FramePublishing, ProducerOutrunningTheRendererOverwritesOldestAndWrapsTheWr
     for (int i = 0; i < 4; ++i) {
         DecodedFrame frame;
         Fill(frame, static_cast<uint8_t>(10 * i), 100 * i);
-        EXPECT_EQ(PushFrame(host, frame, 0), 1);
+        EXPECT_EQ(Push(host, frame, 0), 1);
     }
     FrameRing& ring = host.Ring();
+    platform::LockGuard guard(ring.ringLock);
     EXPECT_EQ(ring.newestSlot, 0);
     EXPECT_EQ(ring.writeSlot, 1);
     EXPECT_TRUE(ring.frameReadyEvent.IsSet());
@@ -56,15 +64,19 @@ TEST(FramePublishing, NoPictureMarksTheSlotAndKeepsItsPlanes) {
     HeadlessHost host;
     DecodedFrame shown;
     Fill(shown, 7, 40);
-    PushFrame(host, shown, 0);
-    PushFrame(host, shown, 0);
-    PushFrame(host, shown, 0);  // slot 0 is next
+    Push(host, shown, 0);
+    Push(host, shown, 0);
+    Push(host, shown, 0);  // slot 0 is next
     DecodedFrame failed;
     Fill(failed, 99, 80);
-    failed.width = 0;
-    failed.height = 0;
-    failed.halfSize = 1;
-    PushFrame(host, failed, 1);
+    {
+        platform::LockGuard guard(failed.lock);
+        failed.width = 0;
+        failed.height = 0;
+        failed.halfSize = 1;
+    }
+    Push(host, failed, 1);
+    platform::LockGuard guard(host.Ring().ringLock);
     const FrameSlot& slot = host.Ring().ringSlots[0];
     EXPECT_EQ(slot.noPicture, 1);
     EXPECT_EQ(slot.y[0], 7);
@@ -77,9 +89,10 @@ TEST(FramePublishing, ResetRingForgetsThePictures) {
     HeadlessHost host;
     DecodedFrame frame;
     Fill(frame, 1, 0);
-    PushFrame(host, frame, 0);
-    PushFrame(host, frame, 0);
+    Push(host, frame, 0);
+    Push(host, frame, 0);
     ResetRing(host);
+    platform::LockGuard guard(host.Ring().ringLock);
     EXPECT_EQ(host.Ring().newestSlot, -1);
     EXPECT_EQ(host.Ring().writeSlot, 0);
 }

@@ -57,6 +57,7 @@ Image DecodeJpeg(const std::filesystem::path& path) {
 
 // Publishes a smooth picture into slot 1 of the ring, as the Player would.
 void PublishPicture(FrameRing& ring, int32_t width, int32_t height, int32_t halfSize) {
+    platform::LockGuard guard(ring.ringLock);
     FrameSlot& slot = ring.ringSlots[1];
     slot.width = width;
     slot.height = height;
@@ -118,7 +119,10 @@ TEST(StillExportTest, SavesThePictureAtItsOwnSize) {
         ASSERT_EQ(still.SaveStill((folder / "still.jpg").string()), 1);
 
         const Image saved = DecodeJpeg(folder / "still.jpg");
-        const Image expected = ExpectedStill(ring.ringSlots[1]);
+        const Image expected = [&ring] {
+            platform::LockGuard guard(ring.ringLock);
+            return ExpectedStill(ring.ringSlots[1]);
+        }();
         ASSERT_EQ(saved.width, c.stillWidth);
         ASSERT_EQ(saved.height, c.stillHeight);
         ASSERT_EQ(expected.rgb.size(), saved.rgb.size());
