@@ -38,6 +38,19 @@ const std::string& HourRecording() {
     return path;
 }
 
+// A whole command takes seconds: one run a repetition, three repetitions, on 1, 8 and 16
+// workers.
+void OnWorkers(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("jobs")
+        ->Arg(1)
+        ->Arg(8)
+        ->Arg(16)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
+}
+
 bool RunMsdtool(const std::string& arguments) {
     const std::string line = std::string(QV_MSDTOOL) + " " + arguments + " >/dev/null 2>&1";
     return std::system(line.c_str()) == 0;
@@ -53,15 +66,7 @@ void ParallelVerify(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(ParallelVerify)
-    ->ArgName("jobs")
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(16)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(ParallelVerify)->Apply(OnWorkers);
 
 void ParallelExportY4m(benchmark::State& state) {
     const std::string& hour = HourRecording();
@@ -78,15 +83,7 @@ void ParallelExportY4m(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(ParallelExportY4m)
-    ->ArgName("jobs")
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(16)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(ParallelExportY4m)->Apply(OnWorkers);
 
 }  // namespace
 }  // namespace qv::bench
