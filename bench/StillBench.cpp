@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct SilentPrompt : Prompt {
     Answer ShowMessage(const Message&) override { return Answer::Ok; }
     bool ChooseFile(const OpenFileRequest&, std::string&) override { return false; }
     bool AskStillName(std::string&) override { return false; }
+    bool AskGoTo(const std::function<std::string(const std::string&)>&) override { return false; }
 };
 
 test::TempDir& Folder() {
@@ -39,15 +41,18 @@ const YuvPicture& Picture() {
 
 void SaveStill(benchmark::State& state) {
     FrameRing ring;
-    FrameSlot& slot = ring.ringSlots[0];
-    const YuvPicture& picture = Picture();
-    std::memcpy(slot.y.get(), picture.y.data(), picture.y.size());
-    std::memcpy(slot.u.get(), picture.u.data(), picture.u.size());
-    std::memcpy(slot.v.get(), picture.v.data(), picture.v.size());
-    slot.width = kWidth;
-    slot.height = kHeight;
-    slot.ySize = static_cast<int32_t>(picture.y.size());
-    ring.newestSlot = 0;
+    {
+        platform::LockGuard guard(ring.ringLock);
+        FrameSlot& slot = ring.ringSlots[0];
+        const YuvPicture& picture = Picture();
+        std::memcpy(slot.y.get(), picture.y.data(), picture.y.size());
+        std::memcpy(slot.u.get(), picture.u.data(), picture.u.size());
+        std::memcpy(slot.v.get(), picture.v.data(), picture.v.size());
+        slot.width = kWidth;
+        slot.height = kHeight;
+        slot.ySize = static_cast<int32_t>(picture.y.size());
+        ring.newestSlot = 0;
+    }
     SilentPrompt prompt;
     StillExport still(ring, prompt, Folder().File(""));
     const std::string path = Folder().File("ours.jpg");
