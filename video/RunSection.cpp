@@ -20,11 +20,12 @@ std::optional<size_t> ReadRunCount(const uint8_t* payload, size_t length, size_t
     return position + 4;
 }
 
-bool RunTableReader::NextByReader(uint32_t& runLength) {
-    RunReader reader(BitReader::AtBit(payload, length, window.Position()));
-    const bool read = !failed && reader.Next(runLength);
-    failed = !read;
-    window = BitWindow(payload, length, reader.BitPosition());
+RunTableReader::ReadRun RunTableReader::ReadRunByReader(const uint8_t* payload, size_t length,
+                                                        uint64_t bit) {
+    RunReader reader(BitReader::AtBit(payload, length, bit));
+    ReadRun read{};
+    read.ok = reader.Next(read.length);
+    read.end = reader.BitPosition();
     return read;
 }
 

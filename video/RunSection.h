@@ -127,14 +127,27 @@ class RunTableReader {
                 return true;
             }
         }
-        return NextByReader(runLength);
+        if (failed) {
+            return false;
+        }
+        const ReadRun read = ReadRunByReader(payload, length, window.Position());
+        failed = !read.ok;
+        runLength = read.length;
+        window = BitWindow(payload, length, read.end);
+        return read.ok;
     }
 
     size_t End() const { return ByteAfter(window.Position()); }
 
   private:
-    // Out of line: the table's loop stays small.
-    bool NextByReader(uint32_t& runLength);
+    struct ReadRun {
+        bool ok;
+        uint32_t length;
+        uint64_t end;  // the bit after the run
+    };
+    // One run by RunReader from bit. Out of line and by value, so that the table's loop
+    // stays small and nothing of the reader has to live in memory.
+    static ReadRun ReadRunByReader(const uint8_t* payload, size_t length, uint64_t bit);
 
     const uint8_t* payload;
     size_t length;

@@ -240,7 +240,9 @@ struct VideoDecoder::State {
     PlaneOutcome ApplyRunsFilled(RunTableReader& reader, uint32_t runCount,
                                  std::span<const uint32_t> order, Planes planes, bool relative) {
         const size_t samples = order.size();
-        uint8_t* values = runValues.get();
+        // Local pointers: the byte stores of the fill could otherwise alias the members.
+        uint8_t* const values = runValues.get();
+        const uint8_t* const runSymbols = symbols.get();
         size_t covered = 0;
         uint8_t value = 0;
         PlaneOutcome outcome = PlaneOutcome::kDecoded;
@@ -250,7 +252,7 @@ struct VideoDecoder::State {
                 outcome = PlaneOutcome::kRunsFailed;
                 break;
             }
-            value = static_cast<uint8_t>(value + symbols[r]);
+            value = static_cast<uint8_t>(value + runSymbols[r]);
             FillRun(values + covered, value, runLength);
             covered += runLength;
         }
