@@ -1,5 +1,7 @@
 // Key-frame and difference-frame decoding against the design's floor: the permutation
-// scatter alone, one table lookup and one store per sample.
+// scatter alone, one table lookup and one store per sample. Each decode runs twice: through
+// the code tables (the decoder's way) and by the walk through the code tree one node per
+// bit with runs written one sample at a time (the reference, the decoding before tables).
 
 #include <benchmark/benchmark.h>
 
@@ -70,8 +72,9 @@ KeyFrameCase& KeyFrame(bool noise) {
     return chosen;
 }
 
-void KeyFrameDecode(benchmark::State& state, bool noise) {
+void KeyFrameDecode(benchmark::State& state, bool noise, bool nodeWalk) {
     KeyFrameCase& key = KeyFrame(noise);
+    key.planes.decoder.UseNodeWalk(nodeWalk);
     for (auto _ : state) {
         if (key.planes.Decode(key.picture) != 1) {
             state.SkipWithError("the key frame did not decode");
@@ -82,8 +85,10 @@ void KeyFrameDecode(benchmark::State& state, bool noise) {
     state.SetItemsProcessed(state.iterations());
     state.counters["payload_bytes"] = static_cast<double>(key.picture.payload.size());
 }
-BENCHMARK_CAPTURE(KeyFrameDecode, synthetic, false);
-BENCHMARK_CAPTURE(KeyFrameDecode, noise, true);
+BENCHMARK_CAPTURE(KeyFrameDecode, synthetic, false, false);
+BENCHMARK_CAPTURE(KeyFrameDecode, noise, true, false);
+BENCHMARK_CAPTURE(KeyFrameDecode, synthetic_node_walk, false, true);
+BENCHMARK_CAPTURE(KeyFrameDecode, noise_node_walk, true, true);
 
 // The key frame's scatter without any decoding: Y through the luma walk, U and V through
 // the chroma walk, each sample's value read from a stream in walk order.
@@ -130,8 +135,9 @@ DifferenceCase& Difference() {
     return difference;
 }
 
-void DifferenceFrameDecode(benchmark::State& state) {
+void DifferenceFrameDecode(benchmark::State& state, bool nodeWalk) {
     DifferenceCase& difference = Difference();
+    difference.planes.decoder.UseNodeWalk(nodeWalk);
     for (auto _ : state) {
         if (difference.planes.Decode(difference.Target()) != 1) {
             state.SkipWithError("the difference frame did not decode");
@@ -142,11 +148,12 @@ void DifferenceFrameDecode(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["payload_bytes"] = static_cast<double>(difference.Target().payload.size());
 }
-BENCHMARK(DifferenceFrameDecode);
+BENCHMARK_CAPTURE(DifferenceFrameDecode, tables, false);
+BENCHMARK_CAPTURE(DifferenceFrameDecode, node_walk, true);
 
 // A difference frame of noise after a key frame of noise: every tile is coded anew, with
 // a run per sample.
-void NoiseDifferenceFrameDecode(benchmark::State& state) {
+void NoiseDifferenceFrameDecode(benchmark::State& state, bool nodeWalk) {
     static const std::vector<CodedPicture> pair = [] {
         VideoEncoder encoder;
         std::vector<CodedPicture> coded;
@@ -157,6 +164,7 @@ void NoiseDifferenceFrameDecode(benchmark::State& state) {
     }();
     DecoderPlanes planes;
     planes.DecodeAll(pair);
+    planes.decoder.UseNodeWalk(nodeWalk);
     for (auto _ : state) {
         if (planes.Decode(pair.back()) != 1) {
             state.SkipWithError("the difference frame did not decode");
@@ -167,7 +175,8 @@ void NoiseDifferenceFrameDecode(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["payload_bytes"] = static_cast<double>(pair.back().payload.size());
 }
-BENCHMARK(NoiseDifferenceFrameDecode);
+BENCHMARK_CAPTURE(NoiseDifferenceFrameDecode, tables, false);
+BENCHMARK_CAPTURE(NoiseDifferenceFrameDecode, node_walk, true);
 
 // The same floor through the tile tables of every tile the decoder writes (all of them:
 // unchanged tiles are copied from the reference too).

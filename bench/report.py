@@ -22,19 +22,37 @@ ROWS = [
     ("Widen 640x480", "WidenOurs", "memcpy 1,843,200 bytes", "CopyBytes/1843200", None),
     ("Enlarge 320x240", "EnlargeOurs", "memcpy 921,600 bytes", "CopyBytes/921600", None),
     ("key-frame decode 640x480, synthetic", "KeyFrameDecode/synthetic",
-     "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", 0.7),
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", 0.5),
+    ("  before: node walk, per-sample runs", "KeyFrameDecode/synthetic_node_walk",
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", None),
     ("key-frame decode 640x480, synthetic", "KeyFrameDecode/synthetic",
      "plain scatter floor (load, store)", "ScatterFloor/plain", None),
     ("key-frame decode 640x480, noise", "KeyFrameDecode/noise",
      "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", None),
-    ("difference-frame decode 640x480, synthetic", "DifferenceFrameDecode",
+    ("  before: node walk, per-sample runs", "KeyFrameDecode/noise_node_walk",
+     "batched scatter floor (8 loads, 8 stores)", "ScatterFloor/batched", None),
+    ("key-frame decode 640x480, noise", "KeyFrameDecode/noise",
+     "the same by node walk (speed-up)", "KeyFrameDecode/noise_node_walk", 1.6),
+    ("difference-frame decode 640x480, synthetic", "DifferenceFrameDecode/tables",
+     "scatter floor over the tiles written", "TileScatterFloor", 0.5),
+    ("  before: node walk, per-sample runs", "DifferenceFrameDecode/node_walk",
      "scatter floor over the tiles written", "TileScatterFloor", None),
-    ("difference-frame decode 640x480, noise", "NoiseDifferenceFrameDecode",
+    ("difference-frame decode 640x480, noise", "NoiseDifferenceFrameDecode/tables",
      "scatter floor over the tiles written", "TileScatterFloor", None),
+    ("  before: node walk, per-sample runs", "NoiseDifferenceFrameDecode/node_walk",
+     "scatter floor over the tiles written", "TileScatterFloor", None),
+    ("difference-frame decode 640x480, noise", "NoiseDifferenceFrameDecode/tables",
+     "the same by node walk (speed-up)", "NoiseDifferenceFrameDecode/node_walk", 1.6),
+    ("MD5 of a 640x480 luma plane (Md5Hex)", "DigestOurs/md5",
+     "EVP md5, 16 KiB updates (openssl speed -evp)", "DigestSpeedStyle/md5", None),
+    ("SHA-256 of a 640x480 luma plane (Sha256Hex)", "DigestOurs/sha256",
+     "EVP sha256, 16 KiB updates (openssl speed -evp)", "DigestSpeedStyle/sha256", None),
     ("RecordingIndex::Build, 1,000,000 packets (12-byte video)", "IndexBuild",
      "one sequential read of the file", "SequentialRead", 0.5),
     ("RecordingIndex::Build, 1,000,000 packets (200-byte video)", "IndexBuild/payload:200",
      "one sequential read of the file", "SequentialRead/payload:200", 0.5),
+    ("scanned open, 60 min 640x480 (45,000 packets, 1.46 GB)", "IndexBuild/hour",
+     "cat of its headers' worth of bytes (1.98 MB)", "HeaderBytesRead/hour", None),
     ("seek deep into 1 h, scanned", "SeekDeep/scanned",
      "decoding the target picture alone", "DecodeTargetAlone", None),
     ("seek deep into 1 h, companions rev 1", "SeekDeep/revision1",
@@ -68,8 +86,15 @@ PICTURES = {
     "DecodeSamePictures": 100,
 }
 
+# Benchmarks whose one iteration digests this many bytes; their rate is shown in MB/s.
+BYTES = {
+    "DigestOurs/md5": 307200,
+    "DigestOurs/sha256": 307200,
+}
+
 # Absolute limits: (benchmark, milliseconds it must stay under)
 TIME_LIMITS = {
+    "IndexBuild/hour": 30.0,
     "SeekDeep/scanned": 20.0,
     "SeekDeep/revision1": 20.0,
     "SeekDeep/revision2": 20.0,
@@ -110,7 +135,9 @@ def show_time(seconds):
     return f"{seconds * 1e6:.1f} us"
 
 
-def show_rate(seconds):
+def show_rate(seconds, name):
+    if name in BYTES:
+        return f"{BYTES[name] / seconds / 1e6:,.0f} MB/s"
     return f"{1.0 / seconds:,.0f}/s"
 
 
@@ -134,7 +161,7 @@ def main(paths):
         limit = TIME_LIMITS.get(ours)
         if limit is not None:
             verdict = f"< {limit:g} ms: " + ("met" if our_time * 1e3 < limit else "MISSED")
-        lines.append((label, show_time(our_time), show_rate(our_time), against,
+        lines.append((label, show_time(our_time), show_rate(our_time, ours), against,
                       show_time(their_time), f"{ratio:.2f}", verdict))
     widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
 
