@@ -199,7 +199,7 @@ bool MainDialog::HandleKey(QKeyEvent* event) {
 }
 
 void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
-    const int32_t duration = player ? static_cast<int32_t>(player->Header().durationMs) : 0;
+    const int64_t duration = player ? player->Header().durationMs : 0;
     switch (command) {
         case KeyCommand::kNone:
             break;
@@ -231,10 +231,10 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
             MoveBy(-kLongMoveMs);
             break;
         case KeyCommand::kFirstPicture:
-            MoveBy(-static_cast<int64_t>(duration) - 1);
+            MoveBy(-duration - 1);
             break;
         case KeyCommand::kLastPicture:
-            MoveBy(static_cast<int64_t>(duration) + 1);
+            MoveBy(duration + 1);
             break;
         case KeyCommand::kSlower:
             ChangeSpeed(speed::Slower(player ? player->Rate() : speed::kNormal));
