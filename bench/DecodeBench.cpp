@@ -8,6 +8,7 @@
 #include <span>
 
 #include "BenchRecordings.h"
+#include "video/RunFill.h"
 #include "video/ScanOrder.h"
 #include "video/TileGrid.h"
 
@@ -18,28 +19,6 @@ constexpr int kPlanes = 3;
 
 void ScatterPlain(std::span<const uint32_t> order, const uint8_t* values, uint8_t* plane) {
     for (size_t i = 0; i < order.size(); ++i) {
-        plane[order[i]] = values[i];
-    }
-}
-
-// Eight table loads ahead of their eight stores, so the loads need not wait for stores.
-void ScatterBatched(std::span<const uint32_t> order, const uint8_t* values, uint8_t* plane) {
-    const uint32_t* entries = order.data();
-    size_t i = 0;
-    for (; i + 8 <= order.size(); i += 8) {
-        const uint32_t s0 = entries[i], s1 = entries[i + 1], s2 = entries[i + 2],
-                       s3 = entries[i + 3], s4 = entries[i + 4], s5 = entries[i + 5],
-                       s6 = entries[i + 6], s7 = entries[i + 7];
-        plane[s0] = values[i];
-        plane[s1] = values[i + 1];
-        plane[s2] = values[i + 2];
-        plane[s3] = values[i + 3];
-        plane[s4] = values[i + 4];
-        plane[s5] = values[i + 5];
-        plane[s6] = values[i + 6];
-        plane[s7] = values[i + 7];
-    }
-    for (; i < order.size(); ++i) {
         plane[order[i]] = values[i];
     }
 }
@@ -116,7 +95,8 @@ void ScatterFloor(benchmark::State& state, Scatter scatter) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(ScatterFloor, plain, &ScatterPlain);
-BENCHMARK_CAPTURE(ScatterFloor, batched, &ScatterBatched);
+// Eight walk entries loaded ahead of their eight stores: the decoder's own scatter.
+BENCHMARK_CAPTURE(ScatterFloor, batched, &ScatterValues);
 
 // A difference frame in the middle of a group of the synthetic scene, decoded after the
 // pictures before it, so its reference is what playback would hold.
@@ -199,8 +179,8 @@ void TileScatterFloor(benchmark::State& state) {
     for (auto _ : state) {
         for (int p = 0; p < kPlanes; ++p) {
             for (uint32_t t = 0; t < grid.Tiles(); ++t) {
-                ScatterBatched(p == 0 ? grid.Luma(t) : grid.Chroma(t), values[p][t].data(),
-                               planes[p].data());
+                ScatterValues(p == 0 ? grid.Luma(t) : grid.Chroma(t), values[p][t].data(),
+                              planes[p].data());
             }
         }
         benchmark::ClobberMemory();
