@@ -1,17 +1,13 @@
 #include "tools/ImageFiles.h"
 
-#include <zlib.h>
-
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <new>
-#include <vector>
 
 #include "presentation/JpegWriter.h"
+#include "presentation/PngWriter.h"
 #include "util/AtomicFile.h"
-#include "util/ByteOrder.h"
 
 namespace qv::tool {
 namespace {
@@ -40,26 +36,11 @@ bool WriteAll(std::FILE* file, const void* bytes, size_t size) {
     return std::fwrite(bytes, 1, size, file) == size;
 }
 
-// A PNG chunk: length, type, data, and the CRC of type and data.
-bool WritePngChunk(std::FILE* file, const char (&type)[5], const uint8_t* data, size_t size) {
-    uint8_t head[8];
-    StoreU32BigEndian(head, static_cast<uint32_t>(size));
-    std::copy(type, type + 4, head + 4);
-    uLong crc = crc32(0, head + 4, 4);
-    crc = crc32(crc, data, static_cast<uInt>(size));
-    uint8_t tail[4];
-    StoreU32BigEndian(tail, static_cast<uint32_t>(crc));
-    return WriteAll(file, head, sizeof head) && (size == 0 || WriteAll(file, data, size)) &&
-           WriteAll(file, tail, sizeof tail);
-}
-
 }  // namespace
 
-// Red-green-blue rows; the PNG rows (each after its filter byte) and their compression.
+// Red-green-blue rows.
 struct ImageWriter::Buffers {
     std::unique_ptr<uint8_t[]> rgb{new (std::nothrow) uint8_t[kLargestPixels * 3]};
-    std::vector<uint8_t> filtered;
-    std::vector<uint8_t> compressed;
 };
 
 bool ParseImageFormat(const std::string& name, ImageFormat& format) {
@@ -89,11 +70,6 @@ bool ImageWriter::Allocate() {
     buffers.reset(new (std::nothrow) Buffers);
     if (!buffers || !buffers->rgb || !drawn.Allocate()) {
         return false;
-    }
-    if (format == ImageFormat::kPng) {
-        const size_t filteredBytes = kLargestPixels * 3 + 2 * 480;
-        buffers->filtered.resize(filteredBytes);
-        buffers->compressed.resize(compressBound(static_cast<uLong>(filteredBytes)));
     }
     return true;
 }
@@ -150,29 +126,7 @@ bool ImageWriter::WriteContent(std::FILE* out, int32_t width, int32_t height) {
         return std::fprintf(out, "P6\n%d %d\n255\n", width, height) > 0 &&
                WriteAll(out, rgb, rowBytes * height);
     }
-    // PNG: 8-bit RGB, no interlace, every row with filter 0, one IDAT chunk.
-    uint8_t* filtered = buffers->filtered.data();
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = filtered + static_cast<size_t>(y) * (rowBytes + 1);
-        row[0] = 0;
-        std::copy(rgb + y * rowBytes, rgb + (y + 1) * rowBytes, row + 1);
-    }
-    uLongf compressedBytes = static_cast<uLongf>(buffers->compressed.size());
-    if (compress2(buffers->compressed.data(), &compressedBytes, filtered,
-                  static_cast<uLong>((rowBytes + 1) * height), Z_BEST_SPEED) != Z_OK) {
-        errno = ENOMEM;
-        return false;
-    }
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t header[13] = {};
-    StoreU32BigEndian(header, static_cast<uint32_t>(width));
-    StoreU32BigEndian(header + 4, static_cast<uint32_t>(height));
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // truecolour
-    return WriteAll(out, kSignature, sizeof kSignature) &&
-           WritePngChunk(out, "IHDR", header, sizeof header) &&
-           WritePngChunk(out, "IDAT", buffers->compressed.data(), compressedBytes) &&
-           WritePngChunk(out, "IEND", nullptr, 0);
+    return WritePngFile(out, rgb, width, height);
 }
 
 }  // namespace qv::tool

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/RecordingScript.h"
+#include "support/RunMsdtool.h"
+#include "support/TempDir.h"
+
+namespace qv {
+namespace {
+
+using test::Indexing;
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+std::string Joined(const std::vector<std::string>& paths) {
+    std::string words;
+    for (const std::string& path : paths) {
+        words += " '" + path + "'";
+    }
+    return words;
+}
+
+// Exported PNG files are read back by three readers that are not ours: pngcheck, Python's
+// zlib (every chunk's CRC, the inflated rows, the pixels against the PPM export of the same
+// pictures) and ImageMagick.
+TEST(PngExport, StrictReadersAcceptEveryPictureWithThePixelsOfThePpm) {
+    test::TempDir dir;
+    test::RecordingScript script(2);  // 160 x 120
+    script.SetupKey(21).Relative(42).Difference();
+    script.Key(21, /*halfSize=*/true).Key(21).Difference();
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    for (const char* format : {"png", "ppm"}) {
+        std::filesystem::create_directory(dir / format);
+        const test::MsdtoolResult result = test::RunMsdtool(
+            dir, "export " + rec + " " + dir.File(format) + " --images --format " + format);
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    const std::vector<std::string> pngs = FilesIn(dir / "png");
+    ASSERT_FALSE(pngs.empty());
+    EXPECT_EQ(pngs.size(), FilesIn(dir / "ppm").size());
+
+    const std::string checker = std::string(QV_SOURCE_DIR) + "/tests/support/check_png.py";
+    EXPECT_EQ(std::system(
+                  ("python3 '" + checker + "' '" + dir.File("png") + "' '" + dir.File("ppm") + "'")
+                      .c_str()),
+              0);
+    EXPECT_EQ(std::system(("pngcheck -q" + Joined(pngs)).c_str()), 0);
+    const std::string described = dir.File("identify");
+    ASSERT_EQ(std::system(
+                  ("identify -format '%m %w %h %z\\n'" + Joined(pngs) + " >" + described).c_str()),
+              0);
+    std::string expected;
+    for (size_t i = 0; i < pngs.size(); ++i) {
+        expected += "PNG 160 120 8\n";
+    }
+    EXPECT_EQ(test::Slurp(described), expected);
+}
+
+}  // namespace
+}  // namespace qv
