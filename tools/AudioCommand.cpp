@@ -164,6 +164,7 @@ const Command kAudioCommand = {
     "  --code       the security code that unscrambles protected GSM sound\n\n"
     "Exit status 0; 1 when the recording cannot be read; 2 on a usage error.\n",
     RunAudio,
+    /*takesCode=*/true,
 };
 
 }  // namespace qv::tool

@@ -40,6 +40,8 @@ struct Command {
     // Printed after the usage line by --help.
     const char* details;
     int (*run)(const Command& command, Arguments& arguments);
+    // --help then also says how to give the security code safely.
+    bool takesCode = false;
 };
 
 // "msdtool NAME: reason" on stderr; returns kExitFailure.

@@ -250,6 +250,7 @@ const Command kExportCommand = {
     "A progress bar goes to stderr when it is a terminal.\n"
     "Exit status 0; 1 when the recording cannot be read or OUT written; 2 on a usage error.\n",
     RunExport,
+    /*takesCode=*/true,
 };
 
 }  // namespace qv::tool

@@ -99,6 +99,7 @@ const Command kFramesCommand = {
     "running a stretch of the recording from a key picture; the lines are the same as with\n"
     "-j 1, which is one run.\n",
     RunFrames,
+    /*takesCode=*/true,
 };
 
 }  // namespace qv::tool

@@ -1,7 +1,13 @@
 #include "tools/Options.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+#include "util/File.h"
 
 namespace qv::tool {
 
@@ -23,12 +29,63 @@ bool ParseCodeValue(const std::string& digits, int32_t& codeValue) {
     return true;
 }
 
+namespace {
+
+// The first line of a stream, without its line end and surrounding blanks.
+std::string FirstLine(std::FILE* in) {
+    std::string line;
+    for (int c; (c = std::fgetc(in)) != EOF && c != '\n' && line.size() < 64;) {
+        line.push_back(static_cast<char>(c));
+    }
+    const size_t first = line.find_first_not_of(" \t\r");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
+// Reads the code from standard input; on a terminal it asks on stderr and does not echo.
+std::string CodeFromStandardInput() {
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fputs("security code: ", stderr);
+    }
+    std::string line = FirstLine(stdin);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+}  // namespace
+
 bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& code,
                     int& exitStatus) {
     std::string digits;
+    std::string codeFile;
     code = SecurityCode{};
-    if (arguments.TakeOption("--code", digits) && !ParseSecurityCode(digits, code)) {
-        exitStatus = UsageError(command, "--code takes up to 8 digits");
+    const bool given = arguments.TakeOption("--code", digits);
+    const bool fromFile = arguments.TakeOption("--code-file", codeFile);
+    if (given && fromFile) {
+        exitStatus = UsageError(command, "give one of --code and --code-file");
+        return false;
+    }
+    if (fromFile) {
+        File file;
+        if (!file.OpenStream(codeFile)) {
+            exitStatus = Fail(command, codeFile + ": cannot be opened: " + file.FailureReason());
+            return false;
+        }
+        digits = FirstLine(file.Get());
+    } else if (given && digits == "-") {
+        digits = CodeFromStandardInput();
+    }
+    if ((given || fromFile) && !ParseSecurityCode(digits, code)) {
+        exitStatus = UsageError(command, fromFile ? "--code-file must hold up to 8 digits"
+                                                  : "--code takes up to 8 digits");
         return false;
     }
     return true;

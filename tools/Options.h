@@ -13,7 +13,9 @@ bool ParseSecurityCode(const std::string& digits, SecurityCode& code);
 // The same, only the codeValue (the GSM key).
 bool ParseCodeValue(const std::string& digits, int32_t& codeValue);
 
-// Takes "--code DIGITS" (all values 0 without it); false after a usage error.
+// Takes "--code DIGITS", "--code -" (the first line of standard input, not echoed on a
+// terminal) or "--code-file FILE" (its first line); all values 0 without them. False after
+// a usage error or an unreadable file (then reported).
 bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& code,
                     int& exitStatus);
 

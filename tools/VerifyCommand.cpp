@@ -430,6 +430,7 @@ const Command kVerifyCommand = {
     "Exit status 0 when every recording is clean and everything decodes, 1 when a problem\n"
     "was found or a file cannot be read, 2 on a usage error.\n",
     RunVerify,
+    /*takesCode=*/true,
 };
 
 }  // namespace qv::tool

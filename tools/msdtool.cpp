@@ -25,6 +25,13 @@ void PrintOverview(std::FILE* out) {
 void PrintHelp(const Command& command) {
     std::printf("usage: msdtool %s %s\n%s\n\n%s", command.name, command.usage, command.summary,
                 command.details);
+    if (command.takesCode) {
+        std::printf(
+            "\nThe security code: --code-file FILE reads it from the first line of FILE, and\n"
+            "--code - from standard input (without echo on a terminal). These are the safe\n"
+            "forms: --code DIGITS shows the code to every user of the machine (in the process\n"
+            "list) and leaves it in the shell's history.\n");
+    }
 }
 
 // A command whose output did not all reach standard output has failed, whatever it did.

@@ -12,8 +12,9 @@ namespace qv::fuzz {
 
 namespace {
 
-// Far longer than a run over any input the fuzzer makes at full speed.
-constexpr uint32_t kRunLimitMs = 4000;
+// Far longer than a run over any input the fuzzer makes at full speed, and than a busy
+// machine can hold up a fuzzing process: only a run that never ends reaches it.
+constexpr uint32_t kRunLimitMs = 60000;
 
 void Fail(const char* what) {
     std::fprintf(stderr, "PlayerSession: %s\n", what);

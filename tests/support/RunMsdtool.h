@@ -36,13 +36,15 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Runs msdtool with the arguments (a shell word list), its output captured in dir, or
-// written to stdoutPath when one is given (then out stays empty).
+// written to stdoutPath when one is given (then out stays empty); standard input is
+// stdinPath when one is given.
 inline MsdtoolResult RunMsdtool(const TempDir& dir, const std::string& arguments,
-                                const std::string& stdoutPath = "") {
+                                const std::string& stdoutPath = "",
+                                const std::string& stdinPath = "") {
     const std::string outPath = stdoutPath.empty() ? dir.File("stdout") : stdoutPath;
     const std::string errPath = dir.File("stderr");
-    const std::string line =
-        std::string(QV_MSDTOOL) + " " + arguments + " >" + outPath + " 2>" + errPath;
+    const std::string line = std::string(QV_MSDTOOL) + " " + arguments + " >" + outPath + " 2>" +
+                             errPath + (stdinPath.empty() ? "" : " <" + stdinPath);
     const int raw = std::system(line.c_str());
     MsdtoolResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
