@@ -71,6 +71,7 @@ constexpr int kFullScreen = 32784;
 // Added to the window menu: the readouts over the picture on or off, and the go-to box.
 constexpr int kReadouts = 32785;
 constexpr int kGoTo = 32786;
+constexpr int kSmoothZoom = 32787;
 
 // Notification codes (high word of a command's wParam).
 constexpr int kClicked = 0;

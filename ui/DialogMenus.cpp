@@ -34,6 +34,10 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     QAction* goTo = window.addAction(QCoreApplication::translate("DialogMenus", "移動...(&G)") +
                                      QStringLiteral("\tCtrl+G"));
     Connect(*goTo, window, ids::kGoTo);
+    QAction* smooth = window.addAction(
+        QCoreApplication::translate("DialogMenus", "拡大表示をなめらかにする(&Z)"));
+    smooth->setCheckable(true);
+    Connect(*smooth, window, ids::kSmoothZoom);
     window.addSeparator();
     AddItem(window, ids::kMenuCancel, "キャンセル(&C)");
 

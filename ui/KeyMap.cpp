@@ -4,9 +4,15 @@ namespace qv {
 
 namespace {
 
+bool IsDigit(Key key) {
+    return key >= Key::kDigit0 && key <= Key::kDigit9;
+}
+
 bool KeptByCodeBox(Key key) {
+    if (IsDigit(key)) {
+        return true;
+    }
     switch (key) {
-        case Key::kDigit:
         case Key::kBackspace:
         case Key::kLeft:
         case Key::kRight:
@@ -53,6 +59,38 @@ KeyCommand PlainKeyCommand(Key key, bool shift) {
         case Key::kQuestion:
         case Key::kF1:
             return KeyCommand::kShowKeys;
+        case Key::kDigit0:
+            return KeyCommand::kZoomWhole;
+        case Key::kDigit1:
+            return KeyCommand::kContrastDown;
+        case Key::kDigit2:
+            return KeyCommand::kContrastUp;
+        case Key::kDigit3:
+            return KeyCommand::kBrightnessDown;
+        case Key::kDigit4:
+            return KeyCommand::kBrightnessUp;
+        case Key::kDigit5:
+            return KeyCommand::kGammaDown;
+        case Key::kDigit6:
+            return KeyCommand::kGammaUp;
+        case Key::kDigit7:
+            return KeyCommand::kNeutralDisplay;
+        default:
+            return KeyCommand::kNone;
+    }
+}
+
+// Ctrl+0 as well as 0: the code box keeps its digits, not Ctrl with them.
+KeyCommand ControlKeyCommand(Key key) {
+    switch (key) {
+        case Key::kLetterG:
+            return KeyCommand::kGoTo;
+        case Key::kPlus:
+            return KeyCommand::kZoomIn;
+        case Key::kMinus:
+            return KeyCommand::kZoomOut;
+        case Key::kDigit0:
+            return KeyCommand::kZoomWhole;
         default:
             return KeyCommand::kNone;
     }
@@ -76,7 +114,7 @@ KeyCommand CommandForKey(const KeyPress& press, const KeyContext& context) {
         return KeyCommand::kNone;
     }
     if (press.control) {
-        return press.key == Key::kLetterG ? KeyCommand::kGoTo : KeyCommand::kNone;
+        return ControlKeyCommand(press.key);
     }
     if (inCodeBox && KeptByCodeBox(press.key)) {
         return KeyCommand::kNone;

@@ -26,7 +26,18 @@ enum class Key {
     kF1,
     kEscape,
     kEnter,
-    kDigit,
+    kPlus,  // also '=' (the same key unshifted)
+    kMinus,
+    kDigit0,
+    kDigit1,
+    kDigit2,
+    kDigit3,
+    kDigit4,
+    kDigit5,
+    kDigit6,
+    kDigit7,
+    kDigit8,
+    kDigit9,
 };
 
 struct KeyPress {
@@ -69,6 +80,16 @@ enum class KeyCommand {
     kGoTo,
     kShowKeys,
     kCloseKeyPanel,
+    kZoomIn,  // at the middle of the picture
+    kZoomOut,
+    kZoomWhole,
+    kContrastDown,
+    kContrastUp,
+    kBrightnessDown,
+    kBrightnessUp,
+    kGammaDown,
+    kGammaUp,
+    kNeutralDisplay,
 };
 
 // The key map. The security-code box keeps its digits, Backspace and arrows while it has

@@ -235,6 +235,9 @@ void MainDialog::mousePressEvent(QMouseEvent* event) {
         ShowContextMenu(event->globalPosition().toPoint());
         return;
     }
+    if (StartPan(event)) {
+        return;
+    }
     QDialog::mousePressEvent(event);
 }
 

@@ -135,6 +135,8 @@ class MainDialog : public QDialog,
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void accept() override;
@@ -182,6 +184,12 @@ class MainDialog : public QDialog,
     void RecordingOpened(const std::string& path, bool opened);
     void DescribeSliderValue();
     void BuildTimeline(const std::string& path);
+
+    // Zoom, pan and the display adjustments (MainDialogZoom.cpp).
+    void RunDisplayCommand(KeyCommand command);
+    void WheelZoom(QWheelEvent* event);
+    bool StartPan(QMouseEvent* event);
+    void ToggleSmoothZoom();
 
     // Shared with the Player and the FrameRenderer; created before and destroyed after both.
     platform::Lock decodeLock;
@@ -232,6 +240,9 @@ class MainDialog : public QDialog,
     QTimer noticeTimer;
     // The time of the picture (or sound) on screen, from the renderer's messages.
     uint32_t shownTimeMs = 0;
+    // A drag over the zoomed picture, and where the pointer was last.
+    bool panning = false;
+    QPoint panFrom;
 };
 
 }  // namespace qv

@@ -84,8 +84,15 @@ Key KeyOf(int qtKey) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             return Key::kEnter;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return Key::kPlus;
+        case Qt::Key_Minus:
+            return Key::kMinus;
         default:
-            return qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9 ? Key::kDigit : Key::kOther;
+            return qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9
+                       ? static_cast<Key>(static_cast<int>(Key::kDigit0) + (qtKey - Qt::Key_0))
+                       : Key::kOther;
     }
 }
 
@@ -142,8 +149,16 @@ std::vector<std::pair<QString, QString>> KeyPanelRows() {
         {QStringLiteral("s"), QObject::tr("静止画を保存")},
         {QStringLiteral("i"), QObject::tr("情報表示 オン / オフ")},
         {QStringLiteral("Ctrl+G"), QObject::tr("移動...")},
+        {QStringLiteral("Ctrl + + -"), QObject::tr("拡大 / 縮小 (中央で、×1 ～ ×16)")},
+        {QStringLiteral("0"), QObject::tr("全体を表示")},
+        {QStringLiteral("1 2"), QObject::tr("コントラスト - / +")},
+        {QStringLiteral("3 4"), QObject::tr("明るさ - / +")},
+        {QStringLiteral("5 6"), QObject::tr("ガンマ - / +")},
+        {QStringLiteral("7"), QObject::tr("表示の調整を元に戻す")},
         {QStringLiteral("? F1"), QObject::tr("このキー一覧")},
         {QObject::tr("ホイール"), QObject::tr("1コマ送り / 戻し (再生中以外)")},
+        {QObject::tr("Ctrl + ホイール"), QObject::tr("マウスの位置で拡大 / 縮小")},
+        {QObject::tr("ドラッグ"), QObject::tr("拡大中: 見る部分を動かす")},
     };
 }
 
@@ -165,6 +180,7 @@ void MainDialog::SetUpKeys() {
     }
     commands[ids::kReadouts] = [this] { ToggleReadouts(); };
     commands[ids::kGoTo] = [this] { GoTo(); };
+    commands[ids::kSmoothZoom] = [this] { ToggleSmoothZoom(); };
     UpdateReadouts();
 }
 
@@ -269,6 +285,18 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
         case KeyCommand::kCloseKeyPanel:
             Picture()->SetKeyPanel({}, {});
             break;
+        case KeyCommand::kZoomIn:
+        case KeyCommand::kZoomOut:
+        case KeyCommand::kZoomWhole:
+        case KeyCommand::kContrastDown:
+        case KeyCommand::kContrastUp:
+        case KeyCommand::kBrightnessDown:
+        case KeyCommand::kBrightnessUp:
+        case KeyCommand::kGammaDown:
+        case KeyCommand::kGammaUp:
+        case KeyCommand::kNeutralDisplay:
+            RunDisplayCommand(command);
+            break;
     }
 }
 
@@ -337,7 +365,11 @@ bool MainDialog::WheelSteps(QWheelEvent* event) {
 
 void MainDialog::wheelEvent(QWheelEvent* event) {
     if (InsidePicture(event->globalPosition().toPoint())) {
-        WheelSteps(event);
+        if (event->modifiers().testFlag(Qt::ControlModifier)) {
+            WheelZoom(event);
+        } else {
+            WheelSteps(event);
+        }
         event->accept();
         return;
     }
@@ -418,6 +450,9 @@ void MainDialog::UpdateReadouts() {
     Picture()->SetReadoutContext(context);
     if (menus && menus->Action(ids::kReadouts)) {
         menus->Action(ids::kReadouts)->setChecked(readoutsShown);
+    }
+    if (menus && menus->Action(ids::kSmoothZoom)) {
+        menus->Action(ids::kSmoothZoom)->setChecked(Picture()->SmoothZoom());
     }
 }
 

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "ui/ReadoutOverlay.h"
+#include "ui/ZoomOverview.h"
 
 namespace qv {
 
@@ -28,6 +30,7 @@ void PictureWidget::Draw(const uint8_t* bits, int32_t width, int32_t height, int
             std::memcpy(picture.scanLine(height - 1 - row), bits + row * rowBytes, rowBytes);
         }
         showing = true;
+        ++pictureSerial;
         destination = QSize(destWidth, destHeight);
         TakeDescription();
     }
@@ -86,6 +89,7 @@ ReadoutState PictureWidget::CurrentReadout() const {
     state.running = readout.running;
     state.rate = readout.rate;
     state.notice = readout.notice;
+    state.adjusted = !adjustment.Neutral();
     return state;
 }
 
@@ -95,6 +99,74 @@ std::vector<std::string> PictureWidget::ReadoutText() const {
     }
     const ReadoutWords words{tr("コマ").toStdString(), tr("パケット").toStdString()};
     return ReadoutLines(CurrentReadout(), words);
+}
+
+QRect PictureWidget::PictureArea() const {
+    std::lock_guard guard(mutex);
+    return destination.isValid() && !destination.isEmpty() ? QRect(QPoint(0, 0), destination)
+                                                           : rect();
+}
+
+bool PictureWidget::ZoomAt(int steps, const QPoint& at) {
+    const QRect area = PictureArea();
+    const bool changed =
+        zoom.ZoomAt(steps, (at.x() - area.left() + 0.5) / std::max(area.width(), 1),
+                    (at.y() - area.top() + 0.5) / std::max(area.height(), 1));
+    update();
+    return changed;
+}
+
+bool PictureWidget::ZoomAtCentre(int steps) {
+    const bool changed = zoom.ZoomAtCentre(steps);
+    update();
+    return changed;
+}
+
+void PictureWidget::ResetZoom() {
+    zoom.Reset();
+    update();
+}
+
+void PictureWidget::PanBy(const QPoint& delta) {
+    const QRect area = PictureArea();
+    zoom.PanBy(static_cast<double>(delta.x()) / std::max(area.width(), 1),
+               static_cast<double>(delta.y()) / std::max(area.height(), 1));
+    update();
+}
+
+void PictureWidget::SetSmoothZoom(bool smooth) {
+    smoothZoom = smooth;
+    update();
+}
+
+void PictureWidget::SetAdjustment(const DisplayAdjustment& next) {
+    if (next == adjustment) {
+        return;
+    }
+    adjustment = next;
+    adjustmentTable = MakeAdjustmentTable(adjustment);
+    adjustedValid = false;
+    update();
+}
+
+const QImage& PictureWidget::DrawnPicture() {
+    if (adjustment.Neutral()) {
+        return picture;
+    }
+    if (!adjustedValid || adjustedSerial != pictureSerial ||
+        adjustedPicture.size() != picture.size()) {
+        if (adjustedPicture.size() != picture.size()) {
+            adjustedPicture = QImage(picture.size(), QImage::Format_BGR888);
+        }
+        const size_t rowBytes = static_cast<size_t>(picture.width()) * 3;
+        for (int row = 0; row < picture.height(); ++row) {
+            ApplyAdjustmentTable(adjustmentTable, picture.constScanLine(row),
+                                 adjustedPicture.scanLine(row), rowBytes);
+        }
+        adjustedSerial = pictureSerial;
+        adjustedValid = true;
+    }
+    return adjustedPicture;
 }
 
 QImage PictureWidget::Picture() const {
@@ -135,12 +207,20 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     QRect area = rect();
     {
         std::lock_guard guard(mutex);
-        if (showing) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(QPoint(0, 0), destination), picture);
-        }
         if (destination.isValid() && !destination.isEmpty()) {
             area = QRect(QPoint(0, 0), destination).intersected(rect());
+        }
+        if (showing) {
+            const QImage& drawn = DrawnPicture();
+            const ViewRect& view = zoom.View();
+            const QRectF source(view.x * drawn.width(), view.y * drawn.height(),
+                                view.width * drawn.width(), view.height * drawn.height());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                                  smoothZoom || !zoom.DrawsBlocks());
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(destination)), drawn, source);
+            if (zoom.Zoomed()) {
+                PaintZoomOverview(painter, area, drawn, view);
+            }
         }
     }
     QStringList lines;

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "presentation/RendererHost.h"
+#include "ui/DisplayAdjustment.h"
 #include "ui/Readout.h"
+#include "ui/ZoomView.h"
 
 namespace qv {
 
 // Control 202: a black rectangle that shows the renderer's newest bitmap scaled to the
 // destination size (smooth filtering). Draw and Clear may come from the renderer's thread;
 // the widget keeps a copy and repaints on the UI thread, with at most one repaint queued.
+// Zoom and the display adjustments are the widget's own: they change what is drawn, never
+// the copy that Picture() returns.
 class PictureWidget : public QWidget, public PictureSurface {
     Q_OBJECT
 
@@ -46,6 +50,19 @@ class PictureWidget : public QWidget, public PictureSurface {
     void SetKeyPanel(std::vector<std::pair<QString, QString>> rows, QString footer);
     bool KeyPanelShown() const { return !keyRows.empty(); }
 
+    // Zoom at a point of this widget, or at the middle of the picture; false when the level
+    // is already at its end. Pan follows a drag by delta pixels of this widget.
+    bool ZoomAt(int steps, const QPoint& at);
+    bool ZoomAtCentre(int steps);
+    void ResetZoom();
+    void PanBy(const QPoint& delta);
+    const ZoomView& Zoom() const { return zoom; }
+    // From 2x up pixels are drawn as blocks unless smooth drawing is chosen.
+    void SetSmoothZoom(bool smooth);
+    bool SmoothZoom() const { return smoothZoom; }
+    void SetAdjustment(const DisplayAdjustment& adjustment);
+    const DisplayAdjustment& Adjustment() const { return adjustment; }
+
     // The last bitmap drawn, rows from the top, or a null image when the area is clear.
     QImage Picture() const;
     QSize DestinationSize() const;
@@ -61,6 +78,11 @@ class PictureWidget : public QWidget, public PictureSurface {
     // Called with mutex held by Draw and Clear.
     void TakeDescription();
     ReadoutState CurrentReadout() const;
+    // The picture as drawn: the copy itself, or through the adjustment table. Called with
+    // mutex held.
+    const QImage& DrawnPicture();
+    // The area the picture is drawn into.
+    QRect PictureArea() const;
 
     mutable std::mutex mutex;  // guards picture, showing, destination and the facts
     QImage picture;
@@ -74,11 +96,22 @@ class PictureWidget : public QWidget, public PictureSurface {
     bool hasFacts = false;
     PictureFacts shownFacts;
     int32_t shownTimeMs = 0;
+    // Counts the pictures drawn, so that the adjusted copy is made once per picture.
+    uint64_t pictureSerial = 0;
 
     // UI thread only.
     ReadoutContext readout;
     std::vector<std::pair<QString, QString>> keyRows;
     QString keyFooter;
+    ZoomView zoom;
+    bool smoothZoom = false;
+    DisplayAdjustment adjustment;
+    AdjustmentTable adjustmentTable = MakeAdjustmentTable({});
+    // The picture through the table, and the picture and table it was made from. Made on
+    // the UI thread with mutex held.
+    QImage adjustedPicture;
+    uint64_t adjustedSerial = 0;
+    bool adjustedValid = false;
     std::atomic<bool> repaintQueued{false};
     std::atomic<int> drawCount{0};
 };

@@ -30,10 +30,11 @@ std::string PictureNumberText(const PictureFacts& facts, const ReadoutWords& wor
     return text;
 }
 
-std::string PictureLine(const PictureFacts& facts) {
+std::string PictureLine(const PictureFacts& facts, bool adjusted) {
     std::string line = CaptureDisplayText(facts.capture);
     Append(line, (facts.videoAttributes & kVideoInter) != 0 ? "diff" : "key");
     Append(line, facts.needsCode ? "protected" : "");
+    Append(line, adjusted ? "adjusted" : "");
     return line;
 }
 
@@ -55,7 +56,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
         lines.push_back(first);
     }
     if (state.hasPicture) {
-        lines.push_back(PictureLine(state.facts));
+        lines.push_back(PictureLine(state.facts, state.adjusted));
     }
     if (!state.notice.empty()) {
         lines.push_back(state.notice);

@@ -26,6 +26,8 @@ struct ReadoutState {
     double rate = 1.0;
     // For two seconds after a command what it did, or after a failed open why.
     std::string notice;
+    // Contrast, brightness or gamma is not neutral.
+    bool adjusted = false;
 };
 
 // The lines drawn on the band over the picture, top first; empty when there is nothing to

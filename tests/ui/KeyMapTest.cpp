@@ -48,7 +48,24 @@ TEST(KeyMap, EveryKeyInEveryFocus) {
         {Plain(Key::kBracketLeft), C::kSlower, C::kSlower, C::kSlower},
         {Plain(Key::kBracketRight), C::kFaster, C::kFaster, C::kFaster},
         {Plain(Key::kBackspace), C::kNormalSpeed, C::kNormalSpeed, C::kNone},
-        {Plain(Key::kDigit), C::kNone, C::kNone, C::kNone},
+        // The digits adjust the display and 0 shows the whole picture, except in the code
+        // box, which keeps them; Ctrl with + - 0 zooms everywhere.
+        {Plain(Key::kDigit0), C::kZoomWhole, C::kZoomWhole, C::kNone},
+        {Plain(Key::kDigit1), C::kContrastDown, C::kContrastDown, C::kNone},
+        {Plain(Key::kDigit2), C::kContrastUp, C::kContrastUp, C::kNone},
+        {Plain(Key::kDigit3), C::kBrightnessDown, C::kBrightnessDown, C::kNone},
+        {Plain(Key::kDigit4), C::kBrightnessUp, C::kBrightnessUp, C::kNone},
+        {Plain(Key::kDigit5), C::kGammaDown, C::kGammaDown, C::kNone},
+        {Plain(Key::kDigit6), C::kGammaUp, C::kGammaUp, C::kNone},
+        {Plain(Key::kDigit7), C::kNeutralDisplay, C::kNeutralDisplay, C::kNone},
+        {Plain(Key::kDigit8), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kDigit9), C::kNone, C::kNone, C::kNone},
+        {Control(Key::kDigit0), C::kZoomWhole, C::kZoomWhole, C::kZoomWhole},
+        {Control(Key::kDigit1), C::kNone, C::kNone, C::kNone},
+        {Control(Key::kPlus), C::kZoomIn, C::kZoomIn, C::kZoomIn},
+        {Control(Key::kMinus), C::kZoomOut, C::kZoomOut, C::kZoomOut},
+        {Plain(Key::kPlus), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kMinus), C::kNone, C::kNone, C::kNone},
         {Plain(Key::kLetterF), C::kToggleFullScreen, C::kToggleFullScreen, C::kToggleFullScreen},
         {Plain(Key::kLetterS), C::kSaveStill, C::kSaveStill, C::kSaveStill},
         {Plain(Key::kLetterI), C::kToggleReadouts, C::kToggleReadouts, C::kToggleReadouts},
@@ -75,7 +92,7 @@ TEST(KeyMap, EscapeLeavesFullScreenAndAnyKeyClosesTheKeyPanel) {
     EXPECT_EQ(CommandForKey(Plain(Key::kEscape), {F::kOther, true, false}), C::kLeaveFullScreen);
     EXPECT_EQ(CommandForKey(Plain(Key::kEnter), {F::kOther, true, false}), C::kNone);
     EXPECT_EQ(CommandForKey(Plain(Key::kLetterF), {F::kOther, true, false}), C::kToggleFullScreen);
-    for (Key key : {Key::kSpace, Key::kEscape, Key::kEnter, Key::kDigit, Key::kOther}) {
+    for (Key key : {Key::kSpace, Key::kEscape, Key::kEnter, Key::kDigit5, Key::kOther}) {
         EXPECT_EQ(CommandForKey(Plain(key), {F::kCodeBox, true, true}), C::kCloseKeyPanel);
     }
 }

@@ -11,8 +11,8 @@
 #include "DialogDriver.h"
 #include "ProtectedRecordings.h"
 #include "TempFolder.h"
-#include "support/VideoRecording.h"
 #include "engine/Player.h"
+#include "support/VideoRecording.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "ui/PictureWidget.h"
@@ -356,6 +356,87 @@ TEST_F(Keyboard, ButtonsAndTheSliderHaveAccessibleNamesAndTheSliderSaysWhereItIs
     EXPECT_EQ(order[1], dialog.Control(ids::kHistoryList));
     EXPECT_EQ(order[2], dialog.Control(ids::kCodeEdit));
     EXPECT_EQ(order[3], dialog.Control(ids::kApplyCodeButton));
+}
+
+// The digits adjust the display except in the code box, which keeps them; the zoom keys
+// work everywhere, and zoom and adjustments stay while stepping.
+TEST_F(Keyboard, DigitsAdjustTheDisplayAndTheZoomStaysWhileStepping) {
+    MainDialog& dialog = driver.Dialog();
+    PictureWidget& picture = *dialog.Picture();
+    ShowAt(1000);
+    QWidget* list = Focused(Focus::kList);
+    SendKey(list, Qt::Key_2, Qt::NoModifier, false, QStringLiteral("2"));
+    SendKey(list, Qt::Key_2, Qt::NoModifier, false, QStringLiteral("2"));
+    SendKey(list, Qt::Key_5, Qt::NoModifier, false, QStringLiteral("5"));
+    EXPECT_EQ(picture.Adjustment(), (DisplayAdjustment{10, 0, -5}));
+    EXPECT_EQ(dialog.Notice(), "gamma −5");
+    std::vector<std::string> lines = picture.ReadoutText();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "2026-01-01 00:00:01  key  adjusted");
+
+    SendKey(list, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, false,
+            QStringLiteral("+"));
+    SendKey(list, Qt::Key_Equal, Qt::ControlModifier, false, QStringLiteral("="));
+    EXPECT_EQ(picture.Zoom().Level(), 2);
+    EXPECT_EQ(dialog.Notice(), "zoom ×2.0");
+    SendKey(list, Qt::Key_Period, Qt::NoModifier, false, QStringLiteral("."));
+    driver.Settle();
+    EXPECT_EQ(ShownMs(), 1100);
+    EXPECT_EQ(picture.Zoom().Level(), 2);
+    EXPECT_FALSE(picture.Adjustment().Neutral());
+
+    QLineEdit* code = qobject_cast<QLineEdit*>(Focused(Focus::kCodeBox));
+    code->clear();
+    SendKey(code, Qt::Key_0, Qt::NoModifier, false, QStringLiteral("0"));
+    SendKey(code, Qt::Key_7, Qt::NoModifier, false, QStringLiteral("7"));
+    EXPECT_EQ(code->text(), "07");
+    EXPECT_EQ(picture.Zoom().Level(), 2);
+    EXPECT_FALSE(picture.Adjustment().Neutral());
+    SendKey(code, Qt::Key_Minus, Qt::ControlModifier, false, QStringLiteral("-"));
+    EXPECT_EQ(picture.Zoom().Level(), 1);
+    code->clear();
+
+    list = Focused(Focus::kList);
+    SendKey(list, Qt::Key_7, Qt::NoModifier, false, QStringLiteral("7"));
+    EXPECT_TRUE(picture.Adjustment().Neutral());
+    EXPECT_EQ(picture.ReadoutText()[1], "2026-01-01 00:00:01  diff");
+    SendKey(list, Qt::Key_0, Qt::NoModifier, false, QStringLiteral("0"));
+    EXPECT_FALSE(picture.Zoom().Zoomed());
+}
+
+// Ctrl + wheel zooms at the pointer; a drag with the left button pans the zoomed picture.
+TEST_F(Keyboard, CtrlWheelZoomsAtThePointerAndADragPans) {
+    MainDialog& dialog = driver.Dialog();
+    PictureWidget& picture = *dialog.Picture();
+    ShowAt(1000);
+    const QPoint inPicture =
+        picture.mapTo(&dialog, QPoint(picture.width() / 4, picture.height() / 4));
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(inPicture), QPointF(dialog.mapToGlobal(inPicture)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&dialog, &event);
+    };
+    wheel(240, Qt::ControlModifier);
+    EXPECT_EQ(picture.Zoom().Level(), 2);
+    EXPECT_EQ(ShownMs(), 1000);                         // zooming is no step
+    EXPECT_NEAR(picture.Zoom().View().x, 0.125, 0.01);  // a quarter in stays a quarter in
+    wheel(120, Qt::NoModifier);                         // without Ctrl the wheel still steps
+    EXPECT_EQ(ShownMs(), 1100);
+    EXPECT_EQ(picture.Zoom().Level(), 2);
+
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(dialog.mapToGlobal(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &event);
+    };
+    const double before = picture.Zoom().View().x;
+    mouse(QEvent::MouseButtonPress, inPicture, Qt::LeftButton);
+    mouse(QEvent::MouseMove, inPicture + QPoint(picture.width() / 10, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, inPicture + QPoint(picture.width() / 10, 0), Qt::NoButton);
+    EXPECT_NEAR(picture.Zoom().View().x, before - 0.05, 0.01);  // a tenth of the area at 2x
+    EXPECT_NEAR(picture.Zoom().View().y, 0.125, 0.01);
+    mouse(QEvent::MouseMove, inPicture, Qt::NoButton);  // after the release: no pan
+    EXPECT_NEAR(picture.Zoom().View().x, before - 0.05, 0.01);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "ui/DisplayAdjustment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+int Stepped(int value, int steps) {
+    return std::clamp(value + steps * DisplayAdjustment::kStep, -DisplayAdjustment::kLimit,
+                      DisplayAdjustment::kLimit);
+}
+
+std::string SignedText(int value) {
+    if (value == 0) {
+        return "0";
+    }
+    return (value < 0 ? "−" : "+") + std::to_string(std::abs(value));
+}
+
+}  // namespace
+
+DisplayAdjustment Adjusted(DisplayAdjustment from, AdjustmentKey key) {
+    switch (key) {
+        case AdjustmentKey::kContrastDown:
+            from.contrast = Stepped(from.contrast, -1);
+            break;
+        case AdjustmentKey::kContrastUp:
+            from.contrast = Stepped(from.contrast, 1);
+            break;
+        case AdjustmentKey::kBrightnessDown:
+            from.brightness = Stepped(from.brightness, -1);
+            break;
+        case AdjustmentKey::kBrightnessUp:
+            from.brightness = Stepped(from.brightness, 1);
+            break;
+        case AdjustmentKey::kGammaDown:
+            from.gamma = Stepped(from.gamma, -1);
+            break;
+        case AdjustmentKey::kGammaUp:
+            from.gamma = Stepped(from.gamma, 1);
+            break;
+        case AdjustmentKey::kReset:
+            return {};
+    }
+    return from;
+}
+
+std::string AdjustmentNotice(const DisplayAdjustment& now, AdjustmentKey key) {
+    switch (key) {
+        case AdjustmentKey::kContrastDown:
+        case AdjustmentKey::kContrastUp:
+            return "contrast " + SignedText(now.contrast);
+        case AdjustmentKey::kBrightnessDown:
+        case AdjustmentKey::kBrightnessUp:
+            return "brightness " + SignedText(now.brightness);
+        case AdjustmentKey::kGammaDown:
+        case AdjustmentKey::kGammaUp:
+            return "gamma " + SignedText(now.gamma);
+        case AdjustmentKey::kReset:
+            break;
+    }
+    return "contrast, brightness, gamma 0";
+}
+
+AdjustmentTable MakeAdjustmentTable(const DisplayAdjustment& adjustment) {
+    const double gain = 1.0 + adjustment.contrast / 100.0;
+    const double lift = adjustment.brightness / 100.0;
+    const double exponent = 1.0 / std::pow(8.0, adjustment.gamma / 100.0);
+    AdjustmentTable table{};
+    for (int value = 0; value < 256; ++value) {
+        const double v = std::clamp((value / 255.0 - 0.5) * gain + 0.5 + lift, 0.0, 1.0);
+        table[value] = static_cast<uint8_t>(std::lround(std::pow(v, exponent) * 255.0));
+    }
+    return table;
+}
+
+void ApplyAdjustmentTable(const AdjustmentTable& table, const uint8_t* in, uint8_t* out,
+                          size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) {
+        out[i] = table[in[i]];
+    }
+}
+
+}  // namespace qv
