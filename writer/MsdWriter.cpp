@@ -48,7 +48,9 @@ bool WriteFile(AtomicOutput& output, const std::string& path, std::span<const ui
     std::FILE* out = std::fopen(output.TemporaryPath().c_str(), "wb");
     bool written = out != nullptr;
     for (std::span<const uint8_t> part : {first, second, third}) {
-        written = written && std::fwrite(part.data(), 1, part.size(), out) == part.size();
+        // An empty part may have no buffer at all, which fwrite must not be given.
+        written = written &&
+                  (part.empty() || std::fwrite(part.data(), 1, part.size(), out) == part.size());
     }
     if (out != nullptr) {
         written = std::fclose(out) == 0 && written;
