@@ -76,7 +76,18 @@ class SdlWaveOut : public WaveOutQueue {
 
 }  // namespace
 
-SdlWaveOutSystem::SdlWaveOutSystem() : initialised(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+namespace {
+
+// SDL would otherwise take SIGINT and SIGTERM for a quit event nobody reads, and the
+// program could no longer be ended by a signal.
+bool InitialiseAudio() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+}  // namespace
+
+SdlWaveOutSystem::SdlWaveOutSystem() : initialised(InitialiseAudio()) {}
 
 SdlWaveOutSystem::~SdlWaveOutSystem() {
     if (initialised) {
