@@ -60,5 +60,6 @@ extern const Command kVerifyCommand;
 extern const Command kWriteCommand;
 extern const Command kAudioCommand;
 extern const Command kExportCommand;
+extern const Command kReportCommand;
 
 }  // namespace qv::tool

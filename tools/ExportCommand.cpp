@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,8 +9,11 @@
 #include "tools/ImageFiles.h"
 #include "tools/Options.h"
 #include "tools/ParallelRun.h"
+#include "tools/RangeVerify.h"
 #include "tools/Recording.h"
 #include "tools/Y4mExport.h"
+#include "util/AtomicFile.h"
+#include "util/Digest.h"
 
 namespace qv::tool {
 namespace {
@@ -23,6 +27,7 @@ struct ExportRequest {
     bool bounded = false;  // --start or --end was given
     ImageFormat format = ImageFormat::kPpm;
     int jobs = 1;
+    bool sha256 = false;  // NAME.sha256 and NAME.report.txt beside the output
 };
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -30,10 +35,12 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-int ExportWav(const Command& command, const ExportRequest& request) {
+int ExportWav(const Command& command, const ExportRequest& request,
+              std::vector<std::string>& written) {
     if (request.bounded) {
         return UsageError(command, "--start and --end are for pictures");
     }
+    written = {request.out};
     return WriteRecordingWavFor(command, request.recording, request.code.codeValue, request.out);
 }
 
@@ -130,13 +137,16 @@ int ExportY4mWith(const Command& command, const ExportRequest& request, int jobs
     return kExitOk;
 }
 
-int ExportY4m(const Command& command, const ExportRequest& request) {
+int ExportY4m(const Command& command, const ExportRequest& request,
+              std::vector<std::string>& written) {
+    written = {request.out, request.out + ".timestamps"};
     bool misnumbered = false;
     const int status = ExportY4mWith(command, request, request.jobs, misnumbered);
     return misnumbered ? ExportY4mWith(command, request, 1, misnumbered) : status;
 }
 
-int ExportImages(const Command& command, const ExportRequest& request) {
+int ExportImages(const Command& command, const ExportRequest& request,
+                 std::vector<std::string>& written) {
     std::error_code error;
     if (!std::filesystem::is_directory(request.out, error)) {
         return Fail(command, request.out + ": not a folder");
@@ -163,6 +173,10 @@ int ExportImages(const Command& command, const ExportRequest& request) {
         },
         [](const PictureResult&) { return true; }, status);
     if (end == PictureRun::End::kFinished) {
+        for (const std::unique_ptr<ImageWriter>& writer : writers) {
+            written.insert(written.end(), writer->Written().begin(), writer->Written().end());
+        }
+        std::sort(written.begin(), written.end());
         return kExitOk;
     }
     // A failed export leaves no picture behind.
@@ -177,8 +191,54 @@ int ExportImages(const Command& command, const ExportRequest& request) {
 // One output kind of `msdtool export`, chosen by the file extension.
 struct Exporter {
     const char* extension;
-    int (*write)(const Command& command, const ExportRequest& request);
+    int (*write)(const Command& command, const ExportRequest& request,
+                 std::vector<std::string>& written);
 };
+
+// NAME.sha256 lines "HASH  PATH" as sha256sum writes them, PATH relative to the folder of
+// NAME.sha256; false with the file that cannot be read.
+bool HashLines(const std::filesystem::path& folder, const std::vector<std::string>& files,
+               std::string& lines, std::string& reason) {
+    for (const std::string& path : files) {
+        std::string hex;
+        uint64_t size = 0;
+        if (!Sha256OfFile(path, hex, size)) {
+            reason = path + ": cannot be read back";
+            return false;
+        }
+        lines +=
+            hex + "  " + std::filesystem::path(path).lexically_relative(folder).string() + "\n";
+    }
+    return true;
+}
+
+// After an export: NAME.report.txt (what was exported from what), then NAME.sha256
+// covering the export's files and the report. Each appears whole or not at all.
+int WriteEvidence(const Command& command, const ExportRequest& request,
+                  std::vector<std::string> written) {
+    RangeReport report;
+    if (!BuildRangeReport(command, request.recording, request.code, request.startMs, request.endMs,
+                          request.jobs, report)) {
+        return kExitFailure;
+    }
+    std::filesystem::path name(request.out);
+    if (!name.has_filename()) {
+        name = name.parent_path();  // a folder given as "DIR/"
+    }
+    const std::vector<std::string> keep = RecordingFiles(request.recording);
+    const std::string reportPath = name.string() + ".report.txt";
+    std::string reason;
+    if (!WriteWholeFile(reportPath, RangeReportText(report), keep, reason)) {
+        return Fail(command, reason);
+    }
+    written.push_back(reportPath);
+    std::string lines;
+    if (!HashLines(name.parent_path(), written, lines, reason) ||
+        !WriteWholeFile(name.string() + ".sha256", lines, keep, reason)) {
+        return Fail(command, reason);
+    }
+    return kExitOk;
+}
 
 const Exporter kExporters[] = {
     {".wav", ExportWav},
@@ -189,6 +249,7 @@ int RunExport(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     ExportRequest request;
     const bool images = arguments.TakeFlag("--images");
+    request.sha256 = arguments.TakeFlag("--sha256");
     std::string formatName;
     const bool haveFormat = arguments.TakeOption("--format", formatName);
     bool haveStart = false;
@@ -213,15 +274,22 @@ int RunExport(const Command& command, Arguments& arguments) {
     if (haveStart && haveEnd && request.endMs < request.startMs) {
         return UsageError(command, "--end lies before --start");
     }
-    if (images) {
-        return ExportImages(command, request);
-    }
-    for (const Exporter& exporter : kExporters) {
-        if (EndsWith(request.out, exporter.extension)) {
-            return exporter.write(command, request);
+    const Exporter* exporter = nullptr;
+    for (const Exporter& candidate : kExporters) {
+        if (!images && EndsWith(request.out, candidate.extension)) {
+            exporter = &candidate;
         }
     }
-    return UsageError(command, "OUT must name a .y4m or .wav file, or a folder with --images");
+    if (!images && exporter == nullptr) {
+        return UsageError(command, "OUT must name a .y4m or .wav file, or a folder with --images");
+    }
+    std::vector<std::string> written;
+    status = images ? ExportImages(command, request, written)
+                    : exporter->write(command, request, written);
+    if (status != kExitOk || !request.sha256) {
+        return status;
+    }
+    return WriteEvidence(command, request, std::move(written));
 }
 
 }  // namespace
@@ -229,7 +297,7 @@ int RunExport(const Command& command, Arguments& arguments) {
 const Command kExportCommand = {
     "export",
     "REC (OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) [--code DIGITS] "
-    "[--start MS] [--end MS] [-j N]",
+    "[--start MS] [--end MS] [-j N] [--sha256]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
     "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"
@@ -246,7 +314,11 @@ const Command kExportCommand = {
     "  --end     leave out the packets later than this time in ms\n"
     "  -j N      decode the pictures on N worker threads (--jobs N; default one per core),\n"
     "            each running a stretch of the recording from a key picture; the files are\n"
-    "            the same as with -j 1, which is one run\n\n"
+    "            the same as with -j 1, which is one run\n"
+    "  --sha256  also write NAME.report.txt (what msdtool report prints for the recording\n"
+    "            and the range) and NAME.sha256 beside the output NAME (OUT.y4m, OUT.wav or\n"
+    "            DIR): the SHA-256 of every file written, the report included, with paths\n"
+    "            relative to its folder, as \"sha256sum -c NAME.sha256\" checks them there\n\n"
     "A progress bar goes to stderr when it is a terminal.\n"
     "Exit status 0; 1 when the recording cannot be read or OUT written; 2 on a usage error.\n",
     RunExport,

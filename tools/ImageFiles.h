@@ -35,6 +35,8 @@ class ImageWriter {
     const std::string& Reason() const { return reason; }
     // Removes every picture written so far, after a failure.
     void RemoveWritten();
+    // The paths of the pictures written so far.
+    const std::vector<std::string>& Written() const { return written; }
 
   private:
     struct Buffers;

@@ -35,21 +35,6 @@ struct WalkedFacts {
     uint32_t audioLength;  // 0 without an audio section
 };
 
-const char* DescribeOutcome(PictureOutcome outcome) {
-    switch (outcome) {
-        case PictureOutcome::kNoTables:
-            return "no code tables in force yet";
-        case PictureOutcome::kNoReference:
-            return "no reference picture decoded yet";
-        case PictureOutcome::kWrongCode:
-            return "coded under another security code (wrong or missing --code)";
-        case PictureOutcome::kShown:
-        case PictureOutcome::kDamaged:
-            break;
-    }
-    return "damaged payload";
-}
-
 class Verifier {
   public:
     Verifier(std::string path, const SecurityCode& code, int jobs, VerifyReport& report)

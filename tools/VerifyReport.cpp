@@ -14,6 +14,21 @@ constexpr uint64_t kJsonProblems = 10;
 
 }  // namespace
 
+const char* DescribeOutcome(PictureOutcome outcome) {
+    switch (outcome) {
+        case PictureOutcome::kNoTables:
+            return "no code tables in force yet";
+        case PictureOutcome::kNoReference:
+            return "no reference picture decoded yet";
+        case PictureOutcome::kWrongCode:
+            return "coded under another security code (wrong or missing --code)";
+        case PictureOutcome::kShown:
+        case PictureOutcome::kDamaged:
+            break;
+    }
+    return "damaged payload";
+}
+
 void VerifyReport::Problem(const char* where, uint64_t offset, const std::string& text) {
     const uint64_t number = problems++;
     if (form == Form::kText) {

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Player.h"
 #include "tools/Json.h"
 
 namespace qv::tool {
+
+// Why a presented picture is not shown, as verify says it.
+const char* DescribeOutcome(PictureOutcome outcome);
 
 // Where verify's findings about one recording go: printed as they are found (text), or
 // gathered into one JSON object printed as one line at the end (JSON Lines), so that

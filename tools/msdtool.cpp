@@ -10,7 +10,8 @@ namespace qv::tool {
 namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,  &kVerifyCommand, &kFramesCommand,
-                                    &kAudioCommand, &kExportCommand, &kWriteCommand};
+                                    &kAudioCommand, &kExportCommand, &kReportCommand,
+                                    &kWriteCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,

@@ -145,15 +145,26 @@ void AtomicOutput::Discard() {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
     std::error_code error;
     std::filesystem::create_directories(FollowLinks(path).parent_path(), error);
+    std::string reason;
+    return !error && WriteWholeFile(path, content, {}, reason);
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view content,
+                    std::span<const std::string> keepIntact, std::string& reason) {
     AtomicOutput output;
-    if (error || !output.Create(path)) {
+    if (!output.Create(path, keepIntact)) {
+        reason = output.Reason();
         return false;
     }
     FileDescriptor file(::open(output.TemporaryPath().c_str(), O_WRONLY | O_CLOEXEC));
     if (file.Get() < 0 || !WriteAll(file.Get(), content) || !file.Close()) {
+        output.Failed(errno);
+    }
+    if (!output.Commit()) {
+        reason = output.Reason();
         return false;
     }
-    return output.Commit();
+    return true;
 }
 
 }  // namespace qv

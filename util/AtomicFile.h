@@ -53,5 +53,9 @@ std::string WouldDestroy(const std::string& out, std::span<const std::string> in
 // Replaces the file at `path` with `content` through an AtomicOutput. Missing parent
 // folders are created. Returns false, leaving the old file alone, on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+// The same in an existing folder, refusing a path that is one of keepIntact (as Create
+// does); false with AtomicOutput's reason.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view content,
+                    std::span<const std::string> keepIntact, std::string& reason);
 
 }  // namespace qv

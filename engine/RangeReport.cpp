@@ -1,0 +1,148 @@
+#include "engine/RangeReport.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "container/MsdHeader.h"
+#include "container/PictureTimeline.h"
+#include "util/Digest.h"
+#include "util/File.h"
+
+namespace qv {
+namespace {
+
+std::string TimeText(int64_t seconds, const char* format) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    char text[32] = {};
+    if (gmtime_r(&time, &parts) == nullptr ||
+        std::strftime(text, sizeof text, format, &parts) == 0) {
+        return "";
+    }
+    return text;
+}
+
+std::string CaptureText(const std::optional<int64_t>& seconds) {
+    return seconds ? TimeText(*seconds, "%Y-%m-%d %H:%M:%S") : "impossible date";
+}
+
+nlohmann::json CaptureJson(const std::optional<int64_t>& seconds) {
+    return seconds ? nlohmann::json(CaptureText(seconds)) : nlohmann::json(nullptr);
+}
+
+std::string EndText(uint32_t endMs) {
+    return endMs == UINT32_MAX ? "the end" : std::to_string(endMs) + " ms";
+}
+
+const char* ItemsOf(const RangeVerdict& verdict) {
+    return verdict.audio ? "audio sections whole" : "pictures shown";
+}
+
+}  // namespace
+
+bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, RangeReport& report,
+                   std::string& reason) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    report.path = error ? path : absolute.lexically_normal().string();
+    report.startMs = startMs;
+    report.endMs = endMs;
+    File file;
+    MsdHeader header;
+    if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
+        reason = path + ": not a readable recording";
+        return false;
+    }
+    if (!Sha256OfFile(path, report.sha256, report.size)) {
+        reason = path + ": cannot be read to its end";
+        return false;
+    }
+    PictureTimeline timeline;
+    timeline.Build(path, header);  // a damaged tail keeps the pictures before it
+    const std::optional<size_t> first = timeline.FirstAtOrAfter(startMs);
+    const std::optional<size_t> last = timeline.LastAtOrBefore(endMs);
+    if (first && last && *first <= *last) {
+        const auto& pictures = timeline.Pictures();
+        report.pictureCount = *last - *first + 1;
+        report.firstPicture = *first + 1;
+        report.lastPicture = *last + 1;
+        report.firstTimeMs = pictures[*first].timeMs;
+        report.lastTimeMs = pictures[*last].timeMs;
+        report.firstCapture = pictures[*first].captureSeconds;
+        report.lastCapture = pictures[*last].captureSeconds;
+    }
+    return true;
+}
+
+std::string RangeReportText(const RangeReport& report) {
+    std::string text = "recording: " + report.path + "\n";
+    text += "size: " + std::to_string(report.size) + " bytes\n";
+    text += "sha256: " + report.sha256 + "\n";
+    text += "range: " + std::to_string(report.startMs) + " ms to " + EndText(report.endMs) + "\n";
+    if (report.pictureCount == 0) {
+        text += "pictures: none\n";
+    } else {
+        text += "pictures: #" + std::to_string(report.firstPicture) + " to #" +
+                std::to_string(report.lastPicture) + " (" + std::to_string(report.pictureCount) +
+                ")\n";
+        text += "recorded times: " + std::to_string(report.firstTimeMs) + " ms to " +
+                std::to_string(report.lastTimeMs) + " ms\n";
+        text += "capture times: " + CaptureText(report.firstCapture) + " to " +
+                CaptureText(report.lastCapture) + "\n";
+    }
+    const RangeVerdict& verdict = report.verdict;
+    text +=
+        "verify: " +
+        std::string(verdict.problems.empty() && verdict.incomplete.empty() ? "ok" : "problems") +
+        ", " + std::to_string(verdict.good) + " of " + std::to_string(verdict.presented) + " " +
+        ItemsOf(verdict) + "\n";
+    for (const std::string& problem : verdict.problems) {
+        text += "problem: " + problem + "\n";
+    }
+    if (!verdict.incomplete.empty()) {
+        text += "problem: " + verdict.incomplete + "\n";
+    }
+    text += "program: " + report.program + "\n";
+    text += "made: " + report.madeAt + "\n";
+    return text;
+}
+
+std::string RangeReportJson(const RangeReport& report) {
+    nlohmann::json range = {{"startMs", report.startMs},
+                            {"endMs", report.endMs == UINT32_MAX ? nlohmann::json(nullptr)
+                                                                 : nlohmann::json(report.endMs)},
+                            {"pictures", report.pictureCount}};
+    if (report.pictureCount > 0) {
+        range["firstPicture"] = report.firstPicture;
+        range["lastPicture"] = report.lastPicture;
+        range["firstTimeMs"] = report.firstTimeMs;
+        range["lastTimeMs"] = report.lastTimeMs;
+        range["firstCapture"] = CaptureJson(report.firstCapture);
+        range["lastCapture"] = CaptureJson(report.lastCapture);
+    }
+    const RangeVerdict& verdict = report.verdict;
+    nlohmann::json problems = verdict.problems;
+    if (!verdict.incomplete.empty()) {
+        problems.push_back(verdict.incomplete);
+    }
+    const nlohmann::json value = {
+        {"recording", {{"path", report.path}, {"size", report.size}, {"sha256", report.sha256}}},
+        {"range", range},
+        {"verify",
+         {{"verdict", problems.empty() ? "ok" : "problems"},
+          {verdict.audio ? "audioSections" : "pictures", verdict.presented},
+          {verdict.audio ? "audioSectionsWhole" : "picturesShown", verdict.good},
+          {"problems", problems}}},
+        {"program", report.program},
+        {"madeAt", report.madeAt},
+    };
+    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string UtcNow() {
+    return TimeText(static_cast<int64_t>(std::time(nullptr)), "%Y-%m-%dT%H:%M:%SZ");
+}
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// What decoding the range found: good items (shown pictures or whole audio sections) of
+// those presented, and one line per item that is not good.
+struct RangeVerdict {
+    bool audio = false;  // the items are audio sections
+    uint64_t presented = 0;
+    uint64_t good = 0;
+    std::vector<std::string> problems;
+    // Empty when the run reached the end of the range; else why it stopped.
+    std::string incomplete;
+};
+
+// The facts that let someone else check an export: which recording (its size and
+// SHA-256), which stretch of it, how that stretch decoded, and who made the export when.
+struct RangeReport {
+    std::string path;  // absolute
+    uint64_t size = 0;
+    std::string sha256;
+    // The range as asked (recorded times in ms).
+    uint32_t startMs = 0;
+    uint32_t endMs = UINT32_MAX;
+    // The pictures in it, numbered from 1 in file order; none when count is 0.
+    uint64_t pictureCount = 0;
+    uint64_t firstPicture = 0;
+    uint64_t lastPicture = 0;
+    uint32_t firstTimeMs = 0;
+    uint32_t lastTimeMs = 0;
+    // Seconds since 1970 of the first and last picture; nullopt for an impossible date.
+    std::optional<int64_t> firstCapture;
+    std::optional<int64_t> lastCapture;
+    RangeVerdict verdict;
+    std::string program;  // "msdtool 0.1.0"
+    std::string madeAt;   // UTC, ISO 8601
+};
+
+// Fills path, size, sha256 and the pictures of [startMs, endMs] (the pictures a run from
+// startMs presents up to endMs); false with a reason when the recording cannot be read.
+bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, RangeReport& report,
+                   std::string& reason);
+
+// The report as lines of "name: value" text, and as one JSON object (with a newline).
+std::string RangeReportText(const RangeReport& report);
+std::string RangeReportJson(const RangeReport& report);
+
+// The time now in UTC as ISO 8601: 2026-12-18T23:01:02Z.
+std::string UtcNow();
+
+}  // namespace qv
