@@ -21,44 +21,46 @@ std::string SignedText(int value) {
 
 }  // namespace
 
-DisplayAdjustment Adjusted(DisplayAdjustment from, AdjustmentKey key) {
-    switch (key) {
-        case AdjustmentKey::kContrastDown:
+DisplayAdjustment Adjusted(DisplayAdjustment from, KeyCommand command) {
+    switch (command) {
+        case KeyCommand::kContrastDown:
             from.contrast = Stepped(from.contrast, -1);
             break;
-        case AdjustmentKey::kContrastUp:
+        case KeyCommand::kContrastUp:
             from.contrast = Stepped(from.contrast, 1);
             break;
-        case AdjustmentKey::kBrightnessDown:
+        case KeyCommand::kBrightnessDown:
             from.brightness = Stepped(from.brightness, -1);
             break;
-        case AdjustmentKey::kBrightnessUp:
+        case KeyCommand::kBrightnessUp:
             from.brightness = Stepped(from.brightness, 1);
             break;
-        case AdjustmentKey::kGammaDown:
+        case KeyCommand::kGammaDown:
             from.gamma = Stepped(from.gamma, -1);
             break;
-        case AdjustmentKey::kGammaUp:
+        case KeyCommand::kGammaUp:
             from.gamma = Stepped(from.gamma, 1);
             break;
-        case AdjustmentKey::kReset:
+        case KeyCommand::kNeutralDisplay:
             return {};
+        default:
+            break;
     }
     return from;
 }
 
-std::string AdjustmentNotice(const DisplayAdjustment& now, AdjustmentKey key) {
-    switch (key) {
-        case AdjustmentKey::kContrastDown:
-        case AdjustmentKey::kContrastUp:
+std::string AdjustmentNotice(const DisplayAdjustment& now, KeyCommand command) {
+    switch (command) {
+        case KeyCommand::kContrastDown:
+        case KeyCommand::kContrastUp:
             return "contrast " + SignedText(now.contrast);
-        case AdjustmentKey::kBrightnessDown:
-        case AdjustmentKey::kBrightnessUp:
+        case KeyCommand::kBrightnessDown:
+        case KeyCommand::kBrightnessUp:
             return "brightness " + SignedText(now.brightness);
-        case AdjustmentKey::kGammaDown:
-        case AdjustmentKey::kGammaUp:
+        case KeyCommand::kGammaDown:
+        case KeyCommand::kGammaUp:
             return "gamma " + SignedText(now.gamma);
-        case AdjustmentKey::kReset:
+        default:
             break;
     }
     return "contrast, brightness, gamma 0";

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/KeyMap.h"
+
 namespace qv {
 
 // Contrast, brightness and gamma of the picture on screen, each a setting from -100 to 100
@@ -21,19 +23,11 @@ struct DisplayAdjustment {
     bool operator==(const DisplayAdjustment&) const = default;
 };
 
-// The settings a key press leads to: one step more or less, within the limits.
-enum class AdjustmentKey {
-    kContrastDown,
-    kContrastUp,
-    kBrightnessDown,
-    kBrightnessUp,
-    kGammaDown,
-    kGammaUp,
-    kReset
-};
-DisplayAdjustment Adjusted(DisplayAdjustment from, AdjustmentKey key);
-// What the key did, for the notice over the picture: "contrast +10", "gamma −5", "reset".
-std::string AdjustmentNotice(const DisplayAdjustment& now, AdjustmentKey key);
+// The settings a key's command leads to: one step more or less, within the limits, or all
+// neutral; any other command leaves them.
+DisplayAdjustment Adjusted(DisplayAdjustment from, KeyCommand command);
+// What the command did, for the notice over the picture: "contrast +10", "gamma −5".
+std::string AdjustmentNotice(const DisplayAdjustment& now, KeyCommand command);
 
 // A channel value v in 0..1 is drawn as
 //   ((v - 1/2) * (1 + contrast/100) + 1/2 + brightness/100) ^ (1 / 8^(gamma/100)),

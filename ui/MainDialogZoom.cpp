@@ -15,25 +15,6 @@ namespace {
 
 constexpr int kWheelNotch = 120;
 
-AdjustmentKey AdjustmentKeyOf(KeyCommand command) {
-    switch (command) {
-        case KeyCommand::kContrastDown:
-            return AdjustmentKey::kContrastDown;
-        case KeyCommand::kContrastUp:
-            return AdjustmentKey::kContrastUp;
-        case KeyCommand::kBrightnessDown:
-            return AdjustmentKey::kBrightnessDown;
-        case KeyCommand::kBrightnessUp:
-            return AdjustmentKey::kBrightnessUp;
-        case KeyCommand::kGammaDown:
-            return AdjustmentKey::kGammaDown;
-        case KeyCommand::kGammaUp:
-            return AdjustmentKey::kGammaUp;
-        default:
-            return AdjustmentKey::kReset;
-    }
-}
-
 std::string ZoomNotice(const ZoomView& zoom) {
     char text[16];
     std::snprintf(text, sizeof text, "zoom ×%.1f", zoom.Factor());
@@ -55,9 +36,8 @@ void MainDialog::RunDisplayCommand(KeyCommand command) {
             ShowNotice(ZoomNotice(picture->Zoom()));
             return;
         default: {
-            const AdjustmentKey key = AdjustmentKeyOf(command);
-            picture->SetAdjustment(Adjusted(picture->Adjustment(), key));
-            ShowNotice(AdjustmentNotice(picture->Adjustment(), key));
+            picture->SetAdjustment(Adjusted(picture->Adjustment(), command));
+            ShowNotice(AdjustmentNotice(picture->Adjustment(), command));
             return;
         }
     }

@@ -149,21 +149,19 @@ void PictureWidget::SetAdjustment(const DisplayAdjustment& next) {
     update();
 }
 
-const QImage& PictureWidget::DrawnPicture() {
-    if (adjustment.Neutral()) {
-        return picture;
-    }
-    if (!adjustedValid || adjustedSerial != pictureSerial ||
-        adjustedPicture.size() != picture.size()) {
-        if (adjustedPicture.size() != picture.size()) {
-            adjustedPicture = QImage(picture.size(), QImage::Format_BGR888);
+const QImage& PictureWidget::AdjustedPart(const QRect& bounds) {
+    if (!adjustedValid || adjustedSerial != pictureSerial || adjustedBounds != bounds) {
+        if (adjustedPicture.size() != bounds.size()) {
+            adjustedPicture = QImage(bounds.size(), QImage::Format_BGR888);
         }
-        const size_t rowBytes = static_cast<size_t>(picture.width()) * 3;
-        for (int row = 0; row < picture.height(); ++row) {
-            ApplyAdjustmentTable(adjustmentTable, picture.constScanLine(row),
+        const size_t rowBytes = static_cast<size_t>(bounds.width()) * 3;
+        for (int row = 0; row < bounds.height(); ++row) {
+            ApplyAdjustmentTable(adjustmentTable,
+                                 picture.constScanLine(bounds.top() + row) + bounds.left() * 3,
                                  adjustedPicture.scanLine(row), rowBytes);
         }
         adjustedSerial = pictureSerial;
+        adjustedBounds = bounds;
         adjustedValid = true;
     }
     return adjustedPicture;
@@ -211,15 +209,24 @@ void PictureWidget::paintEvent(QPaintEvent*) {
             area = QRect(QPoint(0, 0), destination).intersected(rect());
         }
         if (showing) {
-            const QImage& drawn = DrawnPicture();
             const ViewRect& view = zoom.View();
-            const QRectF source(view.x * drawn.width(), view.y * drawn.height(),
-                                view.width * drawn.width(), view.height * drawn.height());
+            const QRectF source(view.x * picture.width(), view.y * picture.height(),
+                                view.width * picture.width(), view.height * picture.height());
+            const QRectF target(QPointF(0, 0), QSizeF(destination));
             painter.setRenderHint(QPainter::SmoothPixmapTransform,
                                   smoothZoom || !zoom.DrawsBlocks());
-            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(destination)), drawn, source);
+            if (adjustment.Neutral()) {
+                painter.drawImage(target, picture, source);
+            } else {
+                // Only the part shown goes through the table (a pixel more around it for
+                // smooth drawing).
+                const QRect bounds =
+                    source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(picture.rect());
+                painter.drawImage(target, AdjustedPart(bounds),
+                                  source.translated(-QPointF(bounds.topLeft())));
+            }
             if (zoom.Zoomed()) {
-                PaintZoomOverview(painter, area, drawn, view);
+                PaintZoomOverview(painter, area, picture, view);
             }
         }
     }

@@ -78,9 +78,9 @@ class PictureWidget : public QWidget, public PictureSurface {
     // Called with mutex held by Draw and Clear.
     void TakeDescription();
     ReadoutState CurrentReadout() const;
-    // The picture as drawn: the copy itself, or through the adjustment table. Called with
-    // mutex held.
-    const QImage& DrawnPicture();
+    // The part bounds of the picture through the adjustment table, made once per picture,
+    // table and part. Called with mutex held.
+    const QImage& AdjustedPart(const QRect& bounds);
     // The area the picture is drawn into.
     QRect PictureArea() const;
 
@@ -107,10 +107,11 @@ class PictureWidget : public QWidget, public PictureSurface {
     bool smoothZoom = false;
     DisplayAdjustment adjustment;
     AdjustmentTable adjustmentTable = MakeAdjustmentTable({});
-    // The picture through the table, and the picture and table it was made from. Made on
-    // the UI thread with mutex held.
+    // A part of the picture through the table, and the picture, part and table it was
+    // made from. Made on the UI thread with mutex held.
     QImage adjustedPicture;
     uint64_t adjustedSerial = 0;
+    QRect adjustedBounds;
     bool adjustedValid = false;
     std::atomic<bool> repaintQueued{false};
     std::atomic<int> drawCount{0};

@@ -28,9 +28,7 @@ void PaintZoomOverview(QPainter& painter, const QRect& area, const QImage& pictu
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setOpacity(0.85);
     painter.drawImage(box, picture);
-    painter.setOpacity(1.0);
     painter.setPen(QPen(QColor(0, 0, 0), 1));
     painter.drawRect(box.adjusted(-1, -1, 0, 0));
     const QRect shown(box.left() + static_cast<int>(std::lround(view.x * box.width())),

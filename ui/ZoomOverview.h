@@ -13,7 +13,7 @@ namespace qv {
 // right corner, with the area's proportions.
 QRect ZoomOverviewBox(const QRect& area);
 
-// The whole picture small in that box, with a frame around the part that is shown.
+// The whole picture small in that box (as decoded), with a frame around the part that is shown.
 void PaintZoomOverview(QPainter& painter, const QRect& area, const QImage& picture,
                        const ViewRect& view);
 

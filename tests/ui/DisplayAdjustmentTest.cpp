@@ -78,19 +78,19 @@ TEST(DisplayAdjustment, GammaRaisesEveryMidToneStepByStep) {
 TEST(DisplayAdjustment, KeysStepWithinTheLimitsAndResetToNeutral) {
     struct Case {
         DisplayAdjustment from;
-        AdjustmentKey key;
+        KeyCommand key;
         DisplayAdjustment to;
         const char* notice;
     };
     const Case cases[] = {
-        {{}, AdjustmentKey::kContrastUp, {5, 0, 0}, "contrast +5"},
-        {{}, AdjustmentKey::kContrastDown, {-5, 0, 0}, "contrast −5"},
-        {{0, 95, 0}, AdjustmentKey::kBrightnessUp, {0, 100, 0}, "brightness +100"},
-        {{0, 100, 0}, AdjustmentKey::kBrightnessUp, {0, 100, 0}, "brightness +100"},
-        {{0, 5, 0}, AdjustmentKey::kBrightnessDown, {0, 0, 0}, "brightness 0"},
-        {{0, 0, -100}, AdjustmentKey::kGammaDown, {0, 0, -100}, "gamma −100"},
-        {{0, 0, -100}, AdjustmentKey::kGammaUp, {0, 0, -95}, "gamma −95"},
-        {{30, -20, 10}, AdjustmentKey::kReset, {}, "contrast, brightness, gamma 0"},
+        {{}, KeyCommand::kContrastUp, {5, 0, 0}, "contrast +5"},
+        {{}, KeyCommand::kContrastDown, {-5, 0, 0}, "contrast −5"},
+        {{0, 95, 0}, KeyCommand::kBrightnessUp, {0, 100, 0}, "brightness +100"},
+        {{0, 100, 0}, KeyCommand::kBrightnessUp, {0, 100, 0}, "brightness +100"},
+        {{0, 5, 0}, KeyCommand::kBrightnessDown, {0, 0, 0}, "brightness 0"},
+        {{0, 0, -100}, KeyCommand::kGammaDown, {0, 0, -100}, "gamma −100"},
+        {{0, 0, -100}, KeyCommand::kGammaUp, {0, 0, -95}, "gamma −95"},
+        {{30, -20, 10}, KeyCommand::kNeutralDisplay, {}, "contrast, brightness, gamma 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);

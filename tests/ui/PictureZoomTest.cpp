@@ -75,7 +75,7 @@ TEST_F(PictureZoom, ZoomedPixelsAreBlocksUnlessSmoothIsChosen) {
     EXPECT_GT(between, 0);
 }
 
-// The adjustments change what is drawn (overview included), never the picture kept.
+// The adjustments change what is drawn, never the picture kept.
 TEST_F(PictureZoom, AdjustmentsChangeTheDrawingOnly) {
     const QImage before = widget.Picture();
     widget.SetAdjustment({0, 50, 0});  // black becomes 128, white stays white
@@ -87,6 +87,13 @@ TEST_F(PictureZoom, AdjustmentsChangeTheDrawingOnly) {
         }
     }
     EXPECT_EQ(widget.Picture(), before);
+    // Zoomed, the part shown goes through the table: blocks of 128 and 255.
+    widget.ZoomAt(2, QPoint(0, widget.height() - 1));
+    const std::vector<int> row = BottomRow(Drawn());
+    for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+        ASSERT_EQ(row[x], (x / (kScale * 2)) % 2 != 0 ? 255 : 128) << x;
+    }
+    widget.ResetZoom();
     // A new picture is drawn through the same table.
     std::vector<uint8_t> black(bits.size(), 0);
     widget.Draw(black.data(), kWidth, kHeight, kWidth * kScale, kHeight * kScale);
