@@ -11,9 +11,8 @@ filter=${2:-.}
 bash scripts/setup.sh
 
 dir=build-bench
-# GCC 12 warns falsely at -O3 (-Wrestrict inside libstdc++); the CI build keeps -Werror.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_BENCH=ON \
-    -DQV_BUILD_TESTS=OFF -DQV_WERROR=OFF >/dev/null
+    -DQV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target benchmarks >/dev/null
 
 # Fixtures go to memory where it can be had, so disk writeback does not blur the figures.

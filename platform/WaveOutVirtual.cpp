@@ -98,7 +98,9 @@ std::string WavRecordingPathFor(const std::string& path, int32_t segment) {
     const size_t dot = path.find_last_of('.');
     const bool hasExtension =
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string suffix = "." + std::to_string(segment);
+    // Appended, not "." + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    std::string suffix = ".";
+    suffix += std::to_string(segment);
     return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
 }
 

@@ -6,8 +6,8 @@
 # --seeds  first add the writer-made seeds to the committed corpora (tests/fuzz/corpus/)
 # --minimise  instead of a run: merge what earlier runs found (finds up to 8 KB) into the
 #          committed corpora, minimised
-# New inputs go to out/fuzz/TARGET/corpus, crashes and logs to out/fuzz/TARGET/; the
-# committed corpora are only read unless --seeds or --minimise is given.
+# New inputs go to build-fuzz/fuzz/TARGET/corpus, crashes and logs to build-fuzz/fuzz/TARGET/;
+# the committed corpora are only read unless --seeds or --minimise is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 
 build=build-fuzz
-bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQV_BUILD_FUZZ=ON -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
 if [ ${#targets[@]} -eq 0 ]; then
@@ -61,7 +61,7 @@ shared_corpus_of() {
 }
 
 run_target() {
-    local target=$1 out=out/fuzz/$1 status=0
+    local target=$1 out=$build/fuzz/$1 status=0
     mkdir -p "$out/corpus" tests/fuzz/corpus/"$target"
     rm -f "$out/status"
     "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout="$(timeout_of "$target")" \
@@ -74,7 +74,7 @@ run_target() {
 # The committed corpus becomes the smallest set that keeps the coverage of what it held
 # and of the new finds of at most 8 KB (larger finds would bloat the repository).
 minimise_corpus() {
-    local target=$1 out=out/fuzz/$1 merged candidates
+    local target=$1 out=$build/fuzz/$1 merged candidates
     mkdir -p "$out/corpus"
     merged=$(mktemp -d)
     candidates=$(mktemp -d)
@@ -105,19 +105,19 @@ wait
 
 failed=()
 for target in "${targets[@]}"; do
-    [ "$(cat "out/fuzz/$target/status")" = 0 ] || failed+=("$target")
+    [ "$(cat "$build/fuzz/$target/status")" = 0 ] || failed+=("$target")
 done
 
 for target in "${targets[@]}"; do
-    out=out/fuzz/$target
+    out=$build/fuzz/$target
     stats=$(grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$out/log" | tr '\n' ' ')
     cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$out/log" | tail -1 || true)
     echo "fuzz: $target: $cov $stats"
 done
 if [ ${#failed[@]} -gt 0 ]; then
     for target in "${failed[@]}"; do
-        echo "fuzz: $target FAILED; the end of out/fuzz/$target/log:" >&2
-        grep -v -E '^#[0-9]+' "out/fuzz/$target/log" | tail -40 >&2
+        echo "fuzz: $target FAILED; the end of $build/fuzz/$target/log:" >&2
+        grep -v -E '^#[0-9]+' "$build/fuzz/$target/log" | tail -40 >&2
     done
     exit 1
 fi

@@ -3,7 +3,8 @@
 # package installed, checked and removed again, a clang build whose thread-safety
 # analysis checks the lock annotations, then the same suites under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the engine, audio and window suites
-# under ThreadSanitizer, and a short run of every fuzz target.
+# under ThreadSanitizer, and a short run of every fuzz target. Every build here treats
+# warnings as errors (QV_WERROR); a user's build does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,7 +22,7 @@ run_ctest() {
 }
 
 echo "== build (RelWithDebInfo)"
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_BENCH=ON
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_BENCH=ON
 run_ctest plain --test-dir build
 
 echo "== package: the ordinary build as a Debian package, installed, checked, removed"
@@ -33,12 +34,14 @@ bash scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=cl
     -DCMAKE_CXX_COMPILER=clang++ -DQV_WERROR=ON
 
 echo "== build (address,undefined)"
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_WERROR=ON \
+    -DQV_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest asan --test-dir build-asan
 
 echo "== build (thread): the engine, audio and window suites"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
+    -DQV_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_engine test_audio test_ui
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     run_ctest tsan --test-dir build-tsan -L '^(engine|audio|ui)$'

@@ -101,7 +101,11 @@ bool AtomicOutput::Create(const std::filesystem::path& path,
     final = FollowLinks(path);
     const std::filesystem::path folder =
         final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + final.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.
+    std::string name = ".";
+    name += final.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         return Fail(errno);
