@@ -11,7 +11,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
 #include "support/RecordingScript.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/File.h"
 #include "util/PathParts.h"
@@ -132,7 +132,7 @@ TEST(OpenFailureReason, EachDamagedRecordingSaysWhyItCannotBeOpened) {
         EXPECT_EQ(reason.rfind(damage.reason, 0), 0u) << reason;
         const std::string problem = reason.substr(reason.find(": ") + 2);
         const std::string said = reason.starts_with("bad magic") ? reason : problem;
-        const test::MsdtoolResult verify = test::RunMsdtool(dir, "verify " + path);
+        const test::MsdtoolResult verify = test::RunMsdtool(dir, {"verify", path});
         EXPECT_NE(verify.out.find(": " + said + "\n"), std::string::npos) << said << "\n"
                                                                           << verify.out;
     }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv::test {
@@ -22,9 +20,8 @@ inline bool PythonReadsJsonLines(const TempDir& dir, const std::string& jsonLine
            "assert raw.endswith(b'\\n'), 'no final newline'\n"
            "lines = [json.loads(line) for line in raw.decode('utf-8').split('\\n')[:-1]]\n"
         << check << "\n";
-    const std::string line = "python3 '" + script + "' '" + jsonLinesPath + "'";
-    const int raw = std::system(line.c_str());
-    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+    const TempDir scratch;  // its output must not land on jsonLinesPath
+    return RunProgram(scratch, {"python3", script, jsonLinesPath}).status == 0;
 }
 
 }  // namespace qv::test

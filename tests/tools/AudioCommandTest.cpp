@@ -7,7 +7,7 @@
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "platform/WavFileWriter.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Digest.h"
 #include "writer/AudioStreamWriter.h"
@@ -19,8 +19,8 @@ namespace {
 using test::Lines;
 
 struct AudioCommandTest : ::testing::Test {
-    test::MsdtoolResult Run(const std::string& arguments) {
-        return test::RunMsdtool(dir, arguments);
+    test::MsdtoolResult Run(std::vector<std::string> arguments) {
+        return test::RunMsdtool(dir, std::move(arguments));
     }
     test::TempDir dir;
     std::string rec = dir.File("rec.msd");
@@ -36,7 +36,7 @@ TEST_F(AudioCommandTest, DigestHasOneLinePerSection) {
     writer.AddAudioPacket(250, kAudioRate22050, longSection);
     ASSERT_TRUE(writer.Finish(rec));
 
-    const test::MsdtoolResult result = Run("audio " + rec + " --digest");
+    const test::MsdtoolResult result = Run({"audio", rec, "--digest"});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<uint8_t> lastBytes(longSection.end() - 44100, longSection.end());
     EXPECT_EQ(Lines(result.out),
@@ -54,11 +54,11 @@ TEST_F(AudioCommandTest, ProtectedGsmDigestsMatchTheOpenRecordingOnlyUnderTheCod
     AddAudioStream(locked, tone, {AudioCoding::kGsm, false, false, 31415926, 500});
     ASSERT_TRUE(locked.Finish(rec));
 
-    const std::string reference = Run("audio " + dir.File("open.msd") + " --digest").out;
+    const std::string reference = Run({"audio", dir.File("open.msd"), "--digest"}).out;
     ASSERT_EQ(Lines(reference).size(), 3u);
-    EXPECT_EQ(Run("audio " + rec + " --code 31415926 --digest").out, reference);
-    EXPECT_NE(Run("audio " + rec + " --code 31415927 --digest").out, reference);
-    EXPECT_NE(Run("audio " + rec + " --digest").out, reference);
+    EXPECT_EQ(Run({"audio", rec, "--code", "31415926", "--digest"}).out, reference);
+    EXPECT_NE(Run({"audio", rec, "--code", "31415927", "--digest"}).out, reference);
+    EXPECT_NE(Run({"audio", rec, "--digest"}).out, reference);
 }
 
 TEST_F(AudioCommandTest, MixedFormatsAreWrittenAs16BitAtTheHighestRate) {
@@ -69,8 +69,8 @@ TEST_F(AudioCommandTest, MixedFormatsAreWrittenAs16BitAtTheHighestRate) {
     ASSERT_TRUE(writer.Finish(rec));
 
     const std::string out = dir.File("out.wav");
-    for (const std::string& command :
-         {"audio " + rec + " -o " + out, "export " + rec + " " + out}) {
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"audio", rec, "-o", out}, {"export", rec, out}}) {
         const test::MsdtoolResult result = Run(command);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.err.find("16-bit at 22050 Hz"), std::string::npos) << result.err;
@@ -96,9 +96,9 @@ TEST_F(AudioCommandTest, AWavFileWrittenAsPlainAudioComesBackExactly) {
                              static_cast<uint32_t>(tone.size() * 2)));
     ASSERT_TRUE(input.Close());
 
-    ASSERT_EQ(Run("write audio " + rec + " --wav " + dir.File("in.wav") + " --coding plain").status,
+    ASSERT_EQ(Run({"write", "audio", rec, "--wav", dir.File("in.wav"), "--coding", "plain"}).status,
               0);
-    ASSERT_EQ(Run("audio " + rec + " -o " + dir.File("out.wav")).status, 0);
+    ASSERT_EQ(Run({"audio", rec, "-o", dir.File("out.wav")}).status, 0);
     const std::vector<uint8_t> expected = ToUnsigned8(tone);
     const std::string wav = test::Slurp(dir.File("out.wav"));
     EXPECT_EQ(wav.substr(44), std::string(expected.begin(), expected.end()));
@@ -111,7 +111,7 @@ TEST_F(AudioCommandTest, APacketThatCannotAdvanceTheWalkEndsIt) {
         [](PacketHeader& header) { header.packetSize = 0; }));
     writer.damageHeader = [](MsdHeader& header) { header.packetCount = 0xFFFFFFFF; };
     ASSERT_TRUE(writer.Finish(rec));
-    const test::MsdtoolResult result = Run("audio " + rec + " --digest");
+    const test::MsdtoolResult result = Run({"audio", rec, "--digest"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Lines(result.out),
               (std::vector<std::string>{"0 0 11025 8 2 " + Md5Hex(std::vector<uint8_t>{1, 2})}));
@@ -122,21 +122,21 @@ TEST_F(AudioCommandTest, UsageAndReadErrors) {
     writer.AddAudioPacket(0, 0, std::vector<uint8_t>{1});
     ASSERT_TRUE(writer.Finish(rec));
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
     } cases[] = {
-        {"audio " + rec, 2},
-        {"audio " + rec + " --digest -o x.wav", 2},
-        {"audio " + rec + " --digest --code 12ab", 2},
-        {"audio " + rec + " --digest --code 123456789", 2},
-        {"audio " + dir.File("missing.msd") + " --digest", 1},
-        {"export " + rec + " " + dir.File("out.y8m"), 2},
-        {"write audio " + dir.File("w.msd") + " --coding mp3", 2},
-        {"write audio " + dir.File("w.msd") + " --wav " + dir.File("missing.wav"), 1},
-        {"write demo " + dir.File("w.msd") + " --half-rate", 2},
+        {{"audio", rec}, 2},
+        {{"audio", rec, "--digest", "-o", "x.wav"}, 2},
+        {{"audio", rec, "--digest", "--code", "12ab"}, 2},
+        {{"audio", rec, "--digest", "--code", "123456789"}, 2},
+        {{"audio", dir.File("missing.msd"), "--digest"}, 1},
+        {{"export", rec, dir.File("out.y8m")}, 2},
+        {{"write", "audio", dir.File("w.msd"), "--coding", "mp3"}, 2},
+        {{"write", "audio", dir.File("w.msd"), "--wav", dir.File("missing.wav")}, 1},
+        {{"write", "demo", dir.File("w.msd"), "--half-rate"}, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Run(c.arguments).status, c.status) << c.arguments;
+        EXPECT_EQ(Run(c.arguments).status, c.status) << ::testing::PrintToString(c.arguments);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/RecordingScript.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Digest.h"
 #include "video/SecurityCode.h"
@@ -18,6 +18,7 @@ namespace {
 using test::Indexing;
 using test::RecordingScript;
 using test::Slurp;
+using test::Words;
 
 struct Y4m {
     std::string header;
@@ -40,15 +41,6 @@ Y4m ReadY4m(const std::string& bytes, size_t frameBytes) {
     }
     y4m.header = header;
     return y4m;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
 }
 
 std::string Md5Of(const std::string& bytes, size_t offset, size_t size) {
@@ -81,8 +73,9 @@ constexpr size_t kLuma = kWidth * kHeight, kChroma = kLuma / 4, kFrame = kLuma +
 
 class ExportCommand : public ::testing::Test {
   protected:
-    test::MsdtoolResult Run(const std::string& arguments) {
-        return test::RunMsdtool(dir, "export " + arguments);
+    test::MsdtoolResult Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "export");
+        return test::RunMsdtool(dir, std::move(arguments));
     }
 
     // Checks out.y4m against the digest lines of the pictures it should hold: the planes
@@ -135,7 +128,7 @@ TEST_F(ExportCommand, Y4mHoldsEveryPresentedPictureInEveryIndexMode) {
         test::TempDir fresh;
         const std::string rec = fresh.File("rec.msd"), out = fresh.File("out.y4m");
         ASSERT_TRUE(script.Write(rec, indexing));
-        const test::MsdtoolResult result = Run(rec + " " + out);
+        const test::MsdtoolResult result = Run({rec, out});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
         ExpectFramesMatch(out, script.ExpectedLines());
@@ -146,11 +139,14 @@ TEST_F(ExportCommand, ATerminalSeesAProgressBar) {
     const RecordingScript script = ExportScript();
     const std::string rec = dir.File("rec.msd"), seen = dir.File("terminal");
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
-    // script(1) gives the command a terminal and copies what it wrote there.
-    const std::string command = "script -qec '" + std::string(QV_MSDTOOL) + " export " + rec + " " +
-                                dir.File("out.y4m") + "' /dev/null >" + seen;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string text = Slurp(seen);
+    // script(1) gives the command a terminal and copies what it wrote there; it runs the
+    // command through a shell, so each word is quoted.
+    const std::string command = test::ShellQuoted(QV_MSDTOOL) + " export " +
+                                test::ShellQuoted(rec) + " " +
+                                test::ShellQuoted(dir.File("out.y4m"));
+    const test::ProgramRun run = test::RunProgram(dir, {"script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = run.out;
     const size_t pictures = script.ExpectedLines().size();
     EXPECT_NE(
         text.find("] " + std::to_string(pictures) + "/" + std::to_string(pictures) + " pictures, "),
@@ -167,8 +163,7 @@ TEST_F(ExportCommand, StartAndEndBoundTheRun) {
     const std::vector<uint32_t>& times = script.PacketTimes();
     // Packets 2 (audio only) to 5: the run shows from packet 3 on.
     const test::MsdtoolResult result =
-        Run(rec + " " + out + " --start " + std::to_string(times[2]) + " --end " +
-            std::to_string(times[5]));
+        Run({rec, out, "--start", std::to_string(times[2]), "--end", std::to_string(times[5])});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string>& all = script.ExpectedLines();
     ExpectFramesMatch(out, std::vector<std::string>(all.begin() + 2, all.begin() + 5));
@@ -179,10 +174,10 @@ TEST_F(ExportCommand, AProtectedRecordingShowsOnlyUnderItsCode) {
     script.Protect(DeriveCodeValues("20261218")).Key(21).Relative(42).Difference();
     const std::string rec = dir.File("protected.msd"), out = dir.File("out.y4m");
     ASSERT_TRUE(script.Write(rec, Indexing::kRevision1));
-    ASSERT_EQ(Run(rec + " " + out + " --code 20261218").status, 0);
+    ASSERT_EQ(Run({rec, out, "--code", "20261218"}).status, 0);
     ExpectFramesMatch(out, script.ExpectedLines());
 
-    ASSERT_EQ(Run(rec + " " + out).status, 0);
+    ASSERT_EQ(Run({rec, out}).status, 0);
     std::vector<std::string> unshown;
     for (const std::string& line : script.ExpectedLines()) {
         const std::vector<std::string> words = Words(line);
@@ -198,20 +193,20 @@ TEST_F(ExportCommand, FfmpegReadsConvertsAndGivesTheFramesBack) {
     const std::string rec = dir.File("rec.msd"), out = dir.File("out.y4m");
     const std::string mkv = dir.File("out.mkv"), back = dir.File("back.yuv");
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
-    ASSERT_EQ(Run(rec + " " + out).status, 0);
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -i " + out + " -c:v ffv1 " + mkv).c_str()), 0);
-    const std::string count = dir.File("count");
-    ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                           "stream=nb_read_frames,pix_fmt -of default=nw=1 " +
-                           mkv + " >" + count)
-                              .c_str()),
+    ASSERT_EQ(Run({rec, out}).status, 0);
+    ASSERT_EQ(test::RunProgram(dir, {"ffmpeg", "-v", "error", "-y", "-i", out, "-c:v", "ffv1", mkv})
+                  .status,
               0);
-    EXPECT_EQ(Slurp(count), "pix_fmt=yuv411p\nnb_read_frames=" +
-                                std::to_string(script.ExpectedLines().size()) + "\n");
-    ASSERT_EQ(
-        std::system(
-            ("ffmpeg -v error -y -i " + mkv + " -f rawvideo -pix_fmt yuv411p " + back).c_str()),
-        0);
+    const test::ProgramRun count = test::RunProgram(
+        dir, {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+              "stream=nb_read_frames,pix_fmt", "-of", "default=nw=1", mkv});
+    ASSERT_EQ(count.status, 0) << count.err;
+    EXPECT_EQ(count.out, "pix_fmt=yuv411p\nnb_read_frames=" +
+                             std::to_string(script.ExpectedLines().size()) + "\n");
+    ASSERT_EQ(test::RunProgram(dir, {"ffmpeg", "-v", "error", "-y", "-i", mkv, "-f", "rawvideo",
+                                     "-pix_fmt", "yuv411p", back})
+                  .status,
+              0);
     const Y4m ours = ReadY4m(Slurp(out), kFrame);
     const std::string theirs = Slurp(back);
     ASSERT_EQ(theirs.size(), ours.frames.size() * kFrame);
@@ -233,7 +228,7 @@ TEST_F(ExportCommand, ImagesInEachFormatAreTheSamePixels) {
         const std::filesystem::path folder = dir / format;
         std::filesystem::create_directory(folder);
         const test::MsdtoolResult result =
-            Run(rec + " " + folder.string() + " --images --format " + format);
+            Run({rec, folder.string(), "--images", "--format", format});
         ASSERT_EQ(result.status, 0) << result.err;
         size_t files = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -241,9 +236,10 @@ TEST_F(ExportCommand, ImagesInEachFormatAreTheSamePixels) {
         }
         EXPECT_EQ(files, shown) << format;
         const std::string decoded = dir.File(std::string(format) + ".rgb");
-        ASSERT_EQ(std::system(("ffmpeg -v error -y -i " + (folder / picture).string() + "." +
-                               format + " -f rawvideo -pix_fmt rgb24 " + decoded)
-                                  .c_str()),
+        ASSERT_EQ(test::RunProgram(dir, {"ffmpeg", "-v", "error", "-y", "-i",
+                                         (folder / picture).string() + "." + format, "-f",
+                                         "rawvideo", "-pix_fmt", "rgb24", decoded})
+                      .status,
                   0)
             << format;
         const std::string pixels = Slurp(decoded);
@@ -260,24 +256,26 @@ TEST_F(ExportCommand, UsageAndFailures) {
     const std::string rec = dir.File("rec.msd");
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
         const char* text;
     } cases[] = {
-        {rec + " " + dir.File("out.avi"), 2, "OUT must name"},
-        {rec + " " + dir.File("out.y4m") + " --format png", 2, "--format is for --images"},
-        {rec + " " + dir.File("") + " --images --format gif", 2, "--format takes"},
-        {rec + " " + dir.File("out.y4m") + " --start 50 --end 10", 2, "--end lies before"},
-        {rec + " " + dir.File("out.y4m") + " --end soon", 2, "--end takes"},
-        {rec + " " + dir.File("out.wav") + " --start 10", 2, "for pictures"},
-        {rec + " " + dir.File("no-folder") + " --images", 1, "not a folder"},
-        {rec + " " + dir.File("no-folder/out.y4m"), 1, "cannot be written"},
-        {dir.File("missing.msd") + " " + dir.File("out.y4m"), 1, "cannot be opened"},
+        {{rec, dir.File("out.avi")}, 2, "OUT must name"},
+        {{rec, dir.File("out.y4m"), "--format", "png"}, 2, "--format is for --images"},
+        {{rec, dir.File(""), "--images", "--format", "gif"}, 2, "--format takes"},
+        {{rec, dir.File("out.y4m"), "--start", "50", "--end", "10"}, 2, "--end lies before"},
+        {{rec, dir.File("out.y4m"), "--end", "soon"}, 2, "--end takes"},
+        {{rec, dir.File("out.wav"), "--start", "10"}, 2, "for pictures"},
+        {{rec, dir.File("no-folder"), "--images"}, 1, "not a folder"},
+        {{rec, dir.File("no-folder/out.y4m")}, 1, "cannot be written"},
+        {{dir.File("missing.msd"), dir.File("out.y4m")}, 1, "cannot be opened"},
     };
     for (const Case& c : cases) {
         const test::MsdtoolResult result = Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments;
-        EXPECT_NE(result.err.find(c.text), std::string::npos) << c.arguments << "\n" << result.err;
+        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
+        EXPECT_NE(result.err.find(c.text), std::string::npos)
+            << ::testing::PrintToString(c.arguments) << "\n"
+            << result.err;
     }
 }
 
@@ -297,9 +295,9 @@ TEST(FramesSha256, TheReportIsTheSameInEveryIndexModeAndFromEveryStart) {
         test::TempDir dir;
         const std::string rec = dir.File("rec.msd");
         ASSERT_TRUE(script.Write(rec, indexing));
-        const test::MsdtoolResult md5 = test::RunMsdtool(dir, "frames " + rec + " --digest");
+        const test::MsdtoolResult md5 = test::RunMsdtool(dir, {"frames", rec, "--digest"});
         const test::MsdtoolResult full =
-            test::RunMsdtool(dir, "frames " + rec + " --digest --sha256");
+            test::RunMsdtool(dir, {"frames", rec, "--digest", "--sha256"});
         ASSERT_EQ(full.status, 0) << full.err;
         std::vector<std::string> lines;
         std::istringstream text(full.out);
@@ -319,9 +317,9 @@ TEST(FramesSha256, TheReportIsTheSameInEveryIndexModeAndFromEveryStart) {
         }
         EXPECT_EQ(lines, reference);
         for (size_t packet = 1; packet < times.size(); ++packet) {
-            const test::MsdtoolResult later =
-                test::RunMsdtool(dir, "frames " + rec + " --digest --sha256 --start " +
-                                          std::to_string(times[packet]));
+            const test::MsdtoolResult later = test::RunMsdtool(
+                dir,
+                {"frames", rec, "--digest", "--sha256", "--start", std::to_string(times[packet])});
             ASSERT_EQ(later.status, 0) << later.err;
             std::string expected;
             for (const std::string& line : reference) {

@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "support/RecordingScript.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "video/SecurityCode.h"
 
@@ -26,26 +25,17 @@ struct ToolResult {
     std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ToolResult RunFrames(const test::TempDir& dir, const std::string& arguments) {
-    const std::string out = dir.File("stdout");
-    const std::string err = dir.File("stderr");
-    const std::string line =
-        std::string(QV_MSDTOOL) + " frames " + arguments + " >" + out + " 2>" + err;
-    const int raw = std::system(line.c_str());
+// Runs msdtool frames; its output comes back split into lines.
+ToolResult RunFrames(const test::TempDir& dir, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "frames");
+    const test::ProgramRun run = test::RunMsdtool(dir, std::move(arguments));
     ToolResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream text(Slurp(out));
+    result.status = run.status;
+    std::istringstream text(run.out);
     for (std::string l; std::getline(text, l);) {
         result.lines.push_back(l + "\n");
     }
-    result.err = Slurp(err);
+    result.err = run.err;
     return result;
 }
 
@@ -62,13 +52,13 @@ TEST(FramesCommand, DigestListsEveryPresentedPictureFromTheStart) {
     const RecordingScript script = ToolScript();
     const std::string rec = dir.File("rec.msd");
     ASSERT_TRUE(script.Write(rec, Indexing::kRevision2));
-    const ToolResult all = RunFrames(dir, rec + " --digest");
+    const ToolResult all = RunFrames(dir, {rec, "--digest"});
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.lines, script.ExpectedLines());
 
     const uint32_t fromPacket = 2;  // no picture: the run shows from packet 3 on
     const ToolResult later = RunFrames(
-        dir, rec + " --start " + std::to_string(script.PacketTimes()[fromPacket]) + " --digest");
+        dir, {rec, "--start", std::to_string(script.PacketTimes()[fromPacket]), "--digest"});
     EXPECT_EQ(later.status, 0) << later.err;
     EXPECT_EQ(later.lines, std::vector<std::string>(script.ExpectedLines().begin() + 2,
                                                     script.ExpectedLines().end()));
@@ -80,8 +70,9 @@ TEST(FramesCommand, TheCodeUnlocksProtectedPictures) {
     script.Protect(DeriveCodeValues("20261218")).Key(21).Relative(42).Difference();
     const std::string rec = dir.File("protected.msd");
     ASSERT_TRUE(script.Write(rec, Indexing::kRevision1));
-    EXPECT_EQ(RunFrames(dir, rec + " --code 20261218 --digest").lines, script.ExpectedLines());
-    const ToolResult wrong = RunFrames(dir, rec + " --code 20261219 --digest");
+    EXPECT_EQ(RunFrames(dir, {rec, "--code", "20261218", "--digest"}).lines,
+              script.ExpectedLines());
+    const ToolResult wrong = RunFrames(dir, {rec, "--code", "20261219", "--digest"});
     ASSERT_EQ(wrong.lines.size(), 3u);
     for (const std::string& line : wrong.lines) {
         EXPECT_NE(line.find(" 0 - - -"), std::string::npos) << line;
@@ -95,10 +86,10 @@ TEST(FramesCommand, ImagesAreTheDrawnPictures) {
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
     const std::string images = dir.File("images");
     std::filesystem::create_directory(images);
-    const ToolResult result = RunFrames(dir, rec + " --images " + images);
+    const ToolResult result = RunFrames(dir, {rec, "--images", images});
     ASSERT_EQ(result.status, 0) << result.err;
     // The half-size picture of packet 4 is enlarged to the recording's size.
-    const std::string half = Slurp(images + "/000004_0000000160.ppm");
+    const std::string half = test::Slurp(images + "/000004_0000000160.ppm");
     EXPECT_EQ(half.substr(0, 15), "P6\n160 120\n255\n");
     EXPECT_EQ(half.size(), 15u + 160 * 120 * 3);
     size_t files = 0;
@@ -118,23 +109,23 @@ TEST(FramesCommand, UsageAndFailures) {
     audioWriter.AddAudioPacket(0, 0, std::vector<uint8_t>(100, 0x80));
     ASSERT_TRUE(audioWriter.Finish(audio));
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
     } cases[] = {
-        {rec, 2},
-        {rec + " --digest --images " + dir.File(""), 2},
-        {rec + " --digest --code 12a", 2},
-        {rec + " --digest --code 123456789", 2},
-        {rec + " --digest --start -5", 2},
-        {dir.File("missing.msd") + " --digest", 1},
-        {rec + " --digest --start 999999", 1},
-        {rec + " --images " + dir.File("no-such-folder"), 1},
-        {audio + " --digest", 1},
+        {{rec}, 2},
+        {{rec, "--digest", "--images", dir.File("")}, 2},
+        {{rec, "--digest", "--code", "12a"}, 2},
+        {{rec, "--digest", "--code", "123456789"}, 2},
+        {{rec, "--digest", "--start", "-5"}, 2},
+        {{dir.File("missing.msd"), "--digest"}, 1},
+        {{rec, "--digest", "--start", "999999"}, 1},
+        {{rec, "--images", dir.File("no-such-folder")}, 1},
+        {{audio, "--digest"}, 1},
     };
     for (const Case& c : cases) {
         const ToolResult result = RunFrames(dir, c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments;
-        EXPECT_FALSE(result.err.empty()) << c.arguments;
+        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
+        EXPECT_FALSE(result.err.empty()) << ::testing::PrintToString(c.arguments);
     }
 }
 

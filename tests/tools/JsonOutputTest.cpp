@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/PythonJson.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "writer/MsdWriter.h"
 
@@ -36,9 +36,13 @@ TEST(JsonOutputTest, InfoJsonIsValidForAnyPath) {
         MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
         writer.AddVideoPacket(0, 21, std::vector<uint8_t>(20));
         ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
-        for (const char* flags : {"--json", "--json --packets"}) {
-            const test::MsdtoolResult result =
-                test::RunMsdtool(dir, std::string("info ") + flags + " '" + rec + "'");
+        for (const bool packets : {false, true}) {
+            std::vector<std::string> arguments = {"info", "--json"};
+            if (packets) {
+                arguments.push_back("--packets");
+            }
+            arguments.push_back(rec);
+            const test::MsdtoolResult result = test::RunMsdtool(dir, arguments);
             ASSERT_EQ(result.status, 0) << result.err;
             EXPECT_TRUE(test::PythonReadsJsonLines(
                 dir, dir.File("stdout"),
@@ -47,7 +51,7 @@ TEST(JsonOutputTest, InfoJsonIsValidForAnyPath) {
                     Hex(rec) +
                     "').decode('utf-8', 'replace'), repr(lines[0]['path'])\n"
                     "assert lines[0]['indexMode'] == 5\n"))
-                << Hex(name) << " " << flags << "\n"
+                << Hex(name) << (packets ? " --packets" : "") << "\n"
                 << result.out;
         }
     }

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/PathParts.h"
 #include "writer/MsdWriter.h"
@@ -26,7 +26,9 @@ int CountLines(const std::string& text) {
 
 class MsdtoolTest : public ::testing::Test {
   protected:
-    Result Run(const std::string& arguments) { return test::RunMsdtool(dir, arguments); }
+    Result Run(std::vector<std::string> arguments) {
+        return test::RunMsdtool(dir, std::move(arguments));
+    }
 
     // A small video recording: one setup packet, pictures and an audio-only packet.
     MsdWriter VideoRecording(char revision = '2', int32_t code = 0) {
@@ -65,7 +67,7 @@ TEST_F(MsdtoolTest, HelpAndUsageErrors) {
         {"write movie out.msd", 2, "unknown kind"},
     };
     for (const Case& c : cases) {
-        const Result result = Run(c.arguments);
+        const Result result = Run(test::Words(c.arguments));
         EXPECT_EQ(result.status, c.status) << c.arguments;
         EXPECT_NE((c.status == 0 ? result.out : result.err).find(c.text), std::string::npos)
             << c.arguments << "\n"
@@ -75,7 +77,7 @@ TEST_F(MsdtoolTest, HelpAndUsageErrors) {
 
 TEST_F(MsdtoolTest, InfoShowsTheHeaderCountsAndIndexMode) {
     ASSERT_TRUE(VideoRecording().Finish(rec, kWriteCompanions));
-    const Result result = Run("info " + rec);
+    const Result result = Run({"info", rec});
     ASSERT_EQ(result.status, 0) << result.err;
     for (const char* line :
          {"kind: video\n", "revision: 2\n", "resolution: 640x480 (code 0)\n",
@@ -84,7 +86,7 @@ TEST_F(MsdtoolTest, InfoShowsTheHeaderCountsAndIndexMode) {
           "index mode: 5 (companion files, revision 2)\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
     }
-    const Result json = Run("info --json " + rec);
+    const Result json = Run({"info", "--json", rec});
     ASSERT_EQ(json.status, 0);
     for (const char* member : {"\"kind\":\"video\"", "\"durationMs\":3723456", "\"packetCount\":3",
                                "\"companions\":{\"hdp\":true,\"ktp\":true}", "\"indexMode\":5"}) {
@@ -110,7 +112,7 @@ TEST_F(MsdtoolTest, InfoNamesTheIndexModeThePlayerWouldUse) {
         test::TempDir fresh;
         const std::string path = fresh.File("rec.msd");
         ASSERT_TRUE(VideoRecording(c.revision).Finish(path, c.companions));
-        const Result result = Run("info " + path);
+        const Result result = Run({"info", path});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find(c.line), std::string::npos) << c.line << "\n" << result.out;
     }
@@ -118,7 +120,7 @@ TEST_F(MsdtoolTest, InfoNamesTheIndexModeThePlayerWouldUse) {
 
 TEST_F(MsdtoolTest, InfoListsEveryPacketSpelledOut) {
     ASSERT_TRUE(VideoRecording().Finish(rec));
-    const Result result = Run("info --packets " + rec);
+    const Result result = Run({"info", "--packets", rec});
     ASSERT_EQ(result.status, 0) << result.err;
     for (const char* text :
          {"setup 0: offset 71, delta 0 ms, size 58, sections video, video 14 (key independent "
@@ -130,7 +132,7 @@ TEST_F(MsdtoolTest, InfoListsEveryPacketSpelledOut) {
           "12 (delta8 half-rate 11025Hz), captured 2026-01-01 01:02:03\n"}) {
         EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
     }
-    const Result json = Run("info --json --packets " + rec);
+    const Result json = Run({"info", "--json", "--packets", rec});
     EXPECT_NE(json.out.find("{\"area\":\"setup\",\"index\":0,\"offset\":71"), std::string::npos);
     EXPECT_NE(json.out.find("\"audio\":\"gsm 22050Hz\""), std::string::npos);
 }
@@ -166,25 +168,24 @@ TEST_F(MsdtoolTest, InfoFailsWithOneLineOnWhatThePlayerCannotOpen) {
         ASSERT_TRUE(writer.Finish(rec));
         if (c.afterwards)
             c.afterwards(rec);
-        const Result result = Run("info " + rec);
+        const Result result = Run({"info", rec});
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_EQ(CountLines(result.err), 1) << c.name << "\n" << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << "\n" << result.err;
     }
-    EXPECT_EQ(Run("info " + dir.File("missing.msd")).status, 1);
+    EXPECT_EQ(Run({"info", dir.File("missing.msd")}).status, 1);
 }
 
 TEST_F(MsdtoolTest, VerifyPassesWhatTheWriterWrites) {
     for (const char* revision : {"1", "2"}) {
-        ASSERT_EQ(
-            Run(std::string("write video --synthetic 1 --revision ") + revision + " " + rec).status,
-            0);
-        const Result result = Run("verify " + rec);
+        ASSERT_EQ(Run({"write", "video", "--synthetic", "1", "--revision", revision, rec}).status,
+                  0);
+        const Result result = Run({"verify", rec});
         EXPECT_EQ(result.status, 0) << result.out;
         EXPECT_EQ(result.out, "decoded: 25 of 25 pictures shown\n" + rec + ": ok\n");
     }
-    ASSERT_EQ(Run("write demo " + rec).status, 0);
-    EXPECT_EQ(Run("verify " + rec).status, 0);
+    ASSERT_EQ(Run({"write", "demo", rec}).status, 0);
+    EXPECT_EQ(Run({"verify", rec}).status, 0);
 }
 
 TEST_F(MsdtoolTest, VerifyReportsEachProblemWithItsOffset) {
@@ -261,7 +262,7 @@ TEST_F(MsdtoolTest, VerifyReportsEachProblemWithItsOffset) {
         MsdWriter writer = VideoRecording();
         c.damage(writer);
         ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
-        const Result result = Run("verify " + rec);
+        const Result result = Run({"verify", rec});
         EXPECT_EQ(result.status, 1) << c.name << "\n" << result.out;
         EXPECT_NE(result.out.find(c.report), std::string::npos) << c.name << "\n" << result.out;
     }
@@ -270,7 +271,7 @@ TEST_F(MsdtoolTest, VerifyReportsEachProblemWithItsOffset) {
 TEST_F(MsdtoolTest, VerifyNotesALoneCompanionAndFailsOnATruncatedPacket) {
     ASSERT_TRUE(VideoRecording().Finish(rec, kWriteHdp));
     std::filesystem::resize_file(rec, 350);
-    const Result result = Run("verify " + rec);
+    const Result result = Run({"verify", rec});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("note: only the hdp companion exists"), std::string::npos);
     EXPECT_NE(result.out.find("msd@300: packet 2: truncated packet: it ends at 356 but the file "
@@ -280,13 +281,13 @@ TEST_F(MsdtoolTest, VerifyNotesALoneCompanionAndFailsOnATruncatedPacket) {
 }
 
 TEST_F(MsdtoolTest, WriteDemoMakesARecordingInfoCanRead) {
-    ASSERT_EQ(Run("write demo " + rec).status, 0);
-    const Result info = Run("info " + rec);
+    ASSERT_EQ(Run({"write", "demo", rec}).status, 0);
+    const Result info = Run({"info", rec});
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find("kind: video"), std::string::npos);
     EXPECT_NE(info.out.find("index mode: 5"), std::string::npos);
-    ASSERT_EQ(Run("write demo " + rec + " --no-companions").status, 0);
-    EXPECT_EQ(Run("write demo " + dir.File("no/such/folder.msd")).status, 1);
+    ASSERT_EQ(Run({"write", "demo", rec, "--no-companions"}).status, 0);
+    EXPECT_EQ(Run({"write", "demo", dir.File("no/such/folder.msd")}).status, 1);
 }
 
 }  // namespace

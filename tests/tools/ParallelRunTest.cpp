@@ -10,7 +10,7 @@
 
 #include "container/MsdHeader.h"
 #include "container/PacketWalk.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/BufferedReader.h"
 #include "util/File.h"
@@ -65,7 +65,8 @@ class ParallelRunTest : public ::testing::Test {
 
     std::string Write(const std::string& name, const std::string& options) {
         const std::string path = dir.File(name);
-        const MsdtoolResult written = test::RunMsdtool(dir, "write video " + path + " " + options);
+        const MsdtoolResult written =
+            test::RunMsdtool(dir, With({"write", "video", path}, options));
         EXPECT_EQ(written.status, 0) << options << "\n" << written.err;
         return path;
     }
@@ -93,17 +94,18 @@ class ParallelRunTest : public ::testing::Test {
 
     // The command with -j 1 and with several workers and range sizes: the same output,
     // messages, exit status and written files.
-    void ExpectSameAsOneJob(const std::string& what, const std::string& arguments,
+    void ExpectSameAsOneJob(const std::string& what, const std::vector<std::string>& arguments,
                             const std::vector<std::string>& written = {}) {
         unsetenv("QUENVISTA_RANGE_PICTURES");
-        const MsdtoolResult one = test::RunMsdtool(dir, arguments + " -j 1");
+        const MsdtoolResult one = test::RunMsdtool(dir, With(arguments, "-j 1"));
         const std::string oneFiles = Outputs(written);
         for (const char* rangePictures : {"1", "12"}) {
             setenv("QUENVISTA_RANGE_PICTURES", rangePictures, 1);
             for (const char* jobs : {"3", "8"}) {
-                const MsdtoolResult many = test::RunMsdtool(dir, arguments + " -j " + jobs);
-                const std::string label =
-                    what + ": " + arguments + " -j " + jobs + ", ranges of " + rangePictures;
+                const MsdtoolResult many =
+                    test::RunMsdtool(dir, With(arguments, std::string("-j ") + jobs));
+                const std::string label = what + ": " + ::testing::PrintToString(arguments) +
+                                          " -j " + jobs + ", ranges of " + rangePictures;
                 EXPECT_EQ(many.status, one.status) << label;
                 EXPECT_EQ(many.out, one.out) << label;
                 EXPECT_EQ(many.err, one.err) << label;
@@ -111,6 +113,15 @@ class ParallelRunTest : public ::testing::Test {
             }
         }
         unsetenv("QUENVISTA_RANGE_PICTURES");
+    }
+
+    // The arguments followed by the words of options (which hold no path).
+    static std::vector<std::string> With(std::vector<std::string> arguments,
+                                         const std::string& options) {
+        for (const std::string& word : test::Words(options)) {
+            arguments.push_back(word);
+        }
+        return arguments;
     }
 
     test::TempDir dir;
@@ -136,9 +147,10 @@ TEST_F(ParallelRunTest, DigestsAreTheSameInEveryIndexModeWithAndWithoutACode) {
     };
     for (const Case& c : cases) {
         const std::string rec = Write("rec.msd", c.write);
-        ExpectSameAsOneJob(c.name, "frames " + rec + " --digest " + c.run);
-        ExpectSameAsOneJob(c.name, "frames " + rec + " --digest --sha256 --start 700 " + c.run);
-        ExpectSameAsOneJob(c.name, "verify " + rec + " " + c.run);
+        ExpectSameAsOneJob(c.name, With({"frames", rec, "--digest"}, c.run));
+        ExpectSameAsOneJob(c.name,
+                           With({"frames", rec, "--digest", "--sha256", "--start", "700"}, c.run));
+        ExpectSameAsOneJob(c.name, With({"verify", rec}, c.run));
     }
 }
 
@@ -191,8 +203,8 @@ TEST_F(ParallelRunTest, DamagedRecordingsGiveWhatOneRunGives) {
     for (const Case& c : cases) {
         const std::string rec = Write("rec.msd", c.write);
         c.damage(rec, MainPackets(rec));
-        ExpectSameAsOneJob(c.name, "frames " + rec + " --digest");
-        ExpectSameAsOneJob(c.name, "verify " + rec);
+        ExpectSameAsOneJob(c.name, {"frames", rec, "--digest"});
+        ExpectSameAsOneJob(c.name, {"verify", rec});
     }
 }
 
@@ -214,10 +226,9 @@ TEST_F(ParallelRunTest, ExportsAreTheSameFiles) {
     };
     for (const Case& c : cases) {
         const std::string rec = Write("rec.msd", c.write);
-        ExpectSameAsOneJob(c.name, "export " + rec + " " + y4m + " " + c.run,
-                           {y4m, y4m + ".timestamps"});
+        ExpectSameAsOneJob(c.name, With({"export", rec, y4m}, c.run), {y4m, y4m + ".timestamps"});
         ExpectSameAsOneJob(
-            c.name, "export " + rec + " " + images + " --images --format png " + c.run, {images});
+            c.name, With({"export", rec, images, "--images", "--format", "png"}, c.run), {images});
     }
     // A key picture that keeps part of the one before, and a run that ends early.
     const std::string rec = Write("rec.msd", "--synthetic 2 --key-interval 5");
@@ -225,20 +236,18 @@ TEST_F(ParallelRunTest, ExportsAreTheSameFiles) {
     const WalkedPacket* key = NthLaterKey(packets, 2);
     ASSERT_NE(key, nullptr);
     Overwrite(rec, key->offset + key->header.packetSize - 40, std::string(40, '\xff'));
-    ExpectSameAsOneJob("damaged key", "export " + rec + " " + y4m, {y4m, y4m + ".timestamps"});
+    ExpectSameAsOneJob("damaged key", {"export", rec, y4m}, {y4m, y4m + ".timestamps"});
     // A video section longer than the file stops the run there; later ranges have run on.
     const WalkedPacket& cut = packets[packets.size() / 2];
     ASSERT_TRUE(cut.header.HasSection(kSectionVideo));
     Overwrite(rec, cut.offset + packet_header_field::kVideoLength, "\xff\xff\xff\x7f");
-    ExpectSameAsOneJob("video past the end", "export " + rec + " " + y4m,
-                       {y4m, y4m + ".timestamps"});
+    ExpectSameAsOneJob("video past the end", {"export", rec, y4m}, {y4m, y4m + ".timestamps"});
 }
 
 TEST_F(ParallelRunTest, JobsMustBeAPositiveNumber) {
     const std::string rec = Write("rec.msd", "--synthetic 1");
     for (const char* jobs : {"0", "-3", "x", "257", ""}) {
-        const MsdtoolResult result =
-            test::RunMsdtool(dir, "frames " + rec + " --digest -j '" + std::string(jobs) + "'");
+        const MsdtoolResult result = test::RunMsdtool(dir, {"frames", rec, "--digest", "-j", jobs});
         EXPECT_EQ(result.status, 2) << jobs;
         EXPECT_NE(result.err.find("-j takes a number"), std::string::npos) << jobs << result.err;
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/RecordingScript.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "video/SecurityCode.h"
 
@@ -126,7 +126,11 @@ TEST(VerifyCommand, DecodesEveryPictureAndSaysWhyOneIsNotShown) {
         test::TempDir dir;
         const std::string rec = dir.File("rec.msd");
         ASSERT_TRUE(c.write(rec)) << c.name;
-        const test::MsdtoolResult result = test::RunMsdtool(dir, "verify " + rec + " " + c.options);
+        std::vector<std::string> arguments = {"verify", rec};
+        for (const std::string& option : test::Words(c.options)) {
+            arguments.push_back(option);
+        }
+        const test::MsdtoolResult result = test::RunMsdtool(dir, arguments);
         EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out << result.err;
         for (const std::string& line : c.lines) {
             EXPECT_NE(result.out.find(line), std::string::npos) << c.name << ": " << line << "\n"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/PythonJson.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv {
@@ -18,9 +18,9 @@ using test::MsdtoolResult;
 class VerifyManyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(test::RunMsdtool(dir, "write video " + good + " --synthetic 1").status, 0);
-        ASSERT_EQ(test::RunMsdtool(dir, "write video " + bad + " --synthetic 1").status, 0);
-        ASSERT_EQ(test::RunMsdtool(dir, "write audio " + sound + " --ms 1000").status, 0);
+        ASSERT_EQ(test::RunMsdtool(dir, {"write", "video", good, "--synthetic", "1"}).status, 0);
+        ASSERT_EQ(test::RunMsdtool(dir, {"write", "video", bad, "--synthetic", "1"}).status, 0);
+        ASSERT_EQ(test::RunMsdtool(dir, {"write", "audio", sound, "--ms", "1000"}).status, 0);
         std::fstream file(bad, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(bad) / 2));
         file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
@@ -35,7 +35,7 @@ class VerifyManyTest : public ::testing::Test {
 
 TEST_F(VerifyManyTest, OneJsonLinePerRecordingInOrder) {
     const MsdtoolResult result =
-        test::RunMsdtool(dir, "verify --json " + good + " " + bad + " " + missing + " " + sound);
+        test::RunMsdtool(dir, {"verify", "--json", good, bad, missing, sound});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("missing.msd: cannot be opened"), std::string::npos) << result.err;
     EXPECT_TRUE(test::PythonReadsJsonLines(
@@ -58,28 +58,34 @@ TEST_F(VerifyManyTest, OneJsonLinePerRecordingInOrder) {
 
 TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
+        std::string input = "";  // standard input
     };
     const std::string list = dir.File("list.txt");
     std::ofstream(list) << good << "\n\n" << sound << "\n";
     const Case cases[] = {
-        {good, 0},
-        {good + " " + sound, 0},
-        {"--from-list " + list, 0},
-        {"--from-list - < " + list, 0},
-        {good + " --from-list " + list, 0},
-        {good + " " + bad, 1},
-        {bad + " " + good, 1},
-        {missing + " " + good, 1},
-        {"--from-list " + dir.File("no-list.txt"), 1},
-        {"", 2},
+        {{good}, 0},
+        {{good, sound}, 0},
+        {{"--from-list", list}, 0},
+        {{"--from-list", "-"}, 0, list},
+        {{good, "--from-list", list}, 0},
+        {{good, bad}, 1},
+        {{bad, good}, 1},
+        {{missing, good}, 1},
+        {{"--from-list", dir.File("no-list.txt")}, 1},
+        {{}, 2},
     };
     for (const Case& c : cases) {
-        for (const char* form : {"", "--json "}) {
-            const MsdtoolResult result =
-                test::RunMsdtool(dir, std::string("verify ") + form + c.arguments);
-            EXPECT_EQ(result.status, c.status) << form << c.arguments << "\n" << result.err;
+        for (const bool json : {false, true}) {
+            std::vector<std::string> arguments = {"verify"};
+            if (json) {
+                arguments.push_back("--json");
+            }
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            const MsdtoolResult result = test::RunMsdtool(dir, arguments, c.input);
+            EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(arguments) << "\n"
+                                               << result.err;
         }
     }
 }
@@ -87,13 +93,13 @@ TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
 // Text gives each recording's report as verify of that recording alone does, one after
 // the other; the list reads the same as the operands.
 TEST_F(VerifyManyTest, TextIsEachReportInTurn) {
-    const std::string alone = test::RunMsdtool(dir, "verify " + good).out +
-                              test::RunMsdtool(dir, "verify " + bad).out +
-                              test::RunMsdtool(dir, "verify " + sound).out;
-    EXPECT_EQ(test::RunMsdtool(dir, "verify " + good + " " + bad + " " + sound).out, alone);
+    const std::string alone = test::RunMsdtool(dir, {"verify", good}).out +
+                              test::RunMsdtool(dir, {"verify", bad}).out +
+                              test::RunMsdtool(dir, {"verify", sound}).out;
+    EXPECT_EQ(test::RunMsdtool(dir, {"verify", good, bad, sound}).out, alone);
     const std::string list = dir.File("list.txt");
     std::ofstream(list) << good << "\n" << bad << "\n" << sound << "\n";
-    EXPECT_EQ(test::RunMsdtool(dir, "verify --from-list - < " + list).out, alone);
+    EXPECT_EQ(test::RunMsdtool(dir, {"verify", "--from-list", "-"}, list).out, alone);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "container/CaptureTime.h"
 #include "container/PacketWalk.h"
 #include "container/PictureTimeline.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/VideoPayloads.h"
 #include "util/File.h"
@@ -18,8 +18,8 @@ namespace {
 
 class WriteVideoTest : public ::testing::Test {
   protected:
-    test::MsdtoolResult Run(const std::string& arguments) {
-        return test::RunMsdtool(dir, arguments);
+    test::MsdtoolResult Run(std::vector<std::string> arguments) {
+        return test::RunMsdtool(dir, std::move(arguments));
     }
     test::TempDir dir;
     const std::string rec = dir.File("video.msd");
@@ -67,7 +67,7 @@ TEST_F(WriteVideoTest, Y4mPicturesBecomeLosslessKeyFramesInTheRecordersFormat) {
             return (sum + n / 2) / n;
         };
         const std::string y4m = WriteY4m(dir.File("in.y4m"), c.chroma, 3);
-        const auto result = Run("write video " + rec + " --y4m " + y4m + " --no-difference");
+        const auto result = Run({"write", "video", rec, "--y4m", y4m, "--no-difference"});
         ASSERT_EQ(result.status, 0) << result.err;
         const auto payloads = test::ReadVideoPayloads(rec);
         ASSERT_EQ(payloads.size(), 3u);
@@ -96,7 +96,7 @@ TEST_F(WriteVideoTest, RawRgbPicturesAreConvertedToTheRecordersFormat) {
             out.put(static_cast<char>(255)).put(0).put(0);
         }
     }
-    ASSERT_EQ(Run("write video " + rec + " --rgb " + rgb + " --resolution 3").status, 0);
+    ASSERT_EQ(Run({"write", "video", rec, "--rgb", rgb, "--resolution", "3"}).status, 0);
     const auto payloads = test::ReadVideoPayloads(rec);
     ASSERT_EQ(payloads.size(), 2u);
     test::DecoderHarness harness(3);
@@ -106,27 +106,27 @@ TEST_F(WriteVideoTest, RawRgbPicturesAreConvertedToTheRecordersFormat) {
     EXPECT_EQ(harness.Shown().v, std::vector<uint8_t>(1200, 91));
 
     std::ofstream(rgb, std::ios::app) << "xyz";
-    const auto cut = Run("write video " + rec + " --rgb " + rgb + " --resolution 3");
+    const auto cut = Run({"write", "video", rec, "--rgb", rgb, "--resolution", "3"});
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
 }
 
 TEST_F(WriteVideoTest, TheY4mRateSetsThePacketDelays) {
     const std::string y4m = WriteY4m(dir.File("in.y4m"), "420", 3, "F30000:1001");
-    ASSERT_EQ(Run("write video " + rec + " --y4m " + y4m).status, 0);
+    ASSERT_EQ(Run({"write", "video", rec, "--y4m", y4m}).status, 0);
     File file;
     MsdHeader header;
     ASSERT_TRUE(file.Open(rec) && ReadMsdHeader(file.Get(), header));
     EXPECT_EQ(header.durationMs, 66u);
-    ASSERT_EQ(Run("write video " + rec + " --y4m " + y4m + " --interval 100").status, 0);
+    ASSERT_EQ(Run({"write", "video", rec, "--y4m", y4m, "--interval", "100"}).status, 0);
     ASSERT_TRUE(file.Open(rec) && ReadMsdHeader(file.Get(), header));
     EXPECT_EQ(header.durationMs, 200u);
 }
 
 TEST_F(WriteVideoTest, SyntheticRecordingsFollowTheOptions) {
-    const auto result = Run("write video " + rec +
-                            " --synthetic 0.4 --resolution 2 --key-interval 4 --relative 1 "
-                            "--setup --security-code 7321 --fine --revision 1");
+    const auto result = Run({"write", "video", rec, "--synthetic", "0.4", "--resolution", "2",
+                             "--key-interval", "4", "--relative", "1", "--setup", "--security-code",
+                             "7321", "--fine", "--revision", "1"});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto payloads = test::ReadVideoPayloads(rec);
     ASSERT_EQ(payloads.size(), 10u);
@@ -145,10 +145,10 @@ TEST_F(WriteVideoTest, SyntheticRecordingsFollowTheOptions) {
 }
 
 TEST_F(WriteVideoTest, TheCaptureClockStartsAndJumpsAsAsked) {
-    const auto result = Run("write video " + rec +
-                            " --synthetic 3 --resolution 3 --interval 500 --capture-start "
-                            "'2007-05-01 14:32:05' --capture-jump '1000=2007-05-01 14:00:00' "
-                            "--capture-jump '2000=2007-02-30 25:61:00'");
+    const auto result =
+        Run({"write", "video", rec, "--synthetic", "3", "--resolution", "3", "--interval", "500",
+             "--capture-start", "2007-05-01 14:32:05", "--capture-jump", "1000=2007-05-01 14:00:00",
+             "--capture-jump", "2000=2007-02-30 25:61:00"});
     ASSERT_EQ(result.status, 0) << result.err;
     File file;
     MsdHeader header;
@@ -171,36 +171,39 @@ TEST_F(WriteVideoTest, RefusesBadOptionsAndInput) {
     std::ofstream(dir.File("mono.y4m")) << "YUV4MPEG2 W80 H60 Cmono\nFRAME\n";
     std::ofstream(dir.File("cut.y4m")) << "YUV4MPEG2 W80 H60 C420\nFRAME\nabc";
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
         const char* message;
     };
     const Case cases[] = {
-        {"--resolution 4", 2, "--resolution"},
-        {"--table-mode 42", 2, "--table-mode"},
-        {"--security-code 123456789", 2, "--security-code"},
-        {"--security-code 12a", 2, "--security-code"},
-        {"--synthetic 0", 2, "--synthetic"},
-        {"--key-interval 0", 2, "--key-interval"},
-        {"--revision 3", 2, "--revision"},
-        {"--capture-start 2007-05-01", 2, "--capture-start"},
-        {"--capture-start '2007-05-01 14:32:05 x'", 2, "--capture-start"},
-        {"--capture-jump '2007-05-01 14:32:05'", 2, "--capture-jump"},
-        {"--capture-jump '900=2007-05-01 14:32:05' --capture-jump '800=2007-05-01 14:00:00'", 2,
+        {{"--resolution", "4"}, 2, "--resolution"},
+        {{"--table-mode", "42"}, 2, "--table-mode"},
+        {{"--security-code", "123456789"}, 2, "--security-code"},
+        {{"--security-code", "12a"}, 2, "--security-code"},
+        {{"--synthetic", "0"}, 2, "--synthetic"},
+        {{"--key-interval", "0"}, 2, "--key-interval"},
+        {{"--revision", "3"}, 2, "--revision"},
+        {{"--capture-start", "2007-05-01"}, 2, "--capture-start"},
+        {{"--capture-start", "2007-05-01 14:32:05 x"}, 2, "--capture-start"},
+        {{"--capture-jump", "2007-05-01 14:32:05"}, 2, "--capture-jump"},
+        {{"--capture-jump", "900=2007-05-01 14:32:05", "--capture-jump", "800=2007-05-01 14:00:00"},
+         2,
          "--capture-jump"},
-        {"--y4m " + y4m + " --rgb " + y4m, 2, "cannot be combined"},
-        {"--y4m " + y4m + " --resolution 1", 1, "not of the recording's size"},
-        {"--y4m " + dir.File("missing.y4m"), 1, "cannot be opened"},
-        {"--y4m " + dir.File("mono.y4m"), 1, "chroma mono"},
-        {"--y4m " + dir.File("cut.y4m"), 1, "cut short"},
+        {{"--y4m", y4m, "--rgb", y4m}, 2, "cannot be combined"},
+        {{"--y4m", y4m, "--resolution", "1"}, 1, "not of the recording's size"},
+        {{"--y4m", dir.File("missing.y4m")}, 1, "cannot be opened"},
+        {{"--y4m", dir.File("mono.y4m")}, 1, "chroma mono"},
+        {{"--y4m", dir.File("cut.y4m")}, 1, "cut short"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const auto result = Run("write video " + rec + " " + c.arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"write", "video", rec};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = Run(arguments);
         EXPECT_EQ(result.status, c.status);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
-    const auto demo = Run("write demo " + rec + " --fine");
+    const auto demo = Run({"write", "demo", rec, "--fine"});
     EXPECT_EQ(demo.status, 2);
     EXPECT_NE(demo.err.find("for kind video"), std::string::npos) << demo.err;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace qv::test {
+
+struct ProgramRun {
+    int status = -1;  // exit status; -1 when the program did not start or was killed
+    std::string out;
+    std::string err;
+};
+using MsdtoolResult = ProgramRun;
+
+// Runs a program (a path, or a name looked up on PATH) with arguments[1...], without a
+// shell, so no path needs quoting. Its standard output and error go to files in dir and
+// come back in the result; standard input reads inputPath, or /dev/null.
+ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& arguments,
+                      const std::string& inputPath = "");
+
+// Runs the msdtool of this build with the arguments.
+ProgramRun RunMsdtool(const TempDir& dir, std::vector<std::string> arguments,
+                      const std::string& inputPath = "");
+
+// The words of a text split at spaces, for arguments that hold no path: "--start 200".
+std::vector<std::string> Words(const std::string& text);
+
+// text in single quotes for a shell, for the few programs that take a command line.
+std::string ShellQuoted(const std::string& text);
+
+// The whole content of a file; empty when it cannot be read.
+std::string Slurp(const std::string& path);
+
+}  // namespace qv::test
