@@ -8,14 +8,18 @@
 
 namespace qv::test {
 
+// The xdg-utils scripts split their folder lists at spaces and leave some paths unquoted:
+// folders handed to them are made here, whatever TMPDIR names.
+inline const std::filesystem::path kDesktopToolsBase = "/tmp";
+
 // A fresh folder under the system's temporary folder, removed with everything in it when
 // the object goes.
 class TempDir {
   public:
-    TempDir() {
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         static std::atomic<int> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("quenvista-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        path =
+            base / ("quenvista-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

@@ -32,7 +32,7 @@ class AssociationTest : public testing::Test {
                 "XDG_CONFIG_DIRS=" + (home / "nothing").string()};
     }
 
-    TempFolder home;
+    TempFolder home{test::kDesktopToolsBase};  // handed to xdg-mime
 };
 
 TEST_F(AssociationTest, RegistrationIsSeenByTheDesktopTools) {

@@ -36,6 +36,8 @@ TEST_F(CommandLineTest, WindowsStyleLines) {
     const std::string one = At("rec one.msd");
     const std::string two = At("two.msd");
     const std::string quotedProgram = "\"" + program + "\"";
+    // An unquoted program path ends at its first space: those lines name one without.
+    const std::string unquotedProgram = "/opt/quenvista/bin/quenvista";
     struct Case {
         std::string line;
         int32_t hasFileArgument;
@@ -45,10 +47,10 @@ TEST_F(CommandLineTest, WindowsStyleLines) {
     const Case cases[] = {
         // No '/' after the program path: nothing to open. The program's own '/'s do not count.
         {quotedProgram, 0, 2, {}},
-        {program, 0, 2, {}},
+        {unquotedProgram, 0, 2, {}},
         // The association's form: a quoted argument that starts with '/'.
         {quotedProgram + " \"/" + one + "\"", 1, 2, {one}},
-        {program + " \"/" + one + "\"", 1, 2, {one}},
+        {unquotedProgram + " \"/" + one + "\"", 1, 2, {one}},
         // Size switches behind the file argument; M wins over L; neither is part of a name.
         {quotedProgram + " /" + two + " /SIZE=M", 1, 1, {two}},
         {quotedProgram + " /" + two + " /SIZE=L", 1, 0, {two}},

@@ -206,7 +206,7 @@ TEST(StillExportTest, StillPathStaysInItsFolder) {
 }
 
 TEST(StillExportTest, UnwritableProgramFolderSendsStillsToThePicturesFolder) {
-    TempFolder home;
+    TempFolder home{test::kDesktopToolsBase};  // handed to xdg-user-dir
     test::WriteTextFile(home / "config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
     const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     ::setenv("HOME", home.Path().c_str(), 1);
