@@ -73,7 +73,6 @@ class Player : public AudioPlayerOwner {
 
     int32_t State() const { return state; }
     uint32_t PositionMs() const { return positionMs; }
-    uint8_t CurrentSections() const { return currentSections; }
     // Main packet index of the packet the run presents now, or presented last (by a run,
     // a step or a seek).
     uint32_t PresentingPacket() const { return presentingPacket; }

@@ -22,6 +22,13 @@ class AbsentWaveOutSystem : public WaveOutSystem {
 
 }  // namespace
 
+bool IsPlayableFormat(const WaveFormat& format) {
+    return format.formatTag == WAVE_FORMAT_PCM && format.channels == 1 &&
+           (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
+           format.blockAlign == format.bitsPerSample / 8 && format.samplesPerSec > 0 &&
+           format.avgBytesPerSec == format.samplesPerSec * format.blockAlign;
+}
+
 std::unique_ptr<WaveOutSystem> CreateWaveOutSystem(const char* backend) {
     const std::string_view name = backend != nullptr ? backend : "";
     constexpr std::string_view kWavPrefix = "wav:";

@@ -83,6 +83,11 @@ class WaveOutSystem {
                                           WaveOutCallback callback, void* instance) = 0;
 };
 
+// The four mono formats every backend supports, and the check of a requested format.
+constexpr uint32_t kMonoFormats =
+    WAVE_FORMAT_1M08 | WAVE_FORMAT_1M16 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2M16;
+bool IsPlayableFormat(const WaveFormat& format);
+
 // The backend QUENVISTA_AUDIO names: unset or "device" the SDL2 default output, "null" a
 // virtual device that plays in real time, "instant" one that is done with every buffer as
 // soon as it is written (for fuzzing and benchmarks), "wav:PATH" the real-time one writing

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/WaveOutQueue.h"
-#include "platform/WaveOutVirtual.h"
 
 namespace qv::platform {
 

@@ -83,13 +83,6 @@ class VirtualWaveOut : public WaveOutQueue {
 
 }  // namespace
 
-bool IsPlayableFormat(const WaveFormat& format) {
-    return format.formatTag == WAVE_FORMAT_PCM && format.channels == 1 &&
-           (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
-           format.blockAlign == format.bitsPerSample / 8 && format.samplesPerSec > 0 &&
-           format.avgBytesPerSec == format.samplesPerSec * format.blockAlign;
-}
-
 std::string WavRecordingPathFor(const std::string& path, int32_t segment) {
     if (segment <= 1) {
         return path;

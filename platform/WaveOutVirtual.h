@@ -43,9 +43,4 @@ class VirtualWaveOutSystem : public WaveOutSystem {
     const Pace pace;
 };
 
-// The four mono formats every backend supports, and the check of a requested format.
-constexpr uint32_t kMonoFormats =
-    WAVE_FORMAT_1M08 | WAVE_FORMAT_1M16 | WAVE_FORMAT_2M08 | WAVE_FORMAT_2M16;
-bool IsPlayableFormat(const WaveFormat& format);
-
 }  // namespace qv::platform

@@ -105,7 +105,6 @@ class MainDialog : public QDialog,
     PictureWidget* Picture() const { return controls->Picture(); }
     Player* PlayerObject() const { return player.get(); }
     History& HistoryList() { return *history; }
-    FrameRenderer* Renderer() const { return renderer.get(); }
 
     // A run the dialog started has not had its end message handled yet.
     bool RunEndPending() const { return transport && transport->RunEndPending(); }

@@ -18,7 +18,6 @@ class GsmAudioEncoder {
     GsmAudioEncoder& operator=(const GsmAudioEncoder&) = delete;
     ~GsmAudioEncoder();
 
-    bool IsReady() const { return encoder != nullptr; }
     // A short last frame is filled with silence.
     std::vector<uint8_t> Encode(std::span<const int16_t> samples, int32_t codeValue);
 
