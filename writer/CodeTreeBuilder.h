@@ -16,6 +16,7 @@ struct CodeBook {
     std::array<uint64_t, kCodeLeaves> codes{};     // MSB-first bit strings
     std::array<uint8_t, kCodeLeaves> lengths{};    // 0 for leaves outside the tree
 
+    bool Covers(uint32_t leaf) const { return lengths[leaf] != 0; }
 };
 
 // Builds a Huffman tree over the leaves with a count above 0; the end leaf must be among

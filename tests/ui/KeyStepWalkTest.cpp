@@ -6,7 +6,7 @@
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "engine/Player.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "tools/FrameDigest.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
@@ -29,13 +29,13 @@ class KeyStepWalk : public testing::TestWithParam<IndexModeCase> {};
 TEST_P(KeyStepWalk, StepsThroughTheWholeRecordingShowExactlyTheDigestedPictures) {
     test::TempFolder folder;
     const std::string path = (folder / "walk.msd").string();
-    ASSERT_EQ(test::RunMsdtool(folder, "write video " + path +
-                                           " --synthetic 1.2 --key-interval 12 "
-                                           "--relative 2 " +
-                                           GetParam().writeOptions)
-                  .status,
-              0);
-    const test::MsdtoolResult digest = test::RunMsdtool(folder, "frames " + path + " --digest");
+    std::vector<std::string> write = {
+        "write", "video", path, "--synthetic", "1.2", "--key-interval", "12", "--relative", "2"};
+    for (const std::string& option : test::Words(GetParam().writeOptions)) {
+        write.push_back(option);
+    }
+    ASSERT_EQ(test::RunMsdtool(folder, write).status, 0);
+    const test::MsdtoolResult digest = test::RunMsdtool(folder, {"frames", path, "--digest"});
     ASSERT_EQ(digest.status, 0) << digest.err;
     const std::vector<std::string> expected = Lines(digest.out);
     ASSERT_EQ(expected.size(), 30u);
