@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "writer/MsdWriter.h"
 #include "writer/SyntheticSource.h"
@@ -69,7 +69,7 @@ TEST(VerifyLarge, ARecordingPast2GiBIsOneProblemNotOnePerPacket) {
     const test::TempDir dir;
     const std::string path = dir.File("large.msd");
     WriteWithHole(path, uint64_t{1} << 31);
-    const test::MsdtoolResult result = test::RunMsdtool(dir, "verify " + path);
+    const test::MsdtoolResult result = test::RunMsdtool(dir, {"verify", path});
     EXPECT_EQ(result.status, 1);
     const std::string size = std::to_string(std::filesystem::file_size(path));
     EXPECT_NE(result.out.find("msd@2147483648: the recording is " + size +
