@@ -13,13 +13,14 @@ extern char** environ;
 namespace qv::test {
 
 ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& arguments,
-                      const std::string& inputPath) {
+                      const Streams& streams) {
     ProgramRun result;
     if (arguments.empty()) {
         return result;
     }
-    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
-    const std::string input = inputPath.empty() ? "/dev/null" : inputPath;
+    const std::string outPath = streams.output.empty() ? dir.File("stdout") : streams.output;
+    const std::string errPath = dir.File("stderr");
+    const std::string input = streams.input.empty() ? "/dev/null" : streams.input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -42,15 +43,15 @@ ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& argume
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Slurp(outPath);
+    result.out = streams.output.empty() ? Slurp(outPath) : "";
     result.err = Slurp(errPath);
     return result;
 }
 
 ProgramRun RunMsdtool(const TempDir& dir, std::vector<std::string> arguments,
-                      const std::string& inputPath) {
+                      const Streams& streams) {
     arguments.insert(arguments.begin(), QV_MSDTOOL);
-    return RunProgram(dir, arguments, inputPath);
+    return RunProgram(dir, arguments, streams);
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -60,6 +61,15 @@ std::vector<std::string> Words(const std::string& text) {
         words.push_back(word);
     }
     return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::string ShellQuoted(const std::string& text) {

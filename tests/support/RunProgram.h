@@ -14,18 +14,31 @@ struct ProgramRun {
 };
 using MsdtoolResult = ProgramRun;
 
+// Where a program's standard input comes from (/dev/null unless named) and where its
+// standard output goes when not to the result (out then stays empty).
+struct Streams {
+    std::string input;
+    std::string output;
+
+    static Streams Input(const std::string& path) { return {path, ""}; }
+    static Streams Output(const std::string& path) { return {"", path}; }
+};
+
 // Runs a program (a path, or a name looked up on PATH) with arguments[1...], without a
 // shell, so no path needs quoting. Its standard output and error go to files in dir and
-// come back in the result; standard input reads inputPath, or /dev/null.
+// come back in the result.
 ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& arguments,
-                      const std::string& inputPath = "");
+                      const Streams& streams = {});
 
 // Runs the msdtool of this build with the arguments.
 ProgramRun RunMsdtool(const TempDir& dir, std::vector<std::string> arguments,
-                      const std::string& inputPath = "");
+                      const Streams& streams = {});
 
 // The words of a text split at spaces, for arguments that hold no path: "--start 200".
 std::vector<std::string> Words(const std::string& text);
+
+// The lines of an output, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
 
 // text in single quotes for a shell, for the few programs that take a command line.
 std::string ShellQuoted(const std::string& text);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv {
@@ -22,12 +22,14 @@ using test::Slurp;
 
 class OutputSafety : public ::testing::Test {
   protected:
-    MsdtoolResult Run(const std::string& arguments, const std::string& stdoutPath = "") {
-        return test::RunMsdtool(dir, arguments, stdoutPath);
+    MsdtoolResult Run(std::vector<std::string> arguments, const std::string& stdoutPath = "") {
+        return test::RunMsdtool(dir, std::move(arguments), test::Streams::Output(stdoutPath));
     }
     void SetUp() override {
-        ASSERT_EQ(Run("write video --synthetic 2 " + video).status, 0);
-        ASSERT_EQ(Run("write audio --tone 440 --ms 3000 --rate 22050 " + audio).status, 0);
+        ASSERT_EQ(Run({"write", "video", "--synthetic", "2", video}).status, 0);
+        ASSERT_EQ(Run({"write", "audio", "--tone", "440", "--ms", "3000", "--rate", "22050", audio})
+                      .status,
+                  0);
         fs::create_directory(images);
     }
 
@@ -41,34 +43,42 @@ TEST_F(OutputSafety, AnOutputThatIsAnInputThroughALinkIsRefused) {
     struct Case {
         const char* name;
         std::function<void()> link;  // makes the output path lead to the input
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string input;
     };
     const std::string y4m = dir.File("out.y4m"), wav = dir.File("out.wav");
     const std::string firstImage = images + "/000000_0000000000.ppm";
     const std::string y4mInput = dir.File("in.y4m");
     const Case cases[] = {
-        {"y4m symbolic link", [&] { fs::create_symlink(video, y4m); },
-         "export " + video + " " + y4m, video},
-        {"y4m hard link", [&] { fs::create_hard_link(video, y4m); }, "export " + video + " " + y4m,
+        {"y4m symbolic link",
+         [&] { fs::create_symlink(video, y4m); },
+         {"export", video, y4m},
          video},
+        {"y4m hard link", [&] { fs::create_hard_link(video, y4m); }, {"export", video, y4m}, video},
         {"timestamps to a companion",
          [&] { fs::create_symlink(dir.File("video.ktp"), y4m + ".timestamps"); },
-         "export " + video + " " + y4m, dir.File("video.ktp")},
-        {"wav export to the hdp", [&] { fs::create_hard_link(dir.File("audio.hdp"), wav); },
-         "export " + audio + " " + wav, dir.File("audio.hdp")},
-        {"audio -o", [&] { fs::create_symlink(audio, wav); }, "audio " + audio + " -o " + wav,
-         audio},
-        {"frames --images", [&] { fs::create_symlink(video, firstImage); },
-         "frames " + video + " --images " + images, video},
-        {"export --images", [&] { fs::create_hard_link(video, firstImage); },
-         "export " + video + " " + images + " --images", video},
+         {"export", video, y4m},
+         dir.File("video.ktp")},
+        {"wav export to the hdp",
+         [&] { fs::create_hard_link(dir.File("audio.hdp"), wav); },
+         {"export", audio, wav},
+         dir.File("audio.hdp")},
+        {"audio -o", [&] { fs::create_symlink(audio, wav); }, {"audio", audio, "-o", wav}, audio},
+        {"frames --images",
+         [&] { fs::create_symlink(video, firstImage); },
+         {"frames", video, "--images", images},
+         video},
+        {"export --images",
+         [&] { fs::create_hard_link(video, firstImage); },
+         {"export", video, images, "--images"},
+         video},
         {"write over its input",
          [&] {
-             ASSERT_EQ(Run("export " + video + " " + y4mInput).status, 0);
+             ASSERT_EQ(Run({"export", video, y4mInput}).status, 0);
              fs::create_symlink(y4mInput, dir.File("made.msd"));
          },
-         "write video " + dir.File("made.msd") + " --y4m " + y4mInput, y4mInput},
+         {"write", "video", dir.File("made.msd"), "--y4m", y4mInput},
+         y4mInput},
     };
     for (const Case& c : cases) {
         for (const std::string& path :
@@ -87,14 +97,18 @@ TEST_F(OutputSafety, AnOutputThatIsAnInputThroughALinkIsRefused) {
 }
 
 TEST_F(OutputSafety, AFailedWriteToStandardOutputIsAFailure) {
-    for (const std::string& arguments :
-         {"frames --digest " + video, "frames --digest -j 2 " + video, "audio --digest " + audio,
-          "info --json " + video, "info --packets " + video, "info --json --packets " + video,
-          "verify " + video}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"frames", "--digest", video},
+                                               {"frames", "--digest", "-j", "2", video},
+                                               {"audio", "--digest", audio},
+                                               {"info", "--json", video},
+                                               {"info", "--packets", video},
+                                               {"info", "--json", "--packets", video},
+                                               {"verify", video}}) {
         const MsdtoolResult result = Run(arguments, "/dev/full");
-        EXPECT_EQ(result.status, 1) << arguments;
+        EXPECT_EQ(result.status, 1) << ::testing::PrintToString(arguments);
         EXPECT_NE(result.err.find("standard output: No space left on device"), std::string::npos)
-            << arguments << ": " << result.err;
+            << ::testing::PrintToString(arguments) << ": " << result.err;
     }
 }
 
@@ -125,28 +139,30 @@ TEST_F(OutputSafety, AFullDiskNamesTheFileAndTheReasonAndLeavesNothingBehind) {
     }
     const std::string inFull = (full / "out").string();
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string named;  // the file the reason names
     };
     const Case cases[] = {
-        {"export " + video + " " + inFull + ".y4m", inFull + ".y4m"},
-        {"export " + video + " " + full.string() + " --images --format png", full.string()},
-        {"frames " + video + " --images " + full.string(), full.string()},
-        {"export " + audio + " " + inFull + ".wav", inFull + ".wav"},
-        {"audio " + audio + " -o " + inFull + ".wav", inFull + ".wav"},
-        {"write demo " + inFull + ".msd", inFull + ".msd"},
+        {{"export", video, inFull + ".y4m"}, inFull + ".y4m"},
+        {{"export", video, full.string(), "--images", "--format", "png"}, full.string()},
+        {{"frames", video, "--images", full.string()}, full.string()},
+        {{"export", audio, inFull + ".wav"}, inFull + ".wav"},
+        {{"audio", audio, "-o", inFull + ".wav"}, inFull + ".wav"},
+        {{"write", "demo", inFull + ".msd"}, inFull + ".msd"},
     };
     for (const Case& c : cases) {
         const MsdtoolResult result = Run(c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_NE(result.err.find(c.named), std::string::npos) << c.arguments << result.err;
+        EXPECT_EQ(result.status, 1) << ::testing::PrintToString(c.arguments);
+        EXPECT_NE(result.err.find(c.named), std::string::npos)
+            << ::testing::PrintToString(c.arguments) << result.err;
         EXPECT_NE(result.err.find("No space left on device"), std::string::npos)
-            << c.arguments << ": " << result.err;
+            << ::testing::PrintToString(c.arguments) << ": " << result.err;
         std::vector<std::string> left;
         for (const fs::directory_entry& entry : fs::directory_iterator(full)) {
             left.push_back(entry.path().filename().string());
         }
-        EXPECT_TRUE(left.empty()) << c.arguments << " left " << left.size() << " files, first "
+        EXPECT_TRUE(left.empty()) << ::testing::PrintToString(c.arguments) << " left "
+                                  << left.size() << " files, first "
                                   << (left.empty() ? "" : left[0]);
     }
 }

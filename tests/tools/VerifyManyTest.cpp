@@ -83,7 +83,8 @@ TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
                 arguments.push_back("--json");
             }
             arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-            const MsdtoolResult result = test::RunMsdtool(dir, arguments, c.input);
+            const MsdtoolResult result =
+                test::RunMsdtool(dir, arguments, test::Streams::Input(c.input));
             EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(arguments) << "\n"
                                                << result.err;
         }
@@ -99,7 +100,8 @@ TEST_F(VerifyManyTest, TextIsEachReportInTurn) {
     EXPECT_EQ(test::RunMsdtool(dir, {"verify", good, bad, sound}).out, alone);
     const std::string list = dir.File("list.txt");
     std::ofstream(list) << good << "\n" << bad << "\n" << sound << "\n";
-    EXPECT_EQ(test::RunMsdtool(dir, {"verify", "--from-list", "-"}, list).out, alone);
+    EXPECT_EQ(test::RunMsdtool(dir, {"verify", "--from-list", "-"}, test::Streams::Input(list)).out,
+              alone);
 }
 
 }  // namespace
