@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/RecordingScript.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv {
@@ -43,7 +43,7 @@ TEST(PngExport, StrictReadersAcceptEveryPictureWithThePixelsOfThePpm) {
     for (const char* format : {"png", "ppm"}) {
         std::filesystem::create_directory(dir / format);
         const test::MsdtoolResult result = test::RunMsdtool(
-            dir, "export " + rec + " " + dir.File(format) + " --images --format " + format);
+            dir, {"export", rec, dir.File(format), "--images", "--format", format});
         ASSERT_EQ(result.status, 0) << result.err;
     }
     const std::vector<std::string> pngs = FilesIn(dir / "png");
