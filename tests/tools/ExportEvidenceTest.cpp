@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/RecordingScript.h"
-#include "support/RunMsdtool.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv {
@@ -47,28 +47,32 @@ TEST(ExportEvidence, Sha256sumChecksEveryFileWrittenAndNoticesAChangedByte) {
     test::TempDir dir;
     const std::string video = dir.File("rec.msd"), sound = dir.File("sound.msd");
     ASSERT_TRUE(EvidenceScript().Write(video, Indexing::kRevision2));
-    ASSERT_EQ(test::RunMsdtool(dir, "write audio " + sound + " --tone 440 --ms 500").status, 0);
+    ASSERT_EQ(
+        test::RunMsdtool(dir, {"write", "audio", sound, "--tone", "440", "--ms", "500"}).status, 0);
     std::filesystem::create_directory(dir / "out");
     std::filesystem::create_directory(dir / "out" / "pictures");
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string name;                // NAME, inside out/
         std::vector<std::string> files;  // listed in NAME.sha256 besides the report
     };
     const Case cases[] = {
-        {video + " " + dir.File("out/clip.y4m") + " --start 150 --end 550",
+        {{video, dir.File("out/clip.y4m"), "--start", "150", "--end", "550"},
          "clip.y4m",
          {"clip.y4m", "clip.y4m.timestamps"}},
-        {video + " " + dir.File("out/pictures") + " --images --format png --start 150 --end 550",
+        {{video, dir.File("out/pictures"), "--images", "--format", "png", "--start", "150", "--end",
+          "550"},
          "pictures",
          {"pictures/000003_0000000300.png", "pictures/000004_0000000400.png",
           "pictures/000005_0000000500.png"}},
-        {sound + " " + dir.File("out/sound.wav"), "sound.wav", {"sound.wav"}},
+        {{sound, dir.File("out/sound.wav")}, "sound.wav", {"sound.wav"}},
     };
     for (const Case& c : cases) {
-        const test::MsdtoolResult result =
-            test::RunMsdtool(dir, "export " + c.arguments + " --sha256 -j 2");
-        ASSERT_EQ(result.status, 0) << c.arguments << "\n" << result.err;
+        std::vector<std::string> arguments = {"export"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), {"--sha256", "-j", "2"});
+        const test::MsdtoolResult result = test::RunMsdtool(dir, arguments);
+        ASSERT_EQ(result.status, 0) << ::testing::PrintToString(arguments) << "\n" << result.err;
         const std::string sums = dir.File("out/" + c.name + ".sha256");
         std::vector<std::string> listed;
         for (const std::string& line : Lines(Slurp(sums))) {
@@ -119,8 +123,12 @@ TEST(ExportEvidence, ReportNamesTheRecordingAndTheRangeOfPictures) {
     };
     for (const Case& c : cases) {
         const std::string json = dir.File("report.json");
+        std::vector<std::string> arguments = {"report", rec, "--json"};
+        for (const std::string& option : test::Words(c.options)) {
+            arguments.push_back(option);
+        }
         const test::MsdtoolResult result =
-            test::RunMsdtool(dir, "report " + rec + " --json " + c.options, json);
+            test::RunMsdtool(dir, arguments, test::Streams::Output(json));
         ASSERT_EQ(result.status, 0) << c.options << "\n" << result.err;
         EXPECT_EQ(Shell("python3 -m json.tool '" + json + "' >/dev/null"), 0) << c.options;
         const std::string fields = dir.File("fields");
@@ -129,7 +137,7 @@ TEST(ExportEvidence, ReportNamesTheRecordingAndTheRangeOfPictures) {
         EXPECT_EQ(Slurp(fields), recording + c.range + "\n") << c.options;
     }
     const test::MsdtoolResult text =
-        test::RunMsdtool(dir, "report " + rec + " --start 150 --end 550");
+        test::RunMsdtool(dir, {"report", rec, "--start", "150", "--end", "550"});
     ASSERT_EQ(text.status, 0) << text.err;
     const std::vector<std::string> lines = Lines(text.out);
     ASSERT_GE(lines.size(), 10u);
