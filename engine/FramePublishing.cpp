@@ -54,6 +54,7 @@ void ResetRing(PlayerHost& host) {
     platform::LockGuard guard(ring.ringLock);
     ring.writeSlot = 0;
     ring.newestSlot = -1;
+    ++ring.resets;
 }
 
 }  // namespace qv

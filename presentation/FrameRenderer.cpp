@@ -89,7 +89,8 @@ bool FrameRenderer::TakeNewestSlot(Picture& picture) {
     std::memcpy(yCopy.get(), slot.y.get(), lumaBytes);
     std::memcpy(uCopy.get(), slot.u.get(), chromaBytes);
     std::memcpy(vCopy.get(), slot.v.get(), chromaBytes);
-    picture = {slot.width, slot.height, slot.halfSize, slot.noPicture, slot.timeMs, slot.facts};
+    picture = {slot.width,  slot.height, slot.halfSize, slot.noPicture,
+               slot.timeMs, slot.facts,  ring.resets};
     ring.frameReadyEvent.Reset();
     return true;
 }
@@ -143,6 +144,9 @@ bool FrameRenderer::DrawPicture(PictureSurface* surface, Picture picture) {
     std::memcpy(bitmapBits.get(), rgb2.get(), width * height * 3);
 
     platform::LockGuard guard(dialog->Ring().ringLock);
+    if (dialog->Ring().resets != picture.ringResets) {
+        return true;
+    }
     const Size destination = CurrentDestination();
     surface->Draw(bitmapBits.get(), bitmapWidth, bitmapHeight, destination.width,
                   destination.height);

@@ -49,6 +49,7 @@ class FrameRenderer {
         int32_t noPicture = 0;
         int32_t timeMs = 0;
         PictureFacts facts;
+        uint32_t ringResets = 0;  // the ring's resets when the picture was taken
     };
 
     int RenderLoop();

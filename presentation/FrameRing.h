@@ -35,6 +35,9 @@ struct FrameRing {
     FrameSlot ringSlots[kSlotCount] QV_GUARDED_BY(ringLock);
     int32_t writeSlot QV_GUARDED_BY(ringLock) = 0;
     int32_t newestSlot QV_GUARDED_BY(ringLock) = -1;
+    // Counts the resets of the ring, so that the renderer drops a picture it took before
+    // one (a failed open clears the screen while the last picture is still being drawn).
+    uint32_t resets QV_GUARDED_BY(ringLock) = 0;
 
     platform::Event frameReadyEvent{platform::Event::Mode::Manual, false};
 };

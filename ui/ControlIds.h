@@ -85,6 +85,8 @@ constexpr int kThumbTrack = 5;     // thumb dragged
 // Window messages routed besides the private UM_* messages.
 constexpr uint32_t kNullMessage = 0x0000;     // WM_NULL
 constexpr uint32_t kCommandMessage = 0x0111;  // WM_COMMAND
+// The dialog's own: a recording's timeline is built (wParam: its generation).
+constexpr uint32_t kTimelineBuiltMessage = 0x8001;  // WM_APP + 1
 
 }  // namespace ids
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,7 @@ class MainDialog : public QDialog,
     void RecordingOpened(const std::string& path, bool opened);
     void DescribeSliderValue();
     void BuildTimeline(const std::string& path);
+    void TimelineBuilt(uint64_t generation);
 
     // Zoom, pan and the display adjustments (MainDialogZoom.cpp).
     void RunDisplayCommand(KeyCommand command);
@@ -230,9 +232,13 @@ class MainDialog : public QDialog,
     PictureTimeline timeline;
     bool timelineReady = false;
     // Builds the timeline of the recording opened last away from the UI thread; an older
-    // build's result is dropped.
+    // build's result is dropped. The builder leaves its result in builtTimeline and posts
+    // kTimelineBuiltMessage; the UI thread takes it from there.
     std::thread timelineBuilder;
-    uint64_t timelineGeneration = 0;
+    uint64_t timelineGeneration = 0;  // UI thread only
+    std::mutex builtTimelineLock;     // guards builtTimeline and builtGeneration
+    std::unique_ptr<PictureTimeline> builtTimeline;
+    uint64_t builtGeneration = 0;
     HeldStep heldStep;
     bool readoutsShown = true;
     std::string notice;

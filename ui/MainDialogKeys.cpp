@@ -489,18 +489,31 @@ void MainDialog::BuildTimeline(const std::string& path) {
     }
     const MsdHeader header = player->Header();
     timelineBuilder = std::thread([this, path, header, generation] {
-        auto built = std::make_shared<PictureTimeline>();
+        auto built = std::make_unique<PictureTimeline>();
         built->Build(path, header);
-        QMetaObject::invokeMethod(
-            this,
-            [this, built, generation] {
-                if (generation == timelineGeneration) {
-                    timeline = std::move(*built);
-                    timelineReady = true;
-                }
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard guard(builtTimelineLock);
+            builtTimeline = std::move(built);
+            builtGeneration = generation;
+        }
+        posted.Post({ids::kTimelineBuiltMessage, static_cast<int64_t>(generation), 0});
     });
+}
+
+// On the UI thread: the timeline the builder left, unless a later open superseded it.
+void MainDialog::TimelineBuilt(uint64_t generation) {
+    std::unique_ptr<PictureTimeline> built;
+    {
+        const std::lock_guard guard(builtTimelineLock);
+        if (builtGeneration != generation || generation != timelineGeneration) {
+            return;
+        }
+        built = std::move(builtTimeline);
+    }
+    if (built) {
+        timeline = std::move(*built);
+        timelineReady = true;
+    }
 }
 
 // --- go to ----------------------------------------------------------------------------
