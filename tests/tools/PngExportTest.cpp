@@ -22,14 +22,6 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     return {names.begin(), names.end()};
 }
 
-std::string Joined(const std::vector<std::string>& paths) {
-    std::string words;
-    for (const std::string& path : paths) {
-        words += " '" + path + "'";
-    }
-    return words;
-}
-
 // Exported PNG files are read back by three readers that are not ours: pngcheck, Python's
 // zlib (every chunk's CRC, the inflated rows, the pixels against the PPM export of the same
 // pictures) and ImageMagick.
@@ -51,20 +43,22 @@ TEST(PngExport, StrictReadersAcceptEveryPictureWithThePixelsOfThePpm) {
     EXPECT_EQ(pngs.size(), FilesIn(dir / "ppm").size());
 
     const std::string checker = std::string(QV_SOURCE_DIR) + "/tests/support/check_png.py";
-    EXPECT_EQ(std::system(
-                  ("python3 '" + checker + "' '" + dir.File("png") + "' '" + dir.File("ppm") + "'")
-                      .c_str()),
-              0);
-    EXPECT_EQ(std::system(("pngcheck -q" + Joined(pngs)).c_str()), 0);
-    const std::string described = dir.File("identify");
-    ASSERT_EQ(std::system(
-                  ("identify -format '%m %w %h %z\\n'" + Joined(pngs) + " >" + described).c_str()),
-              0);
+    const test::ProgramRun checked =
+        test::RunProgram(dir, {"python3", checker, dir.File("png"), dir.File("ppm")});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    std::vector<std::string> pngcheck = {"pngcheck", "-q"};
+    pngcheck.insert(pngcheck.end(), pngs.begin(), pngs.end());
+    const test::ProgramRun png = test::RunProgram(dir, pngcheck);
+    EXPECT_EQ(png.status, 0) << png.out << png.err;
+    std::vector<std::string> identify = {"identify", "-format", "%m %w %h %z\n"};
+    identify.insert(identify.end(), pngs.begin(), pngs.end());
+    const test::ProgramRun described = test::RunProgram(dir, identify);
+    ASSERT_EQ(described.status, 0) << described.err;
     std::string expected;
     for (size_t i = 0; i < pngs.size(); ++i) {
         expected += "PNG 160 120 8\n";
     }
-    EXPECT_EQ(test::Slurp(described), expected);
+    EXPECT_EQ(described.out, expected);
 }
 
 }  // namespace
