@@ -1,0 +1,118 @@
+#include "ui/ComparePlacement.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qv {
+
+namespace {
+
+// How far the recorded times may run from the capture seconds before the clock counts as
+// set; below it the difference is the unknown part of a second.
+constexpr int64_t kClockSetMs = 1000;
+// The last picture stays up for the interval before it, within these bounds.
+constexpr int64_t kShortestHoldMs = 1;
+constexpr int64_t kLongestHoldMs = 1000;
+
+}  // namespace
+
+void ComparePlacement::Place(const std::vector<PictureTimeline::Picture>& source) {
+    pictures.clear();
+    pictures.reserve(source.size());
+    clockWasSet = false;
+    PlaceCaptured(source);
+    PlaceUncaptured();
+    Order();
+}
+
+void ComparePlacement::PlaceCaptured(const std::vector<PictureTimeline::Picture>& source) {
+    // The run of pictures whose recorded times agree with their capture seconds, and the
+    // run of pictures of one capture second, each by its first picture.
+    const Picture* segment = nullptr;
+    const Picture* second = nullptr;
+    for (const PictureTimeline::Picture& in : source) {
+        Picture& out = pictures.emplace_back();
+        out.packetIndex = in.packetIndex;
+        out.timeMs = in.timeMs;
+        out.captureSeconds = in.captureSeconds;
+        if (!in.captureSeconds) {
+            continue;
+        }
+        const int64_t seconds = *in.captureSeconds;
+        if (segment) {
+            const int64_t recorded = int64_t{in.timeMs} - segment->timeMs;
+            const int64_t captured = (seconds - *segment->captureSeconds) * 1000;
+            if (recorded - captured > kClockSetMs || captured - recorded > kClockSetMs) {
+                clockWasSet = true;
+                segment = nullptr;
+            }
+        }
+        if (!segment || !second || *second->captureSeconds != seconds) {
+            second = &out;
+        }
+        if (!segment) {
+            segment = &out;
+        }
+        const int64_t inside = std::clamp<int64_t>(int64_t{in.timeMs} - second->timeMs, 0, 999);
+        out.clockMs = seconds * 1000 + inside;
+        out.afterClockSet = clockWasSet;
+    }
+}
+
+// A picture without a possible capture time keeps its recorded distance to the nearest
+// placed picture before it (or, before the first, after it).
+void ComparePlacement::PlaceUncaptured() {
+    const auto firstPlaced = std::find_if(pictures.begin(), pictures.end(),
+                                          [](const Picture& p) { return p.captureSeconds; });
+    if (firstPlaced == pictures.end()) {
+        pictures.clear();
+        return;
+    }
+    for (auto it = pictures.begin(); it != firstPlaced; ++it) {
+        it->clockMs = firstPlaced->clockMs - (int64_t{firstPlaced->timeMs} - it->timeMs);
+    }
+    const Picture* previous = &*firstPlaced;
+    for (auto it = firstPlaced; it != pictures.end(); ++it) {
+        if (!it->captureSeconds) {
+            it->clockMs = previous->clockMs + (int64_t{it->timeMs} - previous->timeMs);
+            it->afterClockSet = previous->afterClockSet;
+        }
+        previous = &*it;
+    }
+}
+
+void ComparePlacement::Order() {
+    byClock.resize(pictures.size());
+    std::iota(byClock.begin(), byClock.end(), 0u);
+    std::stable_sort(byClock.begin(), byClock.end(), [this](uint32_t a, uint32_t b) {
+        return pictures[a].clockMs < pictures[b].clockMs;
+    });
+    rankOf.resize(pictures.size());
+    for (size_t rank = 0; rank < byClock.size(); ++rank) {
+        rankOf[byClock[rank]] = static_cast<uint32_t>(rank);
+    }
+    if (byClock.empty()) {
+        endMs = 0;
+        return;
+    }
+    const uint32_t last = byClock.back();
+    const int64_t hold =
+        last == 0 ? kLongestHoldMs : int64_t{pictures[last].timeMs} - pictures[last - 1].timeMs;
+    endMs = pictures[last].clockMs + std::clamp(hold, kShortestHoldMs, kLongestHoldMs);
+}
+
+int64_t ComparePlacement::FirstMs() const {
+    return byClock.empty() ? 0 : ClockOfRank(0);
+}
+
+std::optional<size_t> ComparePlacement::RankAtOrBefore(int64_t clockMs) const {
+    const auto after = std::upper_bound(
+        byClock.begin(), byClock.end(), clockMs,
+        [this](int64_t t, uint32_t picture) { return t < pictures[picture].clockMs; });
+    if (after == byClock.begin()) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(after - byClock.begin()) - 1;
+}
+
+}  // namespace qv
