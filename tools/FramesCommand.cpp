@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "jobs/ImageFiles.h"
+#include "jobs/ParallelRun.h"
+#include "jobs/RecordingFiles.h"
 #include "tools/Command.h"
+#include "tools/CommandObserver.h"
 #include "tools/FrameDigest.h"
-#include "tools/ImageFiles.h"
 #include "tools/Options.h"
-#include "tools/ParallelRun.h"
-#include "tools/Recording.h"
 
 namespace qv::tool {
 namespace {
@@ -42,7 +43,8 @@ int RunFrames(const Command& command, Arguments& arguments) {
     if (images && !std::filesystem::is_directory(imagesFolder, error)) {
         return Fail(command, imagesFolder + ": not a folder");
     }
-    ParallelRun run(command, path, code, images ? 1 : jobs);
+    CommandObserver observer(command);
+    ParallelRun run(path, code, images ? 1 : jobs, observer);
     std::string reason;
     if (!run.Open(reason)) {
         return Fail(command, reason);
@@ -69,15 +71,14 @@ int RunFrames(const Command& command, Arguments& arguments) {
         [](const PictureResult& result) {
             std::fputs(result.text.c_str(), stdout);
             return true;
-        },
-        status);
+        });
     std::fflush(stdout);
     if (end == PictureRun::End::kVisitorStopped) {
         // Pictures a full disk cut short are not left behind.
         writer->RemoveWritten();
         return Fail(command, writer->Reason());
     }
-    return end == PictureRun::End::kFinished ? kExitOk : status;
+    return end == PictureRun::End::kFinished ? kExitOk : kExitFailure;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "util/File.h"
 
@@ -107,6 +109,25 @@ bool TakeTimeOption(const Command& command, Arguments& arguments, const char* na
         return false;
     }
     ms = static_cast<uint32_t>(value);
+    return true;
+}
+
+constexpr int kMostJobs = 256;
+
+bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus) {
+    std::string text;
+    const bool given = arguments.TakeOption("-j", text) || arguments.TakeOption("--jobs", text);
+    if (!given) {
+        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        return true;
+    }
+    char* end = nullptr;
+    const long value = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || value < 1 || value > kMostJobs) {
+        exitStatus = UsageError(command, "-j takes a number of workers from 1 to 256");
+        return false;
+    }
+    jobs = static_cast<int>(value);
     return true;
 }
 

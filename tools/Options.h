@@ -24,4 +24,8 @@ bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& 
 bool TakeTimeOption(const Command& command, Arguments& arguments, const char* name, uint32_t& ms,
                     bool& given, int& exitStatus);
 
+// The number of workers -j asks for: "-j N" or "--jobs N" (1 to 256); without it, the
+// number of cores. False after a usage error.
+bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus);
+
 }  // namespace qv::tool

@@ -1,26 +1,10 @@
 #include "tools/Recording.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <tuple>
 
 #include "container/Resolution.h"
-#include "util/PathParts.h"
 
 namespace qv::tool {
-
-bool ReadRecordingHeader(const std::string& path, File& file, MsdHeader& header,
-                         std::string& reason) {
-    if (!file.Open(path)) {
-        reason = path + ": cannot be opened for reading: " + file.FailureReason();
-        return false;
-    }
-    if (!ReadMsdHeader(file.Get(), header)) {
-        reason = path + ": not a recording (no 71-byte header starting \"MSD\")";
-        return false;
-    }
-    return true;
-}
 
 bool OpenRecording(const Command& command, const std::string& path, File& file, MsdHeader& header,
                    int& exitStatus) {
@@ -30,27 +14,6 @@ bool OpenRecording(const Command& command, const std::string& path, File& file, 
         return false;
     }
     return true;
-}
-
-Companions FindCompanions(const std::string& recordingPath) {
-    Companions companions;
-    companions.hdpPath = CompanionPath(recordingPath, kHdpExtension);
-    companions.ktpPath = CompanionPath(recordingPath, kKtpExtension);
-    for (auto [companionPath, usable, problem] :
-         {std::tie(companions.hdpPath, companions.hdp, companions.hdpProblem),
-          std::tie(companions.ktpPath, companions.ktp, companions.ktpProblem)}) {
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(companionPath, error))) {
-            problem = WhyNotReadable(companionPath);
-            usable = problem.empty();
-        }
-    }
-    return companions;
-}
-
-std::vector<std::string> RecordingFiles(const std::string& recordingPath) {
-    return {recordingPath, CompanionPath(recordingPath, kHdpExtension),
-            CompanionPath(recordingPath, kKtpExtension)};
 }
 
 int32_t IndexModeFor(const MsdHeader& header, const Companions& companions) {
@@ -75,16 +38,6 @@ const char* DescribeIndexMode(int32_t indexMode) {
             return "companion files, revision 2";
     }
     return "none";
-}
-
-std::string RevisionText(char revision) {
-    const auto byte = static_cast<unsigned char>(revision);
-    if (byte > 0x20 && byte < 0x7F) {
-        return std::string(1, revision);
-    }
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
 }
 
 const char* KindOf(const MsdHeader& header) {

@@ -7,41 +7,21 @@
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "container/RecordingCheck.h"
+#include "jobs/RecordingFiles.h"
 #include "tools/Command.h"
 #include "util/File.h"
 
 namespace qv::tool {
 
-// Opens path and reads its header; false with a one-line reason.
-bool ReadRecordingHeader(const std::string& path, File& file, MsdHeader& header,
-                         std::string& reason);
-// The same; on failure prints the reason and sets exitStatus.
+// ReadRecordingHeader; on failure prints the reason and sets exitStatus.
 bool OpenRecording(const Command& command, const std::string& path, File& file, MsdHeader& header,
                    int& exitStatus);
-
-struct Companions {
-    std::string hdpPath;
-    std::string ktpPath;
-    bool hdp = false;
-    bool ktp = false;
-    // Why a companion that is there cannot be read (a directory, a named pipe ...); the
-    // player treats it as absent.
-    std::string hdpProblem;
-    std::string ktpProblem;
-};
-
-Companions FindCompanions(const std::string& recordingPath);
-
-// The recording and the paths of its companions: what no output may replace.
-std::vector<std::string> RecordingFiles(const std::string& recordingPath);
 
 // The index mode a freshly created player would use: companions when both can be opened
 // and the revision has a companion layout (3 for "1", 5 for "2"), else the scan (1).
 int32_t IndexModeFor(const MsdHeader& header, const Companions& companions);
 const char* DescribeIndexMode(int32_t indexMode);
 
-// The revision byte as text: itself when it is a printable ASCII character, else "0xNN".
-std::string RevisionText(char revision);
 // "audio", "video" or "undecided" (neither kind bit).
 const char* KindOf(const MsdHeader& header);
 // "640x480", or "none" for an invalid code.

@@ -2,37 +2,37 @@
 #include <string>
 #include <vector>
 
+#include "jobs/RangeVerify.h"
 #include "tools/Command.h"
+#include "tools/CommandObserver.h"
 #include "tools/Options.h"
-#include "tools/ParallelRun.h"
-#include "tools/RangeVerify.h"
 
 namespace qv::tool {
 namespace {
 
 int RunReport(const Command& command, Arguments& arguments) {
     int status = kExitOk;
-    SecurityCode code;
-    uint32_t startMs = 0;
-    uint32_t endMs = UINT32_MAX;
+    RangeJob range;
     bool haveStart = false;
     bool haveEnd = false;
-    int jobs = 1;
     std::vector<std::string> operands;
     const bool json = arguments.TakeFlag("--json");
-    if (!TakeCodeOption(command, arguments, code, status) ||
-        !TakeTimeOption(command, arguments, "--start", startMs, haveStart, status) ||
-        !TakeTimeOption(command, arguments, "--end", endMs, haveEnd, status) ||
-        !TakeJobsOption(command, arguments, jobs, status) ||
+    if (!TakeCodeOption(command, arguments, range.code, status) ||
+        !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
+        !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
+        !TakeJobsOption(command, arguments, range.jobs, status) ||
         !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
-    if (haveStart && haveEnd && endMs < startMs) {
+    if (haveStart && haveEnd && range.endMs < range.startMs) {
         return UsageError(command, "--end lies before --start");
     }
+    range.recording = operands[0];
+    CommandObserver observer(command);
     RangeReport report;
-    if (!BuildRangeReport(command, operands[0], code, startMs, endMs, jobs, report)) {
-        return kExitFailure;
+    std::string reason;
+    if (!BuildRangeReport(range, "msdtool", observer, report, reason)) {
+        return Fail(command, reason);
     }
     const std::string text = json ? RangeReportJson(report) : RangeReportText(report);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||

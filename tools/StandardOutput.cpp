@@ -54,4 +54,9 @@ bool CloseStandardOutput(std::string& reason) {
     return false;
 }
 
+void PrintToStandardOutput(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace qv::tool

@@ -12,4 +12,8 @@ void WatchStandardOutput();
 // written to it since WatchStandardOutput did not arrive.
 bool CloseStandardOutput(std::string& reason);
 
+// Writes one line (with its newline) to standard output in one write and flushes it, so
+// that lines from processes appending to one file stay whole.
+void PrintToStandardOutput(const std::string& line);
+
 }  // namespace qv::tool

@@ -1,13 +1,13 @@
-#include "tools/RangeVerify.h"
+#include "jobs/RangeVerify.h"
 
 #include "audio/RecordingAudioDecoder.h"
 #include "container/MsdHeader.h"
 #include "generated/Version.h"
-#include "tools/ParallelRun.h"
-#include "tools/VerifyReport.h"
+#include "jobs/ParallelRun.h"
+#include "jobs/VerifyReport.h"
 #include "util/File.h"
 
-namespace qv::tool {
+namespace qv {
 namespace {
 
 // The report lists this many problems and counts the rest.
@@ -21,17 +21,16 @@ void AddProblem(RangeVerdict& verdict, uint32_t packetIndex, uint32_t timeMs,
     }
 }
 
-void VerifyPictures(const Command& command, const std::string& path, const SecurityCode& code,
-                    uint32_t startMs, uint32_t endMs, int jobs, RangeVerdict& verdict) {
-    ParallelRun run(command, path, code, jobs);
+void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& verdict) {
+    const uint32_t startMs = range.startMs;
+    ParallelRun run(range.recording, range.code, range.jobs, observer);
     std::string reason;
     if (!run.Open(reason)) {
         verdict.incomplete = "the player cannot open the recording: " + reason;
         return;
     }
-    int status = kExitOk;
     const PictureRun::End end = run.Run(
-        startMs, endMs,
+        startMs, range.endMs,
         [](const PictureContext& context, const FrameSlot&, PictureResult& result) {
             result.outcome = context.player.LastPictureOutcome();
             return true;
@@ -45,8 +44,7 @@ void VerifyPictures(const Command& command, const std::string& path, const Secur
                            std::string("picture not shown: ") + DescribeOutcome(result.outcome));
             }
             return true;
-        },
-        status);
+        });
     if (end == PictureRun::End::kNotStarted) {
         verdict.incomplete = "the player cannot start a run at " + std::to_string(startMs) + " ms";
     } else if (end != PictureRun::End::kFinished) {
@@ -54,12 +52,11 @@ void VerifyPictures(const Command& command, const std::string& path, const Secur
     }
 }
 
-void VerifySound(const std::string& path, const SecurityCode& code, uint32_t startMs,
-                 uint32_t endMs, RangeVerdict& verdict) {
+void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
     verdict.audio = true;
-    const bool read =
-        DecodeRecordingAudio(path, code.codeValue, [&](const DecodedAudioSection& section) {
-            if (section.timeMs < startMs || section.timeMs > endMs) {
+    const bool read = DecodeRecordingAudio(
+        range.recording, range.code.codeValue, [&](const DecodedAudioSection& section) {
+            if (section.timeMs < range.startMs || section.timeMs > range.endMs) {
                 return;
             }
             ++verdict.presented;
@@ -79,32 +76,29 @@ void VerifySound(const std::string& path, const SecurityCode& code, uint32_t sta
 
 }  // namespace
 
-RangeVerdict VerifyRange(const Command& command, const std::string& path, const SecurityCode& code,
-                         uint32_t startMs, uint32_t endMs, int jobs) {
+RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer) {
     RangeVerdict verdict;
     File file;
     MsdHeader header;
-    if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
+    if (!file.Open(range.recording) || !ReadMsdHeader(file.Get(), header)) {
         verdict.incomplete = "the recording cannot be read";
     } else if (header.IsAudio()) {
-        VerifySound(path, code, startMs, endMs, verdict);
+        VerifySound(range, verdict);
     } else {
-        VerifyPictures(command, path, code, startMs, endMs, jobs, verdict);
+        VerifyPictures(range, observer, verdict);
     }
     return verdict;
 }
 
-bool BuildRangeReport(const Command& command, const std::string& path, const SecurityCode& code,
-                      uint32_t startMs, uint32_t endMs, int jobs, RangeReport& report) {
-    std::string reason;
-    if (!DescribeRange(path, startMs, endMs, report, reason)) {
-        Fail(command, reason);
+bool BuildRangeReport(const RangeJob& range, const std::string& programName, JobObserver& observer,
+                      RangeReport& report, std::string& reason) {
+    if (!DescribeRange(range.recording, range.startMs, range.endMs, report, reason)) {
         return false;
     }
-    report.verdict = VerifyRange(command, path, code, startMs, endMs, jobs);
-    report.program = std::string("msdtool ") + kVersion;
+    report.verdict = VerifyRange(range, observer);
+    report.program = programName + " " + kVersion;
     report.madeAt = UtcNow();
     return true;
 }
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -6,7 +6,7 @@
 
 #include "container/MsdHeader.h"
 
-namespace qv::tool {
+namespace qv {
 
 // One stretch of a video recording for a run of its own. Every range but the first
 // begins at a start point: a key picture that needs no reference and carries its own
@@ -29,4 +29,4 @@ std::vector<PictureRange> PlanPictureRanges(const std::string& path, const MsdHe
                                             uint32_t startMs, uint32_t endMs,
                                             uint32_t rangePictures);
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace qv::tool {
+namespace qv {
 
 // Members keep the order they were added in, the order the text outputs use.
 using Json = nlohmann::ordered_json;
@@ -14,4 +14,4 @@ inline std::string JsonText(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -1,10 +1,6 @@
-#include "tools/VerifyReport.h"
+#include "jobs/VerifyReport.h"
 
-#include <cstdio>
-
-#include "tools/Command.h"
-
-namespace qv::tool {
+namespace qv {
 namespace {
 
 // Text lists this many problems and counts the rest; a JSON line carries fewer, so
@@ -30,22 +26,31 @@ const char* DescribeOutcome(PictureOutcome outcome) {
 }
 
 void VerifyReport::Problem(const char* where, uint64_t offset, const std::string& text) {
+    Add({where, offset, text, std::nullopt, 0});
+}
+
+void VerifyReport::PacketProblem(const char* where, uint64_t offset, uint32_t packetIndex,
+                                 uint32_t timeMs, const std::string& text) {
+    Add({where, offset, text, packetIndex, timeMs});
+}
+
+void VerifyReport::Add(VerifyProblem problem) {
     const uint64_t number = problems++;
-    if (form == Form::kText) {
-        if (number < kPrintedProblems) {
-            std::printf("%s@%llu: %s\n", where, static_cast<unsigned long long>(offset),
-                        text.c_str());
-        }
+    if (number >= kPrintedProblems) {
         return;
     }
-    if (number < kJsonProblems) {
-        firstProblems.push_back({{"file", where}, {"offset", offset}, {"text", text}});
+    if (form == Form::kText) {
+        print(problem.where + "@" + std::to_string(problem.offset) + ": " + problem.text + "\n");
+    } else if (number < kJsonProblems) {
+        firstProblems.push_back(
+            {{"file", problem.where}, {"offset", problem.offset}, {"text", problem.text}});
     }
+    listed.push_back(std::move(problem));
 }
 
 void VerifyReport::Note(const std::string& text) {
     if (form == Form::kText) {
-        std::printf("note: %s\n", text.c_str());
+        print("note: " + text + "\n");
     } else {
         notes.push_back(text);
     }
@@ -66,7 +71,7 @@ void VerifyReport::Decoded(Content content, uint64_t good, uint64_t total) {
     counts[names.goodKey] = good;
 }
 
-int VerifyReport::Finish() {
+bool VerifyReport::Finish() {
     if (form == Form::kJsonLine) {
         Json line;
         line["path"] = path;
@@ -79,24 +84,19 @@ int VerifyReport::Finish() {
         PrintLine(line);
     } else {
         if (problems > kPrintedProblems) {
-            std::printf("... %llu more\n",
-                        static_cast<unsigned long long>(problems - kPrintedProblems));
+            print("... " + std::to_string(problems - kPrintedProblems) + " more\n");
         }
         if (!decodedLine.empty()) {
-            std::printf("%s\n", decodedLine.c_str());
+            print(decodedLine + "\n");
         }
-        if (problems == 0) {
-            std::printf("%s: ok\n", path.c_str());
-        } else {
-            std::printf("%s: %llu problem%s\n", path.c_str(),
-                        static_cast<unsigned long long>(problems), problems == 1 ? "" : "s");
-        }
-        std::fflush(stdout);
+        print(problems == 0 ? path + ": ok\n"
+                            : path + ": " + std::to_string(problems) + " problem" +
+                                  (problems == 1 ? "" : "s") + "\n");
     }
-    return problems == 0 ? kExitOk : kExitFailure;
+    return problems == 0;
 }
 
-int VerifyReport::Unreadable(const std::string& reason) {
+void VerifyReport::Unreadable(const std::string& reason) {
     if (form == Form::kJsonLine) {
         Json line;
         line["path"] = path;
@@ -105,14 +105,10 @@ int VerifyReport::Unreadable(const std::string& reason) {
         line["reason"] = reason;
         PrintLine(line);
     }
-    return kExitFailure;
 }
 
 void VerifyReport::PrintLine(const Json& value) const {
-    // One write per line, so that lines from processes appending to one file stay whole.
-    const std::string line = JsonText(value) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    print(JsonText(value) + "\n");
 }
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -1,4 +1,4 @@
-#include "tools/Y4mExport.h"
+#include "jobs/Y4mExport.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <numeric>
 #include <utility>
 
-namespace qv::tool {
+namespace qv {
 namespace {
 
 constexpr uint8_t kBlackLuma = 16;
@@ -227,4 +227,4 @@ bool Y4mWriter::Close() {
     return true;
 }
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/Player.h"
+#include "jobs/JobObserver.h"
+#include "jobs/PictureRun.h"
 #include "presentation/FrameRing.h"
-#include "tools/Command.h"
-#include "tools/PictureRun.h"
 #include "video/SecurityCode.h"
 
-namespace qv::tool {
+namespace qv {
 
 // What a command keeps of one presented picture until it is its turn.
 struct PictureResult {
@@ -58,8 +58,9 @@ class ParallelRun {
     using Emit = std::function<bool(const PictureResult& result)>;
 
     // workers 1 is one run on one player, as PictureRun. rangePictures is the least number
-    // of video packets of a range (0: chosen from the recording and the workers).
-    ParallelRun(const Command& command, std::string path, const SecurityCode& code, int workers,
+    // of video packets of a range (0: chosen from the recording and the workers). The
+    // observer counts the pictures given to Emit, hears failures and may cancel the run.
+    ParallelRun(std::string path, const SecurityCode& code, int workers, JobObserver& observer,
                 uint32_t rangePictures = 0);
     ~ParallelRun();
 
@@ -68,23 +69,18 @@ class ParallelRun {
     const Player& OpenedPlayer() const { return first->OpenedPlayer(); }
 
     // As PictureRun::Run: from startMs until the end, or until a packet later than endMs.
-    PictureRun::End Run(uint32_t startMs, uint32_t endMs, const Compute& compute, const Emit& emit,
-                        int& exitStatus);
+    PictureRun::End Run(uint32_t startMs, uint32_t endMs, const Compute& compute, const Emit& emit);
 
   private:
     struct Shared;
     class Worker;
 
-    const Command& command;
     std::string path;
     SecurityCode code;
     int workers;
+    JobObserver& observer;
     uint32_t rangePictures;
     std::unique_ptr<PictureRun> first;
 };
 
-// The number of workers -j asks for: "-j N" or "--jobs N" (1 to 256); without it, the
-// number of cores. False after a usage error.
-bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus);
-
-}  // namespace qv::tool
+}  // namespace qv

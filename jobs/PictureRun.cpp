@@ -1,14 +1,13 @@
-#include "tools/PictureRun.h"
+#include "jobs/PictureRun.h"
 
 #include <optional>
 
 #include "container/MsdHeader.h"
+#include "jobs/RecordingFiles.h"
 #include "platform/Messages.h"
-#include "tools/Progress.h"
-#include "tools/Recording.h"
 #include "util/File.h"
 
-namespace qv::tool {
+namespace qv {
 namespace {
 
 // Short, so that a run past --end is stopped soon after its last picture.
@@ -16,8 +15,8 @@ constexpr uint32_t kRunEndPollMs = 20;
 
 }  // namespace
 
-PictureRun::PictureRun(const Command& command, std::string path, const SecurityCode& code)
-    : command(command), path(std::move(path)), code(code) {}
+PictureRun::PictureRun(std::string path, const SecurityCode& code, JobObserver& observer)
+    : path(std::move(path)), code(code), observer(observer) {}
 
 bool PictureRun::Open(std::string& reason) {
     {
@@ -41,18 +40,14 @@ bool PictureRun::Open(std::string& reason) {
     return true;
 }
 
-PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor& visit,
-                                int& exitStatus) {
+PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor& visit) {
     const End end = Drive(
         startMs, endMs,
         [&](uint32_t packetIndex, const FrameSlot& slot) {
             return visit(packetIndex, slot) ? Next::kContinue : Next::kStop;
         },
         true);
-    const int reported = ReportEnd(end, startMs);
-    if (reported != kExitOk) {
-        exitStatus = reported;
-    }
+    ReportEnd(end, startMs);
     return end;
 }
 
@@ -60,21 +55,23 @@ PictureRun::End PictureRun::RunQuietly(uint32_t startMs, const QuietVisitor& vis
     return Drive(startMs, UINT32_MAX, visit, false);
 }
 
-int PictureRun::ReportEnd(End end, uint32_t startMs) const {
+void PictureRun::ReportEnd(End end, uint32_t startMs) const {
     switch (end) {
         case End::kNotStarted:
-            return Fail(command, path + ": no run starts at " + std::to_string(startMs) + " ms");
+            observer.Say(path + ": no run starts at " + std::to_string(startMs) + " ms");
+            break;
         case End::kFailed:
-            return Fail(command, path + ": the run stopped before the end of the recording");
+            observer.Say(path + ": the run stopped before the end of the recording");
+            break;
         case End::kFinished:
         case End::kVisitorStopped:
+        case End::kCancelled:
             break;
     }
-    return kExitOk;
 }
 
 PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietVisitor& visit,
-                                  bool showProgress) {
+                                  bool count) {
     std::atomic<uint64_t> presented{0};
     std::atomic<bool> pastEnd{false};
     std::atomic<bool> visitorStopped{false};
@@ -98,24 +95,29 @@ PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietV
         return End::kNotStarted;
     }
     uint32_t end = 0;
+    bool cancelled = false;
     {
-        std::optional<Progress> progress;
-        if (showProgress) {
-            progress.emplace("pictures", player->Header().videoPacketCount);
+        std::optional<CountScope> counting;
+        if (count) {
+            counting.emplace(observer, "pictures", player->Header().videoPacketCount);
         }
         while ((end = host->WaitForRunEnd(kRunEndPollMs)) == 0) {
-            if (pastEnd || visitorStopped || visitorDone) {
+            cancelled = cancelled || observer.Cancelled();
+            if (pastEnd || visitorStopped || visitorDone || cancelled) {
                 player->Stop();
             }
-            if (progress) {
-                progress->Update(presented);
+            if (counting) {
+                counting->Count(presented);
             }
         }
-        if (progress) {
-            progress->Update(presented);
+        if (counting) {
+            counting->Count(presented);
         }
     }
     host->SetFrameObserver({});
+    if (cancelled) {
+        return End::kCancelled;
+    }
     if (visitorStopped) {
         return End::kVisitorStopped;
     }
@@ -125,4 +127,4 @@ PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietV
     return End::kFinished;
 }
 
-}  // namespace qv::tool
+}  // namespace qv

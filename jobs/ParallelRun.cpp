@@ -1,4 +1,4 @@
-#include "tools/ParallelRun.h"
+#include "jobs/ParallelRun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,10 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "tools/Progress.h"
-#include "tools/RangePlan.h"
+#include "jobs/RangePlan.h"
 
-namespace qv::tool {
+namespace qv {
 namespace {
 
 constexpr uint32_t kLeastRangePictures = 100;
@@ -20,10 +19,9 @@ constexpr uint32_t kLeastRangePictures = 100;
 constexpr uint32_t kRangesPerWorker = 4;
 // Ranges a worker may start ahead of the one given out last: bounds what waits in memory.
 constexpr size_t kRangesAheadPerWorker = 2;
-constexpr int kMostJobs = 256;
 
 // How the run that produced a range left it.
-enum class RangeEnd { kHandedOver, kFinished, kFailed, kVisitorStopped, kNotStarted };
+enum class RangeEnd { kHandedOver, kFinished, kFailed, kVisitorStopped, kNotStarted, kCancelled };
 
 PictureRun::End RunEndOf(RangeEnd end) {
     switch (end) {
@@ -33,6 +31,8 @@ PictureRun::End RunEndOf(RangeEnd end) {
             return PictureRun::End::kVisitorStopped;
         case RangeEnd::kNotStarted:
             return PictureRun::End::kNotStarted;
+        case RangeEnd::kCancelled:
+            return PictureRun::End::kCancelled;
         case RangeEnd::kHandedOver:
         case RangeEnd::kFinished:
             break;
@@ -48,6 +48,8 @@ RangeEnd RangeEndOf(PictureRun::End end) {
             return RangeEnd::kVisitorStopped;
         case PictureRun::End::kNotStarted:
             return RangeEnd::kNotStarted;
+        case PictureRun::End::kCancelled:
+            return RangeEnd::kCancelled;
         case PictureRun::End::kFinished:
             break;
     }
@@ -318,14 +320,14 @@ class ParallelRun::Worker {
     bool runStart = true;
 };
 
-ParallelRun::ParallelRun(const Command& command, std::string path, const SecurityCode& code,
-                         int workers, uint32_t rangePictures)
-    : command(command),
-      path(std::move(path)),
+ParallelRun::ParallelRun(std::string path, const SecurityCode& code, int workers,
+                         JobObserver& observer, uint32_t rangePictures)
+    : path(std::move(path)),
       code(code),
       workers(std::max(workers, 1)),
+      observer(observer),
       rangePictures(rangePictures),
-      first(std::make_unique<PictureRun>(command, this->path, code)) {}
+      first(std::make_unique<PictureRun>(this->path, code, observer)) {}
 
 ParallelRun::~ParallelRun() = default;
 
@@ -334,7 +336,7 @@ bool ParallelRun::Open(std::string& reason) {
 }
 
 PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute& compute,
-                                 const Emit& emit, int& exitStatus) {
+                                 const Emit& emit) {
     const Player& player = first->OpenedPlayer();
     if (workers == 1) {
         return first->Run(
@@ -347,8 +349,7 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
                 result.ordinal = ordinal;
                 const PictureContext context{0, player, ordinal++ == 0};
                 return compute(context, slot, result) && emit(result);
-            },
-            exitStatus);
+            });
     }
     Shared shared;
     shared.startMs = startMs;
@@ -370,7 +371,7 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
     const int extra = static_cast<int>(std::min<size_t>(shared.ranges.size(), workers)) - 1;
     for (int id = 1; id <= extra; ++id) {
         threads.emplace_back([&, id] {
-            PictureRun own(command, path, code);
+            PictureRun own(path, code, observer);
             std::string reason;
             if (own.Open(reason)) {
                 Worker(shared, id, own).Work(false);
@@ -380,7 +381,7 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
 
     PictureRun::End end = PictureRun::End::kFinished;
     {
-        Progress progress("pictures", header.videoPacketCount);
+        CountScope counting(observer, "pictures", header.videoPacketCount);
         uint64_t presented = 0;
         for (size_t i = 0;; ++i) {
             std::vector<PictureResult> results;
@@ -397,7 +398,7 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
                     stopped = true;
                     break;
                 }
-                progress.Update(++presented);
+                counting.Count(++presented);
             }
             const bool last = stopped || rangeEnd != RangeEnd::kHandedOver;
             {
@@ -415,28 +416,8 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
     for (std::thread& thread : threads) {
         thread.join();
     }
-    const int reported = first->ReportEnd(end, startMs);
-    if (reported != kExitOk) {
-        exitStatus = reported;
-    }
+    first->ReportEnd(end, startMs);
     return end;
 }
 
-bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus) {
-    std::string text;
-    const bool given = arguments.TakeOption("-j", text) || arguments.TakeOption("--jobs", text);
-    if (!given) {
-        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        return true;
-    }
-    char* end = nullptr;
-    const long value = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || value < 1 || value > kMostJobs) {
-        exitStatus = UsageError(command, "-j takes a number of workers from 1 to 256");
-        return false;
-    }
-    jobs = static_cast<int>(value);
-    return true;
-}
-
-}  // namespace qv::tool
+}  // namespace qv

@@ -1,4 +1,4 @@
-#include "tools/RangePlan.h"
+#include "jobs/RangePlan.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "util/BufferedReader.h"
 #include "util/File.h"
 
-namespace qv::tool {
+namespace qv {
 namespace {
 
 bool IsStartPoint(const PacketHeader& packet) {
@@ -54,4 +54,4 @@ std::vector<PictureRange> PlanPictureRanges(const std::string& path, const MsdHe
     return ranges;
 }
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -9,7 +9,7 @@
 #include "presentation/DrawnPicture.h"
 #include "presentation/FrameRing.h"
 
-namespace qv::tool {
+namespace qv {
 
 enum class ImageFormat { kPpm, kPng, kJpg };
 
@@ -52,4 +52,4 @@ class ImageWriter {
     std::unique_ptr<Buffers> buffers;
 };
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -1,4 +1,4 @@
-#include "tools/ImageFiles.h"
+#include "jobs/ImageFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "presentation/PngWriter.h"
 #include "util/AtomicFile.h"
 
-namespace qv::tool {
+namespace qv {
 namespace {
 
 constexpr int32_t kJpegQuality = 100;
@@ -129,4 +129,4 @@ bool ImageWriter::WriteContent(std::FILE* out, int32_t width, int32_t height) {
     return WritePngFile(out, rgb, width, height);
 }
 
-}  // namespace qv::tool
+}  // namespace qv

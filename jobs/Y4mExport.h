@@ -11,7 +11,7 @@
 #include "presentation/FrameRing.h"
 #include "util/AtomicFile.h"
 
-namespace qv::tool {
+namespace qv {
 
 // Brings shown pictures to one frame size as the window draws them, in the file order of
 // the planes of a y4m frame (Y, V, U): cut at the right and bottom and filled with black
@@ -96,4 +96,4 @@ class Y4mWriter {
 void NominalFrameRate(uint32_t videoPackets, uint32_t durationMs, uint32_t& numerator,
                       uint32_t& denominator);
 
-}  // namespace qv::tool
+}  // namespace qv

@@ -1,0 +1,252 @@
+#include "jobs/RangeExport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "jobs/ParallelRun.h"
+#include "jobs/RangeVerify.h"
+#include "jobs/RecordingFiles.h"
+#include "jobs/RecordingWav.h"
+#include "jobs/Y4mExport.h"
+#include "util/AtomicFile.h"
+#include "util/Digest.h"
+
+namespace qv {
+namespace {
+
+// Says why the job failed; false.
+bool Failed(JobObserver& observer, const std::string& reason) {
+    observer.Say(observer.Cancelled() ? kCancelledReason : reason);
+    return false;
+}
+
+bool ExportWav(const ExportRequest& request, JobObserver& observer,
+               std::vector<std::string>& written) {
+    written = {request.out};
+    std::string note;
+    std::string reason;
+    if (!WriteRecordingWav(request.range.recording, request.range.code.codeValue, request.out,
+                           observer, note, reason)) {
+        return Failed(observer, reason);
+    }
+    if (!note.empty()) {
+        observer.Say(note);
+    }
+    return true;
+}
+
+// With several workers each frame is made on the worker that decoded it and put at its
+// place in the file; the times, and the frames that repeat a picture from before a
+// worker's run, follow in order here. misnumbered says that the run presented other
+// pictures than the plan of the ranges counted (a damaged recording); nothing is
+// reported then, and one run must make the file again.
+bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer,
+                   bool& misnumbered) {
+    const RangeJob& range = request.range;
+    ParallelRun run(range.recording, range.code, jobs, observer);
+    std::string reason;
+    if (!run.Open(reason)) {
+        return Failed(observer, reason);
+    }
+    const Player& player = run.OpenedPlayer();
+    uint32_t numerator = 0;
+    uint32_t denominator = 0;
+    NominalFrameRate(player.Header().videoPacketCount, player.Header().durationMs, numerator,
+                     denominator);
+    Y4mWriter writer;
+    if (!writer.Open(request.out, player.Width(), player.Height(), numerator, denominator,
+                     RecordingFiles(range.recording))) {
+        return Failed(observer, writer.Reason());
+    }
+    std::vector<Y4mFramer> framers(jobs > 1 ? static_cast<size_t>(jobs) : 0);
+    // Per worker, on its playback thread: the framer holds a picture of the current run.
+    std::vector<char> framed(framers.size(), 0);
+    for (Y4mFramer& framer : framers) {
+        if (!framer.Allocate(player.Width(), player.Height())) {
+            return Failed(observer, "out of memory");
+        }
+    }
+    uint64_t frames = 0;
+    misnumbered = false;
+    const PictureRun::End end = run.Run(
+        range.startMs, range.endMs,
+        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            if (jobs == 1) {
+                return writer.WriteFrame(slot);
+            }
+            const size_t worker = static_cast<size_t>(context.worker);
+            Y4mFramer& framer = framers[worker];
+            framed[worker] = context.runStart ? 0 : framed[worker];
+            if (slot.noPicture == 0) {
+                if (!framer.Draw(slot)) {
+                    return false;
+                }
+                result.fitted = framer.Fitted();
+                framed[worker] = 1;
+            } else if (framed[worker] == 0) {
+                result.repeatsEarlierFrame = true;
+                return true;
+            }
+            return writer.PutFrame(result.ordinal, framer.Frame());
+        },
+        [&](const PictureResult& result) {
+            if (jobs == 1) {
+                return true;
+            }
+            if (result.ordinal != frames) {
+                misnumbered = true;
+                return false;
+            }
+            if (result.repeatsEarlierFrame &&
+                !writer.RepeatFrame(static_cast<int64_t>(frames) - 1)) {
+                return false;
+            }
+            ++frames;
+            return writer.PutTime(result.timeMs, result.fitted);
+        });
+    if (misnumbered) {
+        return false;
+    }
+    // A failed export leaves no file behind: the writer's temporary files go with it.
+    if (end == PictureRun::End::kVisitorStopped || end == PictureRun::End::kCancelled) {
+        writer.Close();  // takes the reason of a frame put on a worker
+        return Failed(observer, writer.Reason());
+    }
+    if (end != PictureRun::End::kFinished) {
+        return false;  // the run said why
+    }
+    // Workers may have run past the last picture of the run.
+    if (!(jobs == 1 || writer.KeepFrames(frames)) || !writer.Close()) {
+        return Failed(observer, writer.Reason());
+    }
+    if (writer.FittedPictures() > 0) {
+        observer.Say(std::to_string(writer.FittedPictures()) +
+                     " pictures of another drawn size were cut or filled to " +
+                     std::to_string(player.Width()) + "x" + std::to_string(player.Height()));
+    }
+    return true;
+}
+
+bool ExportY4m(const ExportRequest& request, JobObserver& observer,
+               std::vector<std::string>& written) {
+    written = {request.out, request.out + ".timestamps"};
+    bool misnumbered = false;
+    const bool exported = ExportY4mWith(request, request.range.jobs, observer, misnumbered);
+    return misnumbered ? ExportY4mWith(request, 1, observer, misnumbered) : exported;
+}
+
+bool ExportImages(const ExportRequest& request, JobObserver& observer,
+                  std::vector<std::string>& written) {
+    const RangeJob& range = request.range;
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.out, error)) {
+        return Failed(observer, request.out + ": not a folder");
+    }
+    ParallelRun run(range.recording, range.code, range.jobs, observer);
+    std::string reason;
+    if (!run.Open(reason)) {
+        return Failed(observer, reason);
+    }
+    std::vector<std::unique_ptr<ImageWriter>> writers;
+    for (int worker = 0; worker < range.jobs; ++worker) {
+        writers.push_back(std::make_unique<ImageWriter>(request.out, request.format,
+                                                        RecordingFiles(range.recording)));
+        if (!writers.back()->Allocate()) {
+            return Failed(observer, "out of memory");
+        }
+    }
+    const PictureRun::End end = run.Run(
+        range.startMs, range.endMs,
+        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            return slot.noPicture != 0 ||
+                   writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, slot);
+        },
+        [](const PictureResult&) { return true; });
+    if (end == PictureRun::End::kFinished) {
+        for (const std::unique_ptr<ImageWriter>& writer : writers) {
+            written.insert(written.end(), writer->Written().begin(), writer->Written().end());
+        }
+        std::sort(written.begin(), written.end());
+        return true;
+    }
+    // A failed export leaves no picture behind.
+    std::string failure;
+    for (const std::unique_ptr<ImageWriter>& writer : writers) {
+        writer->RemoveWritten();
+        failure = failure.empty() ? writer->Reason() : failure;
+    }
+    if (end == PictureRun::End::kVisitorStopped || end == PictureRun::End::kCancelled) {
+        return Failed(observer, failure);
+    }
+    return false;  // the run said why
+}
+
+// NAME.sha256 lines "HASH  PATH" as sha256sum writes them, PATH relative to the folder of
+// NAME.sha256; false with the file that cannot be read.
+bool HashLines(const std::filesystem::path& folder, const std::vector<std::string>& files,
+               std::string& lines, std::string& reason) {
+    for (const std::string& path : files) {
+        std::string hex;
+        uint64_t size = 0;
+        if (!Sha256OfFile(path, hex, size)) {
+            reason = path + ": cannot be read back";
+            return false;
+        }
+        lines +=
+            hex + "  " + std::filesystem::path(path).lexically_relative(folder).string() + "\n";
+    }
+    return true;
+}
+
+// After an export: NAME.report.txt (what was exported from what), then NAME.sha256
+// covering the export's files and the report. Each appears whole or not at all.
+bool WriteEvidence(const ExportRequest& request, const std::string& programName,
+                   JobObserver& observer, std::vector<std::string> written) {
+    RangeReport report;
+    std::string reason;
+    if (!BuildRangeReport(request.range, programName, observer, report, reason)) {
+        return Failed(observer, reason);
+    }
+    std::filesystem::path name(request.out);
+    if (!name.has_filename()) {
+        name = name.parent_path();  // a folder given as "DIR/"
+    }
+    const std::vector<std::string> keep = RecordingFiles(request.range.recording);
+    const std::string reportPath = name.string() + ".report.txt";
+    if (!WriteWholeFile(reportPath, RangeReportText(report), keep, reason)) {
+        return Failed(observer, reason);
+    }
+    written.push_back(reportPath);
+    std::string lines;
+    if (!HashLines(name.parent_path(), written, lines, reason) ||
+        !WriteWholeFile(name.string() + ".sha256", lines, keep, reason)) {
+        return Failed(observer, reason);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ExportRange(const ExportRequest& request, const std::string& programName,
+                 JobObserver& observer) {
+    std::vector<std::string> written;
+    bool exported = false;
+    switch (request.kind) {
+        case ExportKind::kY4m:
+            exported = ExportY4m(request, observer, written);
+            break;
+        case ExportKind::kImages:
+            exported = ExportImages(request, observer, written);
+            break;
+        case ExportKind::kWav:
+            exported = ExportWav(request, observer, written);
+            break;
+    }
+    if (!exported || !request.evidence) {
+        return exported;
+    }
+    return WriteEvidence(request, programName, observer, std::move(written));
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "jobs/ImageFiles.h"
+#include "jobs/JobObserver.h"
+#include "jobs/RangeJob.h"
+
+namespace qv {
+
+enum class ExportKind { kY4m, kImages, kWav };
+
+// What to export from a range of a recording, and where to.
+struct ExportRequest {
+    RangeJob range;
+    // OUT.y4m (and OUT.y4m.timestamps), OUT.wav, or an existing folder for images.
+    std::string out;
+    ExportKind kind = ExportKind::kY4m;
+    ImageFormat format = ImageFormat::kPpm;  // of images
+    // Also NAME.report.txt and NAME.sha256 beside the output NAME.
+    bool evidence = false;
+};
+
+// Writes the export, then its evidence when asked; the report names programName (e.g.
+// "msdtool") as its maker. Notes and failures are said to the observer; false after a
+// failure or a cancel. A sound recording's export is always its whole recording.
+bool ExportRange(const ExportRequest& request, const std::string& programName,
+                 JobObserver& observer);
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "video/SecurityCode.h"
+
+namespace qv {
+
+// A stretch of one recording to work on: [startMs, endMs] in recorded time (the whole
+// recording by default), decoded under code on `jobs` worker threads.
+struct RangeJob {
+    std::string recording;
+    SecurityCode code;
+    uint32_t startMs = 0;
+    uint32_t endMs = UINT32_MAX;
+    int jobs = 1;
+};
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "engine/RangeReport.h"
+#include "jobs/JobObserver.h"
+#include "jobs/RangeJob.h"
+
+namespace qv {
+
+// Decodes the range of a recording as verify decodes the whole of it: the pictures a
+// full-speed run presents or the audio sections, each that is not shown or not whole a
+// problem line "packet N (T ms): ..." as verify words it.
+RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer);
+
+// The report of a range: DescribeRange, VerifyRange, the program (its name, e.g.
+// "msdtool", and this version) and the time now. False with the reason when the recording
+// cannot be read.
+bool BuildRangeReport(const RangeJob& range, const std::string& programName, JobObserver& observer,
+                      RangeReport& report, std::string& reason);
+
+}  // namespace qv

@@ -1,0 +1,348 @@
+#include "jobs/RecordingVerify.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/RecordingAudioDecoder.h"
+#include "container/HdpFile.h"
+#include "container/KtpFile.h"
+#include "container/PacketWalk.h"
+#include "container/RecordingCheck.h"
+#include "container/Resolution.h"
+#include "jobs/ParallelRun.h"
+#include "jobs/RecordingFiles.h"
+#include "util/BufferedReader.h"
+
+namespace qv {
+namespace {
+
+namespace msd_field = msd_header_field;
+namespace hdp_field = hdp_record_field;
+namespace ktp_field = ktp_record_field;
+
+// What the companions must say about one walked packet.
+struct WalkedFacts {
+    uint32_t offset;
+    uint32_t timeMs;
+    bool setup;
+    bool video;
+    uint8_t videoAttributes;
+    uint32_t audioLength;  // 0 without an audio section
+};
+
+class Verifier {
+  public:
+    Verifier(std::string path, const SecurityCode& code, int jobs, JobObserver& observer,
+             VerifyReport& report)
+        : path(std::move(path)), code(code), jobs(jobs), observer(observer), report(report) {}
+
+    // True when the recording is sound; the problems go to the report.
+    bool Run();
+
+  private:
+    void Problem(const char* where, uint64_t offset, const std::string& text);
+    void CheckHeader();
+    // Past 2 GiB a player's scan stops; everything there is said once, not per packet.
+    bool LargerThanAPlayerIndexes() const { return fileSize > kLastPacketOffset + 1; }
+    // The setup and main packets: their checks, and what the companions must say of them.
+    void WalkPackets();
+    void Remember(const WalkedPacket& packet);
+    void CheckHdp(const std::string& hdpPath);
+    void CheckKtp(const std::string& ktpPath);
+    const WalkedFacts* MainPacket(uint32_t index) const;
+    void DecodePictures();
+    void DecodeSound();
+
+    std::string path;
+    SecurityCode code;
+    int jobs;
+    JobObserver& observer;
+    VerifyReport& report;
+    File file;
+    uint64_t fileSize = 0;
+    MsdHeader header;
+    std::vector<WalkedFacts> walked;
+    std::vector<size_t> mainPackets;  // indices into walked
+    const ProblemSink msdProblem = [this](const RecordingProblem& problem) {
+        Problem("msd", problem.offset, problem.text);
+    };
+};
+
+void Verifier::Problem(const char* where, uint64_t offset, const std::string& text) {
+    report.Problem(where, offset, text);
+}
+
+void Verifier::CheckHeader() {
+    CheckHeaderFields(header, msdProblem);
+}
+
+void Verifier::Remember(const WalkedPacket& packet) {
+    const PacketHeader& h = packet.header;
+    if (!packet.setup) {
+        mainPackets.push_back(walked.size());
+    }
+    walked.push_back({static_cast<uint32_t>(packet.offset), packet.timeMs, packet.setup,
+                      h.HasSection(kSectionVideo), h.videoAttributes,
+                      h.HasSection(kSectionAudio) ? h.audioLength : 0});
+}
+
+void Verifier::WalkPackets() {
+    BufferedReader reader(file.Get());
+    CheckPackets(reader, header, fileSize, msdProblem,
+                 [this](const WalkedPacket& packet) { Remember(packet); });
+}
+
+void Verifier::CheckHdp(const std::string& hdpPath) {
+    File hdp;
+    uint64_t size = 0;
+    if (!hdp.Open(hdpPath) || !SizeOfOpenFile(hdp.Get(), size)) {
+        Problem("hdp", 0, "cannot be read");
+        return;
+    }
+    if (size % HdpRecord::kSize != 0) {
+        Problem("hdp", size - size % HdpRecord::kSize,
+                "size " + std::to_string(size) + " is not a whole number of " +
+                    std::to_string(HdpRecord::kSize) + "-byte records");
+    }
+    const uint64_t records = size / HdpRecord::kSize;
+    if (records != walked.size()) {
+        Problem(
+            "hdp", 0,
+            std::to_string(records) + " records for " + std::to_string(walked.size()) + " packets");
+    }
+    BufferedReader reader(hdp.Get());
+    uint32_t previousTime = 0;
+    uint32_t lastTime = 0;
+    for (uint64_t i = 0; i < records; ++i) {
+        const uint64_t at = i * HdpRecord::kSize;
+        uint8_t bytes[HdpRecord::kSize];
+        HdpRecord record;
+        if (!reader.ReadExactly(at, bytes, sizeof bytes) || !ParseHdpRecord(bytes, record)) {
+            Problem("hdp", at, "cannot be read");
+            return;
+        }
+        if (i > 0 && record.timeMs < previousTime) {
+            Problem(
+                "hdp", at + hdp_field::kTimeMs,
+                "timeMs " + std::to_string(record.timeMs) + " is earlier than the record before");
+        }
+        previousTime = lastTime = record.timeMs;
+        if (i >= walked.size()) {
+            continue;
+        }
+        const WalkedFacts& packet = walked[i];
+        if (record.packetOffset != packet.offset) {
+            Problem("hdp", at + hdp_field::kPacketOffset,
+                    "packetOffset " + std::to_string(record.packetOffset) +
+                        " but the packet is at " + std::to_string(packet.offset));
+        }
+        if (!packet.setup && record.timeMs != packet.timeMs) {
+            Problem("hdp", at + hdp_field::kTimeMs,
+                    "timeMs " + std::to_string(record.timeMs) + " but the packet's time is " +
+                        std::to_string(packet.timeMs));
+        }
+    }
+    if (records > 0 && header.durationMs > lastTime) {
+        Problem("msd", msd_field::kDurationMs,
+                "durationMs " + std::to_string(header.durationMs) +
+                    " is past the last hdp record's time " + std::to_string(lastTime));
+    }
+}
+
+void Verifier::CheckKtp(const std::string& ktpPath) {
+    File ktp;
+    uint64_t size = 0;
+    if (!ktp.Open(ktpPath) || !SizeOfOpenFile(ktp.Get(), size)) {
+        Problem("ktp", 0, "cannot be read");
+        return;
+    }
+    const uint32_t recordSize = KtpRecordSize(header.revision, header.resolutionCode);
+    if (size % recordSize != 0) {
+        Problem("ktp", size - size % recordSize,
+                "size " + std::to_string(size) + " is not a whole number of " +
+                    std::to_string(recordSize) + "-byte records");
+    }
+    std::vector<const WalkedFacts*> expected;
+    for (const WalkedFacts& packet : walked) {
+        if (packet.setup || packet.video) {
+            expected.push_back(&packet);
+        }
+    }
+    const uint64_t records = size / recordSize;
+    if (records != expected.size()) {
+        Problem("ktp", 0,
+                std::to_string(records) + " records for " + std::to_string(expected.size()) +
+                    " setup and video packets");
+    }
+    BufferedReader reader(ktp.Get());
+    for (uint64_t i = 0; i < records; ++i) {
+        const uint64_t at = i * recordSize;
+        uint8_t bytes[2 * KtpRecord::kSlotSize];
+        KtpRecord record;
+        if (!reader.ReadExactly(at, bytes, recordSize) ||
+            !ParseKtpRecord(bytes, recordSize, record)) {
+            Problem("ktp", at, "cannot be read");
+            return;
+        }
+        // Records of packets past 2 GiB have bit 31 set; the recording's size says it once.
+        if ((record.packetOffset & kKtpContinuationBit) != 0 && !LargerThanAPlayerIndexes()) {
+            Problem("ktp", at + ktp_field::kPacketOffset, "record start has bit 31 set");
+        }
+        if (recordSize > KtpRecord::kSlotSize && (record.maskMid & kKtpContinuationBit) == 0) {
+            Problem("ktp", at + ktp_field::kMaskMid, "continuation slot lacks bit 31");
+        }
+        if (header.revision == '2' && record.ResolutionCode() != header.resolutionCode) {
+            Problem("ktp", at + ktp_field::kAttributes,
+                    "resolution code " + std::to_string(record.ResolutionCode()) +
+                        " disagrees with the header's " + std::to_string(header.resolutionCode));
+        }
+        if (i >= expected.size()) {
+            continue;
+        }
+        const WalkedFacts& packet = *expected[i];
+        if (record.packetOffset != packet.offset) {
+            Problem("ktp", at + ktp_field::kPacketOffset,
+                    "packetOffset " + std::to_string(record.packetOffset) +
+                        " but the packet is at " + std::to_string(packet.offset));
+        } else if (record.VideoAttributes() != packet.videoAttributes) {
+            Problem("ktp", at + ktp_field::kAttributes,
+                    "attributes " + std::to_string(record.VideoAttributes()) +
+                        " but the packet's videoAttributes are " +
+                        std::to_string(packet.videoAttributes));
+        }
+    }
+}
+
+const WalkedFacts* Verifier::MainPacket(uint32_t index) const {
+    return index < mainPackets.size() ? &walked[mainPackets[index]] : nullptr;
+}
+
+// Plays the recording through at full speed as the player would and reports every
+// presented picture that is not shown, with the reason.
+void Verifier::DecodePictures() {
+    ParallelRun run(path, code, jobs, observer);
+    std::string reason;
+    if (!run.Open(reason)) {
+        Problem("msd", 0, "the player cannot open the recording: no picture decoded");
+        return;
+    }
+    uint64_t shown = 0;
+    uint64_t presented = 0;
+    const PictureRun::End end = run.Run(
+        0, UINT32_MAX,
+        [](const PictureContext& context, const FrameSlot&, PictureResult& result) {
+            result.outcome = context.player.LastPictureOutcome();
+            return true;
+        },
+        [&](const PictureResult& result) {
+            ++presented;
+            if (result.noPicture == 0) {
+                ++shown;
+                return true;
+            }
+            const WalkedFacts* packet = MainPacket(result.packetIndex);
+            report.PacketProblem("msd", packet != nullptr ? packet->offset : 0, result.packetIndex,
+                                 static_cast<uint32_t>(result.timeMs),
+                                 "packet " + std::to_string(result.packetIndex) + " (" +
+                                     std::to_string(result.timeMs) +
+                                     " ms): picture not shown: " + DescribeOutcome(result.outcome));
+            return true;
+        });
+    if (end == PictureRun::End::kNotStarted) {
+        Problem("msd", 0, "the player cannot start a run at 0 ms: no picture decoded");
+    } else if (end != PictureRun::End::kFinished) {
+        Problem("msd", 0, "the run stopped before the end: later pictures not decoded");
+    }
+    report.Decoded(VerifyReport::Content::kPictures, shown, presented);
+}
+
+// Decodes every audio section as the player would, nothing dropped, and reports the
+// sections that yield no sound or lose part of it.
+void Verifier::DecodeSound() {
+    uint64_t whole = 0;
+    uint64_t sections = 0;
+    CountScope counting(observer, "packets", header.packetCount);
+    const bool read =
+        DecodeRecordingAudio(path, code.codeValue, [&](const DecodedAudioSection& section) {
+            ++sections;
+            counting.Count(section.packetIndex + 1);
+            const WalkedFacts* packet = MainPacket(section.packetIndex);
+            const bool silent = section.pcm.empty() && packet != nullptr &&
+                                packet->audioLength > PacketHeader::kSectionPrefix;
+            if (!section.damaged && !silent) {
+                ++whole;
+                return;
+            }
+            report.PacketProblem(
+                "msd", packet != nullptr ? packet->offset : 0, section.packetIndex, section.timeMs,
+                "packet " + std::to_string(section.packetIndex) + " (" +
+                    std::to_string(section.timeMs) + " ms): audio section " +
+                    (section.pcm.empty() ? "yields no sound" : "does not decode in part") +
+                    " (damaged payload)");
+        });
+    if (!read) {
+        Problem("msd", 0, "the sound cannot be read to its end");
+    }
+    report.Decoded(VerifyReport::Content::kAudioSections, whole, sections);
+}
+
+bool Verifier::Run() {
+    if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
+        const std::string reason = "cannot be opened for reading: " + file.FailureReason();
+        observer.Say(path + ": " + reason);
+        report.Unreadable(reason);
+        return false;
+    }
+    report.SetSize(fileSize);
+    if (!ReadMsdHeader(file.Get(), header)) {
+        const RecordingProblem problem = HeaderReadProblem(fileSize);
+        Problem("msd", problem.offset, problem.text);
+    } else {
+        CheckHeader();
+        if (LargerThanAPlayerIndexes()) {
+            Problem("msd", kLastPacketOffset + 1,
+                    "the recording is " + std::to_string(fileSize) +
+                        " bytes, larger than a player can index: its scan stops at the first "
+                        "packet that ends past 2 GiB and plays nothing after it");
+        }
+        WalkPackets();
+        const Companions companions = FindCompanions(path);
+        for (const auto& [companionPath, problem] :
+             {std::pair(companions.hdpPath, companions.hdpProblem),
+              std::pair(companions.ktpPath, companions.ktpProblem)}) {
+            if (!problem.empty()) {
+                report.Note(companionPath + " cannot be read (" + problem +
+                            "); the player treats it as absent");
+            }
+        }
+        if (companions.hdp != companions.ktp) {
+            report.Note(std::string("only the ") + (companions.hdp ? "hdp" : "ktp") +
+                        " companion exists; the player ignores it");
+        }
+        if (companions.hdp) {
+            CheckHdp(companions.hdpPath);
+        }
+        if (companions.ktp && !header.HasCompanionLayout()) {
+            Problem("msd", msd_field::kRevision,
+                    "revision " + RevisionText(header.revision) +
+                        " defines no layout for the ktp companion beside it");
+        } else if (companions.ktp) {
+            CheckKtp(companions.ktpPath);
+        }
+        if (header.IsAudio()) {
+            DecodeSound();
+        } else if (header.IsVideo()) {
+            DecodePictures();
+        }
+    }
+    return report.Finish();
+}
+
+}  // namespace
+
+bool VerifyRecording(const std::string& path, const SecurityCode& code, int jobs,
+                     JobObserver& observer, VerifyReport& report) {
+    return Verifier(path, code, jobs, observer, report).Run();
+}
+
+}  // namespace qv
