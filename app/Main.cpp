@@ -10,6 +10,7 @@
 #include "generated/Version.h"
 #include "ui/Installation.h"
 #include "ui/MainDialog.h"
+#include "ui/Translation.h"
 
 namespace {
 
@@ -22,9 +23,13 @@ std::filesystem::path ProgramPath(const char* argv0) {
     return path;
 }
 
-int RunDialog(int argc, char** argv, qv::StartupRequest request,
+int RunDialog(int argc, char** argv, qv::StartupRequest request, qv::WindowLanguage language,
               const std::filesystem::path& programPath) {
     QApplication application(argc, argv);
+    const qv::Translation translation(language);
+    if (!translation.Loaded()) {
+        std::fprintf(stderr, "quenvista: the English translation is missing; Japanese texts\n");
+    }
     auto dialog = std::make_unique<qv::MainDialog>(std::move(request), programPath.string());
     dialog->exec();
     // Gives the other threads a moment before the dialog and its threads go.
@@ -83,5 +88,6 @@ int main(int argc, char** argv) {
     for (const std::string& missing : parsed.missingFiles) {
         std::fprintf(stderr, "quenvista: %s: no such file, skipped\n", missing.c_str());
     }
-    return RunDialog(argc, argv, std::move(parsed.request), programPath);
+    const qv::WindowLanguage language = parsed.language.value_or(qv::LanguageOfEnvironment());
+    return RunDialog(argc, argv, std::move(parsed.request), language, programPath);
 }

@@ -33,6 +33,28 @@ bool IsRegistrationSwitch(std::string_view argument) {
     return word == "regserver" || word == "unregserver";
 }
 
+// The value of --lang=X or of --lang X (the next argument, taken: `index` moves past it).
+bool TakeLanguage(const std::vector<std::string>& arguments, size_t& index,
+                  std::optional<WindowLanguage>& language, std::string& error) {
+    const std::string& argument = arguments[index];
+    std::string value;
+    if (argument.rfind("--lang=", 0) == 0) {
+        value = argument.substr(7);
+    } else if (index + 1 < arguments.size()) {
+        value = arguments[++index];
+    } else {
+        error = "--lang needs a language (en or ja)";
+        return false;
+    }
+    WindowLanguage chosen;
+    if (!ParseLanguageName(value, chosen)) {
+        error = "unknown language '" + value + "' for --lang (en or ja)";
+        return false;
+    }
+    language = chosen;
+    return true;
+}
+
 ProgramArguments UsageError(std::string error) {
     ProgramArguments parsed;
     parsed.action = ProgramArguments::Action::UsageError;
@@ -53,7 +75,8 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
         return parsed;
     }
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    for (size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
         if (isOption && argument == "--") {
             optionsEnded = true;
@@ -70,6 +93,11 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
             }
         } else if (isOption && argument == "--size=M") {
             parsed.request.requestedSizeMode = 1;
+        } else if (isOption && (argument == "--lang" || argument.rfind("--lang=", 0) == 0)) {
+            std::string error;
+            if (!TakeLanguage(arguments, index, parsed.language, error)) {
+                return UsageError(error);
+            }
         } else if (isOption && IsRegistrationSwitch(argument)) {
             continue;
         } else if (isOption) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/CommandLine.h"
+#include "ui/Language.h"
 
 namespace qv {
 
@@ -16,6 +18,8 @@ struct ProgramArguments {
 
     Action action = Action::Run;
     StartupRequest request;
+    // --lang: the window's language whatever the environment asks for.
+    std::optional<WindowLanguage> language;
     // FILE operands that name nothing; they are skipped.
     std::vector<std::string> missingFiles;
     // What was wrong, for UsageError.
@@ -26,7 +30,7 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
                                        const std::filesystem::path& currentFolder);
 
 constexpr const char* kUsage =
-    "usage: quenvista [--size=L|--size=M] [FILE...]\n"
+    "usage: quenvista [--size=L|--size=M] [--lang=en|ja] [FILE...]\n"
     "       quenvista --regserver | --unregserver | --help | --version\n";
 
 // Printed after the usage by --help: every switch (the manual page is made from it).
@@ -37,6 +41,10 @@ constexpr const char* kHelpDetails =
     "  --size=L       play the FILEs in the large window (640x480 picture)\n"
     "  --size=M       play the FILEs in the medium window (320x240 picture); wins over\n"
     "                 --size=L\n"
+    "  --lang=en|ja   the window's texts in English or Japanese (also --lang en);\n"
+    "                 without it English when the locale asks for English (the first\n"
+    "                 of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set; LANGUAGE is\n"
+    "                 a colon list of preferences), else Japanese\n"
     "  --regserver    write the application entry applications/quenvista.desktop in the\n"
     "                 user's data folder ($XDG_DATA_HOME, else ~/.local/share) for this\n"
     "                 program; refused for a program path that is not UTF-8 or holds '%'\n"

@@ -1,5 +1,6 @@
 #include "ui/DialogControls.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -13,7 +14,7 @@
 #include "ui/BitmapButton.h"
 #include "ui/ControlIds.h"
 #include "ui/PictureWidget.h"
-#include "util/TimeText.h"
+#include "ui/TimeDisplay.h"
 
 namespace qv {
 namespace {
@@ -30,6 +31,10 @@ constexpr ButtonBitmap kButtonBitmaps[] = {
     {ids::kFastForwardButton, ":/bitmap208.xpm"}, {ids::kStepForwardButton, ":/bitmap209.xpm"},
 };
 
+QString Translated(const char* text) {
+    return QCoreApplication::translate("DialogControls", text);
+}
+
 }  // namespace
 
 DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked)
@@ -45,25 +50,27 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
     slider = new QSlider(Qt::Horizontal, &dialog);
     slider->setTickPosition(QSlider::NoTicks);
     controls[ids::kSlider] = slider;
-    AddButton(ids::kStillButton, "静止");
-    AddButton(ids::kGoToStartButton, "頭");
-    AddButton(ids::kStepBackButton, "コマ戻");
-    AddButton(ids::kStopButton, "停止");
-    AddButton(ids::kPlayButton, "再生");
-    AddButton(ids::kPauseButton, "一時停");
-    AddButton(ids::kStepForwardButton, "コマ送");
-    AddButton(ids::kFastForwardButton, "早送");
-    QLabel* heading = AddLabel(ids::kHistoryHeading, QStringLiteral("再生履歴"));
+    AddButton(ids::kStillButton, QT_TRANSLATE_NOOP("DialogControls", "静止"));
+    AddButton(ids::kGoToStartButton, QT_TRANSLATE_NOOP("DialogControls", "頭"));
+    AddButton(ids::kStepBackButton, QT_TRANSLATE_NOOP("DialogControls", "コマ戻"));
+    AddButton(ids::kStopButton, QT_TRANSLATE_NOOP("DialogControls", "停止"));
+    AddButton(ids::kPlayButton, QT_TRANSLATE_NOOP("DialogControls", "再生"));
+    AddButton(ids::kPauseButton, QT_TRANSLATE_NOOP("DialogControls", "一時停"));
+    AddButton(ids::kStepForwardButton, QT_TRANSLATE_NOOP("DialogControls", "コマ送"));
+    AddButton(ids::kFastForwardButton, QT_TRANSLATE_NOOP("DialogControls", "早送"));
+    QLabel* heading =
+        AddLabel(ids::kHistoryHeading, Translated(QT_TRANSLATE_NOOP("DialogControls", "再生履歴")));
     heading->setAlignment(Qt::AlignCenter);
     heading->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     historyList = new QListWidget(&dialog);
     controls[ids::kHistoryList] = historyList;
     controls[ids::kTimeBox] = new QGroupBox(&dialog);
-    AddLabel(ids::kCurrentTimeLabel, QStringLiteral("再生時間"));
-    AddLabel(ids::kTotalTimeLabel, QStringLiteral("総録画時間"));
-    currentTime = AddLabel(ids::kCurrentTime, QString::fromStdString(FormatTime(0)));
-    totalTime = AddLabel(ids::kTotalTime, QString::fromStdString(FormatTime(0)));
-    QLabel* codeLabel = AddLabel(ids::kCodeLabel, QStringLiteral("セキュリティコード"));
+    AddLabel(ids::kCurrentTimeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "再生時間")));
+    AddLabel(ids::kTotalTimeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "総録画時間")));
+    currentTime = AddLabel(ids::kCurrentTime, DisplayedTime(0));
+    totalTime = AddLabel(ids::kTotalTime, DisplayedTime(0));
+    QLabel* codeLabel = AddLabel(
+        ids::kCodeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "セキュリティコード")));
     // The CJK fallback sets kana at full width, which the proportional family does not:
     // the label would lose its last character in its 100 pixels.
     QFont tighter = dialog.font();
@@ -71,7 +78,7 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
     codeLabel->setFont(tighter);
     codeEdit = new QLineEdit(&dialog);
     controls[ids::kCodeEdit] = codeEdit;
-    AddButton(ids::kApplyCodeButton, "適用");
+    AddButton(ids::kApplyCodeButton, QT_TRANSLATE_NOOP("DialogControls", "適用"));
     // The frame lies below the picture and the group boxes below their contents.
     frame->lower();
     controls[ids::kTransportBox]->lower();
@@ -85,7 +92,7 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
 }
 
 void DialogControls::AddButton(int id, const char* text) {
-    const QString face = QString::fromUtf8(text);
+    const QString face = Translated(text);
     auto* button = id == ids::kApplyCodeButton ? new QPushButton(face, &dialog)
                                                : new BitmapButton(face, &dialog);
     button->setAutoDefault(false);

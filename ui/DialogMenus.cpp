@@ -13,19 +13,25 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
       windowMenu(std::make_unique<QMenu>(QStringLiteral("Top"), &owner)),
       fullScreenMenu(std::make_unique<QMenu>(QStringLiteral("top"), &owner)) {
     QMenu& window = *windowMenu;
-    AddItem(window, ids::kAddFile, "ファイルを追加(&I)");
-    AddItem(window, ids::kDeleteFile, "ファイルを削除(&D)");
+    AddItem(window, ids::kAddFile, QT_TRANSLATE_NOOP("DialogMenus", "ファイルを追加(&I)"));
+    AddItem(window, ids::kDeleteFile, QT_TRANSLATE_NOOP("DialogMenus", "ファイルを削除(&D)"));
     window.addSeparator();
-    AddItem(window, ids::kRemoveEntry, "一覧から削除(&C)");
-    AddItem(window, ids::kRemoveAllEntries, "一覧からすべて削除(&A)");
+    AddItem(window, ids::kRemoveEntry, QT_TRANSLATE_NOOP("DialogMenus", "一覧から削除(&C)"));
+    AddItem(window, ids::kRemoveAllEntries,
+            QT_TRANSLATE_NOOP("DialogMenus", "一覧からすべて削除(&A)"));
     window.addSeparator();
-    QMenu* sizeMenu = window.addMenu(QStringLiteral("表示サイズ変更(&S)"));
-    AddItem(*sizeMenu, ids::kSizeL, "Lサイズ")->setCheckable(true);
-    AddItem(*sizeMenu, ids::kSizeM, "Mサイズ")->setCheckable(true);
+    QMenu* sizeMenu =
+        window.addMenu(QCoreApplication::translate("DialogMenus", "表示サイズ変更(&S)"));
+    AddItem(*sizeMenu, ids::kSizeL, QT_TRANSLATE_NOOP("DialogMenus", "Lサイズ"))
+        ->setCheckable(true);
+    AddItem(*sizeMenu, ids::kSizeM, QT_TRANSLATE_NOOP("DialogMenus", "Mサイズ"))
+        ->setCheckable(true);
     window.addSeparator();
-    AddItem(window, ids::kRegisterAssociation, "MSDファイルを関連付ける(&R)")->setCheckable(true);
+    AddItem(window, ids::kRegisterAssociation,
+            QT_TRANSLATE_NOOP("DialogMenus", "MSDファイルを関連付ける(&R)"))
+        ->setCheckable(true);
     window.addSeparator();
-    AddItem(window, ids::kFullScreen, "フル画面表示(&F)");
+    AddItem(window, ids::kFullScreen, QT_TRANSLATE_NOOP("DialogMenus", "フル画面表示(&F)"));
     window.addSeparator();
     QAction* readouts =
         window.addAction(QCoreApplication::translate("DialogMenus", "情報表示(&V)"));
@@ -39,27 +45,27 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     smooth->setCheckable(true);
     Connect(*smooth, window, ids::kSmoothZoom);
     window.addSeparator();
-    AddItem(window, ids::kMenuCancel, "キャンセル(&C)");
+    AddItem(window, ids::kMenuCancel, QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
 
     QMenu& fullScreen = *fullScreenMenu;
-    AddItem(fullScreen, ids::kMenuPlay, "再生(&P)");
-    AddItem(fullScreen, ids::kMenuStop, "停止(&S)");
-    AddItem(fullScreen, ids::kMenuPause, "一時停止(&O)");
-    AddItem(fullScreen, ids::kMenuFastForward, "早送り(&F)");
-    AddItem(fullScreen, ids::kMenuStepBack, "コマ戻し(&R)");
-    AddItem(fullScreen, ids::kMenuStepForward, "コマ送り(&N)");
-    AddItem(fullScreen, ids::kMenuGoToStart, "頭だし(&T)");
+    AddItem(fullScreen, ids::kMenuPlay, QT_TRANSLATE_NOOP("DialogMenus", "再生(&P)"));
+    AddItem(fullScreen, ids::kMenuStop, QT_TRANSLATE_NOOP("DialogMenus", "停止(&S)"));
+    AddItem(fullScreen, ids::kMenuPause, QT_TRANSLATE_NOOP("DialogMenus", "一時停止(&O)"));
+    AddItem(fullScreen, ids::kMenuFastForward, QT_TRANSLATE_NOOP("DialogMenus", "早送り(&F)"));
+    AddItem(fullScreen, ids::kMenuStepBack, QT_TRANSLATE_NOOP("DialogMenus", "コマ戻し(&R)"));
+    AddItem(fullScreen, ids::kMenuStepForward, QT_TRANSLATE_NOOP("DialogMenus", "コマ送り(&N)"));
+    AddItem(fullScreen, ids::kMenuGoToStart, QT_TRANSLATE_NOOP("DialogMenus", "頭だし(&T)"));
     fullScreen.addSeparator();
-    AddItem(fullScreen, ids::kMenuRestoreSize, "元のサイズ(&D)");
+    AddItem(fullScreen, ids::kMenuRestoreSize, QT_TRANSLATE_NOOP("DialogMenus", "元のサイズ(&D)"));
     fullScreen.addSeparator();
     // Cancel (32768) only closes the menu.
-    fullScreen.addAction(QStringLiteral("キャンセル(&C)"));
+    fullScreen.addAction(QCoreApplication::translate("DialogMenus", "キャンセル(&C)"));
 }
 
 DialogMenus::~DialogMenus() = default;
 
 QAction* DialogMenus::AddItem(QMenu& menu, int id, const char* text) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
+    QAction* action = menu.addAction(QCoreApplication::translate("DialogMenus", text));
     Connect(*action, menu, id);
     return action;
 }

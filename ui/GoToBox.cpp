@@ -30,7 +30,7 @@ GoToBox::GoToBox(QWidget* owner, Check check) : QDialog(owner), check(std::move(
     okButton = new QPushButton(tr("移動"), this);
     okButton->setGeometry(170, 100, 75, 24);
     okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    auto* cancelButton = new QPushButton(tr("ｷｬﾝｾﾙ"), this);
     cancelButton->setGeometry(255, 100, 75, 24);
 
     connect(okButton, &QPushButton::clicked, this, &GoToBox::Confirm);

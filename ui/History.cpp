@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QListWidget>
 
 #include "ui/Prompt.h"
@@ -13,6 +14,10 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kRecordingExtension = ".msd";
+
+std::string Translated(const char* text) {
+    return QCoreApplication::translate("History", text).toStdString();
+}
 
 bool HasRecordingExtension(const std::string& path) {
     return SplitPath(path).extension == kRecordingExtension;
@@ -101,8 +106,8 @@ int History::DeleteSelectedFile() {
     }
     currentPath = historyPaths[row];
     Prompt::Message question;
-    question.text = "ファイルを削除しますか?";
-    question.caption = "削除";
+    question.text = Translated(QT_TRANSLATE_NOOP("History", "ファイルを削除しますか?"));
+    question.caption = Translated(QT_TRANSLATE_NOOP("History", "削除"));
     question.buttons = Prompt::Buttons::YesNo;
     if (prompt.ShowMessage(question) != Prompt::Answer::Yes) {
         return 0;
@@ -130,14 +135,14 @@ int History::DeleteRecordingFiles(const std::string& path) {
 
 int History::HandleDrop(const std::vector<std::string>& paths) {
     if (paths.size() > 1) {
-        ShowError("一度にドロップできるファイルは1つです。");
+        ShowError(QT_TRANSLATE_NOOP("History", "一度にドロップできるファイルは1つです。"));
         return 0;
     }
     if (paths.empty()) {
         return 0;
     }
     if (!HasRecordingExtension(paths.front())) {
-        ShowError("MSDファイルではありません。");
+        ShowError(QT_TRANSLATE_NOOP("History", "MSDファイルではありません。"));
         return 0;
     }
     if (host.HasPlayer()) {
@@ -149,8 +154,9 @@ int History::HandleDrop(const std::vector<std::string>& paths) {
 
 void History::AddFileDialog() {
     Prompt::OpenFileRequest request;
-    request.title = "msdファイルを開く";
-    request.filters = {{"MSD files(*.msd)", "*.msd"}, {"All Files(*.*)", "*.*"}};
+    request.title = Translated(QT_TRANSLATE_NOOP("History", "msdファイルを開く"));
+    request.filters = {{Translated(QT_TRANSLATE_NOOP("History", "MSD files(*.msd)")), "*.msd"},
+                       {Translated(QT_TRANSLATE_NOOP("History", "All Files(*.*)")), "*.*"}};
     request.defaultExtension = "msd";
     request.fileMustExist = true;
     std::string path;
@@ -158,7 +164,7 @@ void History::AddFileDialog() {
         return;
     }
     if (!HasRecordingExtension(path)) {
-        ShowError("MSDファイルを選択してください。");
+        ShowError(QT_TRANSLATE_NOOP("History", "MSDファイルを選択してください。"));
         return;
     }
     LoadDroppedOrChosen(path);
@@ -173,8 +179,9 @@ void History::RemoveSelectedEntry() {
 
 void History::ShowMissingFilePrompt(int index) {
     Prompt::Message question;
-    question.text = "このファイルは存在しません。\n一覧から削除しますか?";
-    question.caption = "Error";
+    question.text = Translated(
+        QT_TRANSLATE_NOOP("History", "このファイルは存在しません。\n一覧から削除しますか?"));
+    question.caption = Translated(QT_TRANSLATE_NOOP("History", "Error"));
     question.buttons = Prompt::Buttons::YesNo;
     if (prompt.ShowMessage(question) == Prompt::Answer::Yes) {
         RemoveEntry(index);
@@ -230,8 +237,8 @@ void History::LoadDroppedOrChosen(const std::string& path) {
 
 void History::ShowError(const char* text) {
     Prompt::Message message;
-    message.text = text;
-    message.caption = "Error";
+    message.text = Translated(text);
+    message.caption = Translated(QT_TRANSLATE_NOOP("History", "Error"));
     message.icon = Prompt::Icon::Error;
     prompt.ShowMessage(message);
 }

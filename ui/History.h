@@ -70,6 +70,7 @@ class History {
     int SelectedRow() const;
     void ForgetPicture();
     void LoadDroppedOrChosen(const std::string& path);
+    // text: the source of a translated message (QT_TRANSLATE_NOOP in the "History" context).
     void ShowError(const char* text);
 
     QListWidget& list;

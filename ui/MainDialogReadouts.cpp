@@ -16,7 +16,7 @@
 #include "ui/PictureWidget.h"
 #include "ui/Readout.h"
 #include "ui/SpeedLadder.h"
-#include "util/TimeText.h"
+#include "ui/TimeDisplay.h"
 
 namespace qv {
 
@@ -178,7 +178,7 @@ QString MainDialog::SliderToolTip(int x) const {
     const int value =
         QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x, slider->width());
     const uint32_t ms = static_cast<uint32_t>(value) * timeDisplay->SliderScale();
-    QString text = tr("録画時間 %1").arg(QString::fromStdString(FormatTime(ms)));
+    QString text = tr("録画時間 %1").arg(DisplayedTime(ms));
     if (timelineReady) {
         if (const std::optional<size_t> picture = timeline.LastAtOrBefore(ms)) {
             const std::optional<int64_t> seconds = timeline.Pictures()[*picture].captureSeconds;
@@ -193,7 +193,7 @@ QString MainDialog::SliderToolTip(int x) const {
 
 // The slider says where it stands as the time and the picture number.
 void MainDialog::DescribeSliderValue() {
-    QString text = tr("再生時間 %1").arg(QString::fromStdString(FormatTime(shownTimeMs)));
+    QString text = tr("再生時間 %1").arg(DisplayedTime(shownTimeMs));
     if (timelineReady && !timeline.Pictures().empty()) {
         const size_t picture = timeline.LastAtOrBefore(shownTimeMs).value_or(0);
         text += tr("、コマ %1 / %2").arg(picture + 1).arg(timeline.Pictures().size());

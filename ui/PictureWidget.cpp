@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/ReadoutOverlay.h"
+#include "ui/TimeDisplay.h"
 #include "ui/ZoomOverview.h"
 
 namespace qv {
@@ -97,7 +98,7 @@ std::vector<std::string> PictureWidget::ReadoutText() const {
     if (!readout.shown) {
         return {};
     }
-    const ReadoutWords words{tr("コマ").toStdString(), tr("パケット").toStdString()};
+    const ReadoutWords words{tr("コマ").toStdString(), tr("パケット").toStdString(), TimePattern()};
     return ReadoutLines(CurrentReadout(), words);
 }
 

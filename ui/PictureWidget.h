@@ -49,6 +49,8 @@ class PictureWidget : public QWidget, public PictureSurface {
     // The key panel over the picture; empty rows hide it.
     void SetKeyPanel(std::vector<std::pair<QString, QString>> rows, QString footer);
     bool KeyPanelShown() const { return !keyRows.empty(); }
+    const std::vector<std::pair<QString, QString>>& KeyPanelRows() const { return keyRows; }
+    const QString& KeyPanelFooter() const { return keyFooter; }
 
     // Zoom at a point of this widget, or at the middle of the picture; false when the level
     // is already at its end. Pan follows a drag by delta pixels of this widget.

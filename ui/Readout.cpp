@@ -1,7 +1,5 @@
 #include "ui/Readout.h"
 
-#include <cstdio>
-
 #include "container/PacketHeader.h"
 #include "ui/SpeedLadder.h"
 #include "util/TimeText.h"
@@ -47,7 +45,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
         first = PictureNumberText(state.facts, words);
     }
     if (state.hasTime) {
-        Append(first, FormatTime(state.timeMs));
+        Append(first, FormatTime(state.timeMs, words.timePattern));
     }
     if (state.running) {
         Append(first, speed::Text(state.rate));
@@ -65,10 +63,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
 }
 
 std::string ClockText(uint32_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", ms / 3600000, ms % 3600000 / 60000,
-                  ms % 60000 / 1000, ms % 1000);
-    return text;
+    return FormatTime(ms, kClockPattern);
 }
 
 std::string StepNotice(int step) {

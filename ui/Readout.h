@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "presentation/PictureFacts.h"
+#include "util/TimeText.h"
 
 namespace qv {
 
 // The words of the readouts that are not symbols, in the window's language.
 struct ReadoutWords {
-    std::string picture;  // before "i / N"
-    std::string packet;   // before the packet index
+    std::string picture;                    // before "i / N"
+    std::string packet;                     // before the packet index
+    std::string timePattern{kTimePattern};  // of the recorded time (see FormatTime)
 };
 
 // What the readouts over the picture describe.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -93,8 +94,10 @@ void StillExport::ExportStill() {
         return;
     }
     Prompt::Message message;
-    message.text = "静止画保存成功 \n" + path;
-    message.caption = "静止画保存";
+    // The path as it is, whatever its bytes.
+    message.text =
+        QCoreApplication::translate("StillExport", "静止画保存成功 \n").toStdString() + path;
+    message.caption = QCoreApplication::translate("StillExport", "静止画保存").toStdString();
     prompt.ShowMessage(message);
 }
 

@@ -19,23 +19,23 @@ QFont DialogFont() {
 }  // namespace
 
 StillNameDialog::StillNameDialog(QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("静止画作成"));
+    setWindowTitle(tr("静止画作成"));
     setFont(DialogFont());
     setFixedSize(260, 90);
 
-    auto* label = new QLabel(QStringLiteral("静止画のファイル名を入力してください。"), this);
+    auto* label = new QLabel(tr("静止画のファイル名を入力してください。"), this);
     label->setGeometry(10, 8, 240, 16);
 
-    nameEdit = new QLineEdit(QStringLiteral("サンプル"), this);
+    nameEdit = new QLineEdit(tr("サンプル"), this);
     nameEdit->setObjectName(QString::number(kNameEditId));
     nameEdit->setGeometry(10, 28, 240, 22);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("1"));
     okButton->setGeometry(90, 58, 75, 24);
     okButton->setDefault(true);
 
-    cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancelButton = new QPushButton(tr("ｷｬﾝｾﾙ"), this);
     cancelButton->setObjectName(QStringLiteral("2"));
     cancelButton->setGeometry(175, 58, 75, 24);
 

@@ -1,5 +1,6 @@
 #include "ui/TimeDisplay.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -24,17 +25,25 @@ int PageStepFor(uint32_t totalMs, uint32_t scale) {
     return static_cast<int>(std::max<uint32_t>(1, std::min<uint32_t>(10000, totalMs / 10) / scale));
 }
 
-QString TimeText(uint32_t ms) {
-    return QString::fromStdString(FormatTime(ms));
-}
+// The source of the translated pattern is the display's own.
+constexpr const char* kTimePatternSource = QT_TRANSLATE_NOOP("TimeDisplay", "%1時間%2分%3.%4秒");
+static_assert(std::string_view(kTimePatternSource) == kTimePattern);
 
 }  // namespace
+
+std::string TimePattern() {
+    return QCoreApplication::translate("TimeDisplay", kTimePatternSource).toStdString();
+}
+
+QString DisplayedTime(uint32_t ms) {
+    return QString::fromStdString(FormatTime(ms, TimePattern()));
+}
 
 TimeDisplay::TimeDisplay(QSlider& slider, QLabel& currentTime, QLabel& totalTime)
     : slider(slider), currentTime(currentTime), totalTime(totalTime) {}
 
 void TimeDisplay::SetTotalTime(uint32_t ms) {
-    totalTime.setText(TimeText(ms));
+    totalTime.setText(DisplayedTime(ms));
     sliderScale = SliderScaleFor(ms);
     slider.setRange(0, static_cast<uint16_t>(ms / sliderScale));
     slider.setPageStep(PageStepFor(ms, sliderScale));
@@ -42,7 +51,7 @@ void TimeDisplay::SetTotalTime(uint32_t ms) {
 }
 
 void TimeDisplay::SetCurrentTime(uint32_t ms) {
-    currentTime.setText(TimeText(ms));
+    currentTime.setText(DisplayedTime(ms));
     // Under a held thumb a new value also moves the thumb, which Qt reports as a drag:
     // the time of a picture would show the picture again, or an older one.
     const QSignalBlocker blocker(slider);

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <string>
 
 class QLabel;
 class QSlider;
 
 namespace qv {
+
+// The time display's pattern in the window's language (fields as FormatTime's).
+std::string TimePattern();
+// A recorded time as the time display shows it: "00時間05分00.000秒", "00:05:00.000".
+QString DisplayedTime(uint32_t ms);
 
 // The position slider and the two time texts: the slider counts in steps of sliderScale
 // milliseconds so that its range fits in 16 bits.

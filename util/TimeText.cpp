@@ -4,13 +4,33 @@
 
 namespace qv {
 
+namespace {
+
+std::string Padded(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*u", digits, value);
+    return text;
+}
+
+}  // namespace
+
 std::string FormatTime(uint32_t ms) {
-    const unsigned hours = ms / 3600000u;
-    const unsigned minutes = (ms % 3600000u) / 60000u;
-    const unsigned seconds = (ms % 60000u) / 1000u;
-    const unsigned millis = ms % 1000u;
-    char text[64];
-    std::snprintf(text, sizeof text, "%02u時間%02u分%02u.%03u秒", hours, minutes, seconds, millis);
+    return FormatTime(ms, kTimePattern);
+}
+
+std::string FormatTime(uint32_t ms, std::string_view pattern) {
+    const std::string fields[] = {Padded(ms / 3600000u, 2), Padded(ms % 3600000u / 60000u, 2),
+                                  Padded(ms % 60000u / 1000u, 2), Padded(ms % 1000u, 3)};
+    std::string text;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next >= '1' && next <= '4') {
+            text += fields[next - '1'];
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
     return text;
 }
 

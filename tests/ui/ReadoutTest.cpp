@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-const ReadoutWords kWords{"コマ", "パケット"};
+const ReadoutWords kWords{"コマ", "パケット", std::string(kTimePattern)};
 
 using Lines = std::vector<std::string>;
 

@@ -1,0 +1,537 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Accessibility</name>
+    <message>
+        <source>静止</source>
+        <translation>Save still</translation>
+    </message>
+    <message>
+        <source>表示中のコマを静止画で保存 (s)</source>
+        <translation>Save the frame on screen as a still (s)</translation>
+    </message>
+    <message>
+        <source>頭</source>
+        <translation>Go to start</translation>
+    </message>
+    <message>
+        <source>最初のコマへ</source>
+        <translation>Go to the first frame</translation>
+    </message>
+    <message>
+        <source>コマ戻</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>1コマ戻す (,)</source>
+        <translation>Step back one frame (,)</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>停止して最初に戻る</source>
+        <translation>Stop and go back to the start</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>再生 (Space)</source>
+        <translation>Play (Space)</translation>
+    </message>
+    <message>
+        <source>一時停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>一時停止 (Space)</source>
+        <translation>Pause (Space)</translation>
+    </message>
+    <message>
+        <source>コマ送</source>
+        <translation>Step forward</translation>
+    </message>
+    <message>
+        <source>1コマ送る (.)</source>
+        <translation>Step forward one frame (.)</translation>
+    </message>
+    <message>
+        <source>早送</source>
+        <translation>Fast forward</translation>
+    </message>
+    <message>
+        <source>早送り</source>
+        <translation>Fast forward</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>セキュリティコードを適用 (Enter)</source>
+        <translation>Apply the security code (Enter)</translation>
+    </message>
+    <message>
+        <source>再生位置</source>
+        <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>再生時間 00時間00分00.000秒</source>
+        <translation>Time 00:00:00.000</translation>
+    </message>
+    <message>
+        <source>再生履歴</source>
+        <translation>Playback history</translation>
+    </message>
+    <message>
+        <source>再生した録画の一覧</source>
+        <translation>The recordings played</translation>
+    </message>
+    <message>
+        <source>セキュリティコード</source>
+        <translation>Security code</translation>
+    </message>
+    <message>
+        <source>8桁までの数字、Enterで適用</source>
+        <translation>Up to 8 digits; Enter applies them</translation>
+    </message>
+</context>
+<context>
+    <name>DialogControls</name>
+    <message>
+        <source>静止</source>
+        <translation>Save still</translation>
+    </message>
+    <message>
+        <source>頭</source>
+        <translation>Go to start</translation>
+    </message>
+    <message>
+        <source>コマ戻</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>一時停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>コマ送</source>
+        <translation>Step forward</translation>
+    </message>
+    <message>
+        <source>早送</source>
+        <translation>Fast forward</translation>
+    </message>
+    <message>
+        <source>再生履歴</source>
+        <translation>Playback history</translation>
+    </message>
+    <message>
+        <source>再生時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>総録画時間</source>
+        <translation>Total time</translation>
+    </message>
+    <message>
+        <source>セキュリティコード</source>
+        <translation>Security code</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMenus</name>
+    <message>
+        <source>ファイルを追加(&amp;I)</source>
+        <translation>&amp;Add file</translation>
+    </message>
+    <message>
+        <source>ファイルを削除(&amp;D)</source>
+        <translation>&amp;Delete file</translation>
+    </message>
+    <message>
+        <source>一覧から削除(&amp;C)</source>
+        <translation>&amp;Remove from list</translation>
+    </message>
+    <message>
+        <source>一覧からすべて削除(&amp;A)</source>
+        <translation>Remove a&amp;ll from list</translation>
+    </message>
+    <message>
+        <source>表示サイズ変更(&amp;S)</source>
+        <translation>Window &amp;size</translation>
+    </message>
+    <message>
+        <source>Lサイズ</source>
+        <translation>Large (L)</translation>
+    </message>
+    <message>
+        <source>Mサイズ</source>
+        <translation>Medium (M)</translation>
+    </message>
+    <message>
+        <source>MSDファイルを関連付ける(&amp;R)</source>
+        <translation>Associate &amp;MSD files</translation>
+    </message>
+    <message>
+        <source>フル画面表示(&amp;F)</source>
+        <translation>&amp;Full screen</translation>
+    </message>
+    <message>
+        <source>情報表示(&amp;V)</source>
+        <translation>Show &amp;info</translation>
+    </message>
+    <message>
+        <source>移動...(&amp;G)</source>
+        <translation>&amp;Go to...</translation>
+    </message>
+    <message>
+        <source>拡大表示をなめらかにする(&amp;Z)</source>
+        <translation>Smooth &amp;zoom</translation>
+    </message>
+    <message>
+        <source>キャンセル(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>再生(&amp;P)</source>
+        <translation>&amp;Play</translation>
+    </message>
+    <message>
+        <source>停止(&amp;S)</source>
+        <translation>&amp;Stop</translation>
+    </message>
+    <message>
+        <source>一時停止(&amp;O)</source>
+        <translation>Pa&amp;use</translation>
+    </message>
+    <message>
+        <source>早送り(&amp;F)</source>
+        <translation>&amp;Fast forward</translation>
+    </message>
+    <message>
+        <source>コマ戻し(&amp;R)</source>
+        <translation>Step &amp;back</translation>
+    </message>
+    <message>
+        <source>コマ送り(&amp;N)</source>
+        <translation>Step for&amp;ward</translation>
+    </message>
+    <message>
+        <source>頭だし(&amp;T)</source>
+        <translation>Go to s&amp;tart</translation>
+    </message>
+    <message>
+        <source>元のサイズ(&amp;D)</source>
+        <translation>&amp;Restore size</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>ファイルを削除しますか?</source>
+        <translation>Delete the file?</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>一度にドロップできるファイルは1つです。</source>
+        <translation>Drop one file at a time.</translation>
+    </message>
+    <message>
+        <source>MSDファイルではありません。</source>
+        <translation>This is not an MSD file.</translation>
+    </message>
+    <message>
+        <source>msdファイルを開く</source>
+        <translation>Open MSD file</translation>
+    </message>
+    <message>
+        <source>MSD files(*.msd)</source>
+        <translation>MSD files (*.msd)</translation>
+    </message>
+    <message>
+        <source>All Files(*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>MSDファイルを選択してください。</source>
+        <translation>Please choose an MSD file.</translation>
+    </message>
+    <message>
+        <source>このファイルは存在しません。
+一覧から削除しますか?</source>
+        <translation>This file does not exist.
+Remove it from the list?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>再生 / 一時停止</source>
+        <translation>Play / pause</translation>
+    </message>
+    <message>
+        <source>コマ送り / コマ戻し (押し続けると連続)</source>
+        <translation>Step forward / back (hold to repeat)</translation>
+    </message>
+    <message>
+        <source>10コマ送り / 10コマ戻し</source>
+        <translation>10 frames forward / back</translation>
+    </message>
+    <message>
+        <source>5秒先 / 5秒前</source>
+        <translation>5 seconds forward / back</translation>
+    </message>
+    <message>
+        <source>60秒先 / 60秒前</source>
+        <translation>60 seconds forward / back</translation>
+    </message>
+    <message>
+        <source>最初のコマ / 最後のコマ</source>
+        <translation>First frame / last frame</translation>
+    </message>
+    <message>
+        <source>遅く / 速く (×⅛ ～ ×16)</source>
+        <translation>Slower / faster (×⅛ to ×16)</translation>
+    </message>
+    <message>
+        <source>速さを×1に戻す</source>
+        <translation>Back to normal speed (×1)</translation>
+    </message>
+    <message>
+        <source>フル画面表示 / 元のサイズ (Escでも戻る)</source>
+        <translation>Full screen / restore size (Esc restores too)</translation>
+    </message>
+    <message>
+        <source>セキュリティコード欄で: 適用</source>
+        <translation>In the security code box: apply</translation>
+    </message>
+    <message>
+        <source>静止画を保存</source>
+        <translation>Save still</translation>
+    </message>
+    <message>
+        <source>情報表示 オン / オフ</source>
+        <translation>Info on / off</translation>
+    </message>
+    <message>
+        <source>移動...</source>
+        <translation>Go to...</translation>
+    </message>
+    <message>
+        <source>拡大 / 縮小 (中央で、×1 ～ ×16)</source>
+        <translation>Zoom in / out (at the centre, ×1 to ×16)</translation>
+    </message>
+    <message>
+        <source>全体を表示</source>
+        <translation>Show the whole picture</translation>
+    </message>
+    <message>
+        <source>コントラスト - / +</source>
+        <translation>Contrast - / +</translation>
+    </message>
+    <message>
+        <source>明るさ - / +</source>
+        <translation>Brightness - / +</translation>
+    </message>
+    <message>
+        <source>ガンマ - / +</source>
+        <translation>Gamma - / +</translation>
+    </message>
+    <message>
+        <source>表示の調整を元に戻す</source>
+        <translation>Reset the display adjustments</translation>
+    </message>
+    <message>
+        <source>このキー一覧</source>
+        <translation>This list of keys</translation>
+    </message>
+    <message>
+        <source>ホイール</source>
+        <translation>Wheel</translation>
+    </message>
+    <message>
+        <source>1コマ送り / 戻し (再生中以外)</source>
+        <translation>Step forward / back (when not playing)</translation>
+    </message>
+    <message>
+        <source>Ctrl + ホイール</source>
+        <translation>Ctrl + wheel</translation>
+    </message>
+    <message>
+        <source>マウスの位置で拡大 / 縮小</source>
+        <translation>Zoom in / out at the mouse pointer</translation>
+    </message>
+    <message>
+        <source>ドラッグ</source>
+        <translation>Drag</translation>
+    </message>
+    <message>
+        <source>拡大中: 見る部分を動かす</source>
+        <translation>When zoomed: move the view</translation>
+    </message>
+    <message>
+        <source>移動先を入力してください。</source>
+        <translation>Enter where to go.</translation>
+    </message>
+    <message>
+        <source>読めない形式です (上の例を参照)。</source>
+        <translation>Unreadable (see the examples above).</translation>
+    </message>
+    <message>
+        <source>範囲外の値です。</source>
+        <translation>Value out of range.</translation>
+    </message>
+    <message>
+        <source>存在しない日付です。</source>
+        <translation>No such date.</translation>
+    </message>
+    <message>
+        <source>コマ番号は #1 から数えます。</source>
+        <translation>Frames are numbered from #1.</translation>
+    </message>
+    <message>
+        <source>そのコマはありません (全 %1 コマ)。</source>
+        <translation>No such frame (%1 frames in all).</translation>
+    </message>
+    <message>
+        <source>総録画時間を超えています。</source>
+        <translation>Past the total time.</translation>
+    </message>
+    <message>
+        <source>その撮影時刻に達するコマはありません。</source>
+        <translation>No frame reaches that capture time.</translation>
+    </message>
+    <message>
+        <source>コマのある録画が開かれていません。</source>
+        <translation>No recording with frames is open.</translation>
+    </message>
+</context>
+<context>
+    <name>StillExport</name>
+    <message>
+        <source>静止画保存成功 
+</source>
+        <translation>Still saved:
+</translation>
+    </message>
+    <message>
+        <source>静止画保存</source>
+        <translation>Save still</translation>
+    </message>
+</context>
+<context>
+    <name>TimeDisplay</name>
+    <message>
+        <source>%1時間%2分%3.%4秒</source>
+        <translation>%1:%2:%3.%4</translation>
+    </message>
+</context>
+<context>
+    <name>qv::GoToBox</name>
+    <message>
+        <source>移動</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>移動先を入力してください。</source>
+        <translation>Enter where to go.</translation>
+    </message>
+    <message>
+        <source>移動先</source>
+        <translation>Where to go</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>録画時間 1:02:03.377 / 62:03 / 3723377ms&#x3000;コマ #812&#x3000;撮影時刻 14:32:05 / 2007-05-01 14:32:05</source>
+        <translation>Time 1:02:03.377 / 62:03 / 3723377ms, frame #812, captured 14:32:05 / 2007-05-01 14:32:05</translation>
+    </message>
+</context>
+<context>
+    <name>qv::MainDialog</name>
+    <message>
+        <source>何かキーを押すと閉じます。</source>
+        <translation>Press any key to close.</translation>
+    </message>
+    <message>
+        <source>  (撮影時刻が逆行する録画: 最初に達したコマ)</source>
+        <translation>  (the capture clock runs backwards: the first frame that reaches it)</translation>
+    </message>
+    <message>
+        <source>録画時間 %1</source>
+        <translation>Recorded time %1</translation>
+    </message>
+    <message>
+        <source>撮影時刻 %1</source>
+        <translation>Capture time %1</translation>
+    </message>
+    <message>
+        <source>再生時間 %1</source>
+        <translation>Time %1</translation>
+    </message>
+    <message>
+        <source>、コマ %1 / %2</source>
+        <translation>, frame %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>qv::PictureWidget</name>
+    <message>
+        <source>コマ</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>パケット</source>
+        <translation>Packet</translation>
+    </message>
+</context>
+<context>
+    <name>qv::StillNameDialog</name>
+    <message>
+        <source>静止画作成</source>
+        <translation>Save still</translation>
+    </message>
+    <message>
+        <source>静止画のファイル名を入力してください。</source>
+        <translation>Enter a file name for the still.</translation>
+    </message>
+    <message>
+        <source>サンプル</source>
+        <translation>sample</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>
