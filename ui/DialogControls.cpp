@@ -1,6 +1,7 @@
 #include "ui/DialogControls.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -72,10 +73,14 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
     QLabel* codeLabel = AddLabel(
         ids::kCodeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "セキュリティコード")));
     // The CJK fallback sets kana at full width, which the proportional family does not:
-    // the label would lose its last character in its 100 pixels.
-    QFont tighter = dialog.font();
-    tighter.setLetterSpacing(QFont::AbsoluteSpacing, -1);
-    codeLabel->setFont(tighter);
+    // the Japanese label would lose its last character in its 100 pixels. A text that fits
+    // keeps the font's own spacing.
+    constexpr int kCodeLabelWidth = 100;
+    if (QFontMetrics(dialog.font()).horizontalAdvance(codeLabel->text()) > kCodeLabelWidth) {
+        QFont tighter = dialog.font();
+        tighter.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+        codeLabel->setFont(tighter);
+    }
     codeEdit = new QLineEdit(&dialog);
     controls[ids::kCodeEdit] = codeEdit;
     AddButton(ids::kApplyCodeButton, QT_TRANSLATE_NOOP("DialogControls", "適用"));
