@@ -109,7 +109,10 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
         return false;
     }
     // A failed export leaves no file behind: the writer's temporary files go with it.
-    if (end == PictureRun::End::kVisitorStopped || end == PictureRun::End::kCancelled) {
+    if (end == PictureRun::End::kCancelled) {
+        return Failed(observer, kCancelledReason);
+    }
+    if (end == PictureRun::End::kVisitorStopped) {
         writer.Close();  // takes the reason of a frame put on a worker
         return Failed(observer, writer.Reason());
     }
@@ -199,14 +202,25 @@ bool HashLines(const std::filesystem::path& folder, const std::vector<std::strin
     return true;
 }
 
+void RemoveFiles(const std::vector<std::string>& files) {
+    for (const std::string& path : files) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+    }
+}
+
 // After an export: NAME.report.txt (what was exported from what), then NAME.sha256
-// covering the export's files and the report. Each appears whole or not at all.
+// covering the export's files and the report. Each appears whole or not at all, and the
+// report goes again when NAME.sha256 cannot be written.
 bool WriteEvidence(const ExportRequest& request, const std::string& programName,
                    JobObserver& observer, std::vector<std::string> written) {
     RangeReport report;
     std::string reason;
     if (!BuildRangeReport(request.range, programName, observer, report, reason)) {
         return Failed(observer, reason);
+    }
+    if (observer.Cancelled()) {
+        return Failed(observer, kCancelledReason);
     }
     std::filesystem::path name(request.out);
     if (!name.has_filename()) {
@@ -221,6 +235,7 @@ bool WriteEvidence(const ExportRequest& request, const std::string& programName,
     std::string lines;
     if (!HashLines(name.parent_path(), written, lines, reason) ||
         !WriteWholeFile(name.string() + ".sha256", lines, keep, reason)) {
+        RemoveFiles({reportPath});
         return Failed(observer, reason);
     }
     return true;
@@ -246,7 +261,12 @@ bool ExportRange(const ExportRequest& request, const std::string& programName,
     if (!exported || !request.evidence) {
         return exported;
     }
-    return WriteEvidence(request, programName, observer, std::move(written));
+    // An export without its evidence is not left behind either.
+    if (!WriteEvidence(request, programName, observer, written)) {
+        RemoveFiles(written);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qv
