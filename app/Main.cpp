@@ -2,12 +2,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "app/ProgramArguments.h"
 #include "app/SelfRegistration.h"
 #include "generated/Version.h"
+#include "ui/CompareWindow.h"
 #include "ui/Installation.h"
 #include "ui/MainDialog.h"
 #include "ui/Translation.h"
@@ -23,18 +25,32 @@ std::filesystem::path ProgramPath(const char* argv0) {
     return path;
 }
 
-int RunDialog(int argc, char** argv, qv::StartupRequest request, qv::WindowLanguage language,
-              const std::filesystem::path& programPath) {
+// The window's application with its texts in the language asked for.
+int RunWindow(int argc, char** argv, qv::WindowLanguage language, const std::function<int()>& run) {
     QApplication application(argc, argv);
     const qv::Translation translation(language);
     if (!translation.Loaded()) {
         std::fprintf(stderr, "quenvista: the English translation is missing; Japanese texts\n");
     }
+    return run();
+}
+
+int RunDialog(qv::StartupRequest request, const std::filesystem::path& programPath) {
     auto dialog = std::make_unique<qv::MainDialog>(std::move(request), programPath.string());
     dialog->exec();
     // Gives the other threads a moment before the dialog and its threads go.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     dialog.reset();
+    return 0;
+}
+
+int RunCompare(const std::vector<std::string>& paths) {
+    auto window = std::make_unique<qv::CompareWindow>(paths);
+    if (!window->Problem().empty()) {
+        std::fprintf(stderr, "quenvista: %s\n", window->Problem().c_str());
+        return 1;
+    }
+    window->exec();
     return 0;
 }
 
@@ -82,12 +98,18 @@ int main(int argc, char** argv) {
         case qv::ProgramArguments::Action::Unregister:
             return ReportFailure(registration.Unregister(), "cannot remove",
                                  registration.EntryPath());
+        case qv::ProgramArguments::Action::Compare:
         case qv::ProgramArguments::Action::Run:
             break;
+    }
+    const qv::WindowLanguage language = parsed.language.value_or(qv::LanguageOfEnvironment());
+    if (parsed.action == qv::ProgramArguments::Action::Compare) {
+        return RunWindow(argc, argv, language,
+                         [&] { return RunCompare(parsed.request.startupPaths); });
     }
     for (const std::string& missing : parsed.missingFiles) {
         std::fprintf(stderr, "quenvista: %s: no such file, skipped\n", missing.c_str());
     }
-    const qv::WindowLanguage language = parsed.language.value_or(qv::LanguageOfEnvironment());
-    return RunDialog(argc, argv, std::move(parsed.request), language, programPath);
+    return RunWindow(argc, argv, language,
+                     [&] { return RunDialog(std::move(parsed.request), programPath); });
 }

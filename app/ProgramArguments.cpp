@@ -62,6 +62,19 @@ ProgramArguments UsageError(std::string error) {
     return parsed;
 }
 
+// A compare needs every recording it names, and two to four of them.
+ProgramArguments CompareRequest(ProgramArguments parsed) {
+    if (!parsed.missingFiles.empty()) {
+        return UsageError("--compare: no such file " + parsed.missingFiles.front());
+    }
+    const size_t count = parsed.request.startupPaths.size();
+    if (count < kFewestCompared || count > kMostCompared) {
+        return UsageError("--compare takes 2 to 4 recordings");
+    }
+    parsed.action = ProgramArguments::Action::Compare;
+    return parsed;
+}
+
 }  // namespace
 
 ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments,
@@ -75,6 +88,7 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
         return parsed;
     }
     bool optionsEnded = false;
+    bool compare = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
@@ -98,6 +112,8 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
             if (!TakeLanguage(arguments, index, parsed.language, error)) {
                 return UsageError(error);
             }
+        } else if (isOption && argument == "--compare") {
+            compare = true;
         } else if (isOption && IsRegistrationSwitch(argument)) {
             continue;
         } else if (isOption) {
@@ -113,7 +129,7 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
             }
         }
     }
-    return parsed;
+    return compare ? CompareRequest(std::move(parsed)) : parsed;
 }
 
 }  // namespace qv

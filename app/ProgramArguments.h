@@ -11,10 +11,11 @@
 namespace qv {
 
 // The program's GNU-style arguments, turned into what the dialog would have parsed from a
-// Windows command line: quenvista [--size=L|--size=M] [FILE...], --help, --version, and
+// Windows command line: quenvista [--size=L|--size=M] [FILE...], --help, --version,
+// --compare FILE FILE [FILE [FILE]] (the compare window instead of the player), and
 // --regserver or --unregserver (also -RegServer, /RegServer, any case) as the last argument.
 struct ProgramArguments {
-    enum class Action { Run, Help, Version, Register, Unregister, UsageError };
+    enum class Action { Run, Compare, Help, Version, Register, Unregister, UsageError };
 
     Action action = Action::Run;
     StartupRequest request;
@@ -26,11 +27,15 @@ struct ProgramArguments {
     std::string error;
 };
 
+constexpr size_t kFewestCompared = 2;
+constexpr size_t kMostCompared = 4;
+
 ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments,
                                        const std::filesystem::path& currentFolder);
 
 constexpr const char* kUsage =
     "usage: quenvista [--size=L|--size=M] [--lang=en|ja] [FILE...]\n"
+    "       quenvista [--lang=en|ja] --compare FILE FILE [FILE [FILE]]\n"
     "       quenvista --regserver | --unregserver | --help | --version\n";
 
 // Printed after the usage by --help: every switch (the manual page is made from it).
@@ -45,6 +50,8 @@ constexpr const char* kHelpDetails =
     "                 without it English when the locale asks for English (the first\n"
     "                 of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set; LANGUAGE is\n"
     "                 a colon list of preferences), else Japanese\n"
+    "  --compare      show the two to four FILEs side by side in the compare window,\n"
+    "                 each at the instant it was captured, under one transport\n"
     "  --regserver    write the application entry applications/quenvista.desktop in the\n"
     "                 user's data folder ($XDG_DATA_HOME, else ~/.local/share) for this\n"
     "                 program; refused for a program path that is not UTF-8 or holds '%'\n"
@@ -56,6 +63,7 @@ constexpr const char* kHelpDetails =
     "/RegServer are the same in any case. The window's menu item that associates .msd\n"
     "files makes this program the user's default for them (mimeapps.list).\n"
     "\n"
-    "Exit status 0; 1 when the registration fails; 2 on a usage error.\n";
+    "Exit status 0; 1 when the registration fails or a compared FILE cannot be shown;\n"
+    "2 on a usage error.\n";
 
 }  // namespace qv

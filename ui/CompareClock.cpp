@@ -1,6 +1,9 @@
 #include "ui/CompareClock.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "container/CaptureTime.h"
 
 namespace qv {
 
@@ -111,7 +114,13 @@ bool CompareClock::GoToRecordedTime(size_t index, uint32_t timeMs) {
     if (after == pictures.begin()) {
         return false;
     }
-    const size_t picture = static_cast<size_t>(after - pictures.begin()) - 1;
+    return ShowPicture(index, static_cast<size_t>(after - pictures.begin()) - 1);
+}
+
+bool CompareClock::ShowPicture(size_t index, size_t picture) {
+    if (picture >= panes[index].placement.Pictures().size()) {
+        return false;
+    }
     ShowRank(index, panes[index].placement.RankOf(picture));
     return true;
 }
@@ -155,6 +164,13 @@ std::optional<int64_t> CompareClock::PreviousChange(int64_t clockMs) const {
         consider(pane.placement.EndMs() + pane.offsetMs);
     }
     return best;
+}
+
+std::string InstantText(int64_t clockMs) {
+    const int64_t seconds = clockMs >= 0 ? clockMs / 1000 : -((-clockMs + 999) / 1000);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(clockMs - seconds * 1000));
+    return CaptureDisplayText(StampOfSeconds(seconds)) + fraction;
 }
 
 }  // namespace qv

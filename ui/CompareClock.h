@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/ComparePlacement.h"
@@ -45,6 +46,8 @@ class CompareClock {
     bool StepAll(int direction);
     // The pane's last picture at or before a recorded time; false when it has none.
     bool GoToRecordedTime(size_t pane, uint32_t timeMs);
+    // A picture of the pane (index in its Pictures()), the clock moved to it.
+    bool ShowPicture(size_t pane, size_t picture);
 
     // The instants at which some pane changes what it shows, after or before clockMs.
     std::optional<int64_t> NextChange(int64_t clockMs) const;
@@ -63,5 +66,8 @@ class CompareClock {
     std::vector<Pane> panes;
     int64_t nowMs = 0;
 };
+
+// "2026-03-01 10:00:05.400": an instant of the shared clock.
+std::string InstantText(int64_t clockMs);
 
 }  // namespace qv

@@ -72,6 +72,8 @@ constexpr int kFullScreen = 32784;
 constexpr int kReadouts = 32785;
 constexpr int kGoTo = 32786;
 constexpr int kSmoothZoom = 32787;
+// Opens the compare window over recordings the user chooses.
+constexpr int kCompare = 32788;
 
 // Notification codes (high word of a command's wParam).
 constexpr int kClicked = 0;

@@ -44,6 +44,8 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
         QCoreApplication::translate("DialogMenus", "拡大表示をなめらかにする(&Z)"));
     smooth->setCheckable(true);
     Connect(*smooth, window, ids::kSmoothZoom);
+    QAction* compare = window.addAction(QCoreApplication::translate("DialogMenus", "比較...(&O)"));
+    Connect(*compare, window, ids::kCompare);
     window.addSeparator();
     AddItem(window, ids::kMenuCancel, QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
 

@@ -10,6 +10,7 @@
 #include "presentation/FrameRenderer.h"
 #include "ui/Accessibility.h"
 #include "ui/Association.h"
+#include "ui/CompareWindow.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
 #include "ui/PictureWidget.h"

@@ -33,6 +33,7 @@ class QMenu;
 
 namespace qv {
 
+class CompareWindow;
 class DialogMenus;
 class FrameRenderer;
 class PictureWidget;
@@ -186,6 +187,9 @@ class MainDialog : public QDialog,
     void BuildTimeline(const std::string& path);
     void TimelineBuilt(uint64_t generation);
 
+    // The compare window over recordings the user picks (MainDialogCompare.cpp).
+    void OpenCompare();
+
     // Zoom, pan and the display adjustments (MainDialogZoom.cpp).
     void RunDisplayCommand(KeyCommand command);
     void WheelZoom(QWheelEvent* event);
@@ -248,6 +252,7 @@ class MainDialog : public QDialog,
     // A drag over the zoomed picture, and where the pointer was last.
     bool panning = false;
     QPoint panFrom;
+    std::unique_ptr<CompareWindow> compareWindow;
 };
 
 }  // namespace qv

@@ -18,6 +18,19 @@
 
 namespace qv::test {
 
+// Pumps events until the condition holds; false after the time-out.
+inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Shows a MainDialog with a scripted prompt and drives it as a user would: commands,
 // clicks, keys, menus; it pumps the event loop so that posted messages are handled.
 // XDG folders point into a temporary folder.
@@ -50,17 +63,8 @@ class DialogDriver {
     MainDialog& Dialog() { return *dialog; }
     ScriptedPrompt& Prompt() { return *prompt; }
 
-    // Pumps events until the condition holds; false after the time-out.
     bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PumpUntil(condition, timeoutMs);
     }
 
     // Handles what is queued now and what it posts in turn for a while; at least one pass,

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QSpinBox>
+#include <string>
+
+#include "DialogDriver.h"
+#include "TempFolder.h"
+#include "ui/ComparePane.h"
+#include "ui/CompareWindow.h"
+#include "ui/PictureWidget.h"
+#include "writer/MsdWriter.h"
+#include "writer/SyntheticSource.h"
+#include "writer/VideoStreamWriter.h"
+
+namespace qv {
+namespace {
+
+using test::PumpUntil;
+using test::TempFolder;
+
+// A camera's recording of the synthetic scene at 160 x 120: a picture every 100 ms, its
+// capture clock starting at 2026-03-01 10:00:SS.
+std::string WriteCamera(const TempFolder& folder, const std::string& name, uint8_t second,
+                        int pictures) {
+    WriterOptions options = WriterOptions::VideoRecording(2);
+    options.start = {2026, 3, 1, 10, 0, second};
+    MsdWriter writer(options);
+    VideoStreamOptions stream;
+    stream.frameIntervalMs = 100;
+    stream.keyInterval = 10;
+    VideoStreamWriter video(writer, stream);
+    for (int i = 0; i < pictures; ++i) {
+        EXPECT_TRUE(video.Add(SyntheticPicture(160, 120, static_cast<uint32_t>(i))));
+    }
+    const std::string path = folder.File(name);
+    EXPECT_TRUE(writer.Finish(path, kWriteCompanions));
+    return path;
+}
+
+bool Drawn(const CompareWindow& window, size_t pane) {
+    return !window.Pane(pane)->Picture()->Picture().isNull();
+}
+
+// The renderer draws on its own thread, a moment after the decoder is done.
+bool DrawnSoon(const CompareWindow& window, size_t pane) {
+    return PumpUntil([&] { return Drawn(window, pane); });
+}
+
+class CompareWindowTest : public ::testing::Test {
+  protected:
+    CompareWindowTest()
+        : window({WriteCamera(folder, "a.msd", 0, 20), WriteCamera(folder, "b.msd", 1, 20)}) {
+        window.show();
+    }
+    int64_t Since(int64_t ms) const { return window.Clock().Now() - start - ms; }
+    bool Settled() {
+        return PumpUntil([this] { return window.PanesIdle(); });
+    }
+
+    TempFolder folder;
+    CompareWindow window;
+    const int64_t start = window.Clock().Union().firstMs;
+};
+
+TEST_F(CompareWindowTest, PanesShowTheirPictureOfTheSharedInstant) {
+    ASSERT_EQ(window.Problem(), "");
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(DrawnSoon(window, 0));
+    EXPECT_FALSE(Drawn(window, 1));  // captured a second later
+    EXPECT_TRUE(window.Pane(1)->ReadoutText().contains(QStringLiteral("まだ画像がありません")));
+    EXPECT_EQ(window.Clock().Union().endMs - start, 2000 + 900 + 100);
+
+    // Shift-step to where the second pane starts: ten changes of the first.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(window.Step(+1, /*allPanes=*/true));
+    }
+    EXPECT_EQ(Since(1000), 0);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(DrawnSoon(window, 1));
+    EXPECT_TRUE(window.Pane(1)->ReadoutText().startsWith(QStringLiteral("コマ 1 / 20")));
+    EXPECT_TRUE(window.Pane(0)->ReadoutText().startsWith(QStringLiteral("コマ 11 / 20")));
+
+    // Go to a picture of the selected pane; the other follows on the clock.
+    window.SelectPane(1);
+    ASSERT_TRUE(window.GoTo("#5"));
+    EXPECT_EQ(Since(1400), 0);
+    EXPECT_EQ(window.Clock().ViewOf(0).picture, 14u);
+    ASSERT_TRUE(window.GoTo("10:00:00"));
+    EXPECT_EQ(Since(0), 0);
+    EXPECT_FALSE(window.GoTo("#99"));
+    EXPECT_EQ(Since(0), 0);
+}
+
+TEST_F(CompareWindowTest, TheOffsetFieldMovesItsPane) {
+    window.Pane(1)->OffsetField()->setValue(-1000);
+    EXPECT_EQ(window.Clock().Offset(1), -1000);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(DrawnSoon(window, 1));
+    EXPECT_TRUE(window.Pane(1)->ReadoutText().contains(QStringLiteral("オフセット -1000 ms")));
+    EXPECT_EQ(window.Clock().Union().endMs - start, 2000);
+}
+
+TEST_F(CompareWindowTest, FullSpeedPlaysToTheEndAndStops) {
+    window.SetRate(0.0);
+    window.Play();
+    ASSERT_TRUE(PumpUntil([this] { return !window.IsPlaying(); }, 30000));
+    EXPECT_EQ(window.Clock().Now(), window.Clock().Union().endMs);
+    ASSERT_TRUE(Settled());
+    EXPECT_FALSE(Drawn(window, 0));
+    EXPECT_FALSE(Drawn(window, 1));
+    // Every picture, none skipped at full speed.
+    EXPECT_EQ(window.Pane(0)->Decoder().Taken().shown, 20u);
+    EXPECT_EQ(window.Pane(0)->Decoder().Taken().skipped, 0u);
+}
+
+TEST(CompareWindowRefusal, ARecordingThatCannotBeOpenedIsNamed) {
+    const TempFolder folder;
+    test::WriteTextFile(folder.File("text.msd"), "no recording");
+    const std::string camera = WriteCamera(folder, "a.msd", 0, 3);
+    const CompareWindow window({camera, folder.File("text.msd")});
+    EXPECT_NE(window.Problem().find("text.msd"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv

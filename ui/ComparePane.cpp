@@ -1,0 +1,144 @@
+#include "ui/ComparePane.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "presentation/FrameRenderer.h"
+#include "ui/PictureWidget.h"
+#include "ui/SecurityCodeEntry.h"
+
+namespace qv {
+
+namespace {
+
+// An hour either way covers a camera clock that is a time zone off.
+constexpr int kLargestOffsetMs = 3600000;
+constexpr int kOffsetWheelStepMs = 10;
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+ComparePane::ComparePane(const std::string& path, QSize pictureSize, QWidget* parent)
+    : QWidget(parent), path(path), pictureSize(pictureSize) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    nameLabel =
+        new QLabel(QString::fromStdString(std::filesystem::path(path).filename().string()), this);
+    column->addWidget(nameLabel);
+    picture = new PictureWidget(this);
+    picture->setFixedSize(pictureSize);
+    PictureWidget::ReadoutContext context;
+    context.shown = false;  // the pane's own readouts stand below the picture
+    picture->SetReadoutContext(context);
+    column->addWidget(picture);
+    readout = new QLabel(this);
+    readout->setTextFormat(Qt::PlainText);
+    readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout->setMinimumHeight(readout->fontMetrics().lineSpacing() * 5);
+    column->addWidget(readout);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("オフセット"), this));
+    offsetField = new QSpinBox(this);
+    offsetField->setRange(-kLargestOffsetMs, kLargestOffsetMs);
+    offsetField->setSingleStep(kOffsetWheelStepMs);
+    offsetField->setSuffix(QStringLiteral(" ms"));
+    offsetField->setAccessibleName(tr("オフセット"));
+    // The window keeps the keys of the transport until a field is clicked.
+    offsetField->setFocusPolicy(Qt::ClickFocus);
+    row->addWidget(offsetField);
+    row->addStretch();
+    row->addWidget(new QLabel(tr("暗証番号"), this));
+    codeBox = new QLineEdit(this);
+    codeBox->setAccessibleName(tr("暗証番号"));
+    codeBox->setFixedWidth(90);
+    codeBox->setFocusPolicy(Qt::ClickFocus);
+    row->addWidget(codeBox);
+    auto* apply = new QPushButton(tr("設定"), this);
+    apply->setFocusPolicy(Qt::NoFocus);
+    apply->setAutoDefault(false);
+    row->addWidget(apply);
+    column->addLayout(row);
+
+    codeEntry = std::make_unique<SecurityCodeEntry>(*codeBox);
+    connect(apply, &QPushButton::clicked, this, [this] { ApplyCode(); });
+    connect(codeBox, &QLineEdit::returnPressed, this, [this] { ApplyCode(); });
+    connect(offsetField, &QSpinBox::valueChanged, this, &ComparePane::OffsetChanged);
+
+    renderer = std::make_unique<FrameRenderer>(this);
+    renderer->Init();
+    decoder =
+        std::make_unique<ComparePaneDecoder>(*this, [this] { renderer->InvalidatePicture(); });
+}
+
+ComparePane::~ComparePane() {
+    decoder.reset();
+    renderer.reset();
+}
+
+bool ComparePane::Open(PictureTimeline& timeline, std::string& reason) {
+    return decoder->Open(path, timeline, reason);
+}
+
+int32_t ComparePane::CodeValue() const {
+    return codeEntry->CodeValue();
+}
+int32_t ComparePane::CodeKeyY() const {
+    return codeEntry->CodeKeyY();
+}
+int32_t ComparePane::CodeKeyU() const {
+    return codeEntry->CodeKeyU();
+}
+int32_t ComparePane::CodeKeyV() const {
+    return codeEntry->CodeKeyV();
+}
+
+PictureSurface* ComparePane::PictureControl() {
+    return picture;
+}
+
+void ComparePane::SetReadout(const QString& text) {
+    readout->setText(text);
+}
+
+QString ComparePane::ReadoutText() const {
+    return readout->text();
+}
+
+void ComparePane::SetSelected(bool selected) {
+    nameLabel->setStyleSheet(selected ? QStringLiteral("font-weight: bold; color: #0050c0")
+                                      : QString());
+}
+
+void ComparePane::ApplyCode() {
+    codeEntry->Apply(decodeLock, [this] { decoder->CodeChanged(); });
+    codeEntry->ShowCode();
+}
+
+void ComparePane::mousePressEvent(QMouseEvent* event) {
+    Q_EMIT Clicked();
+    QWidget::mousePressEvent(event);
+}
+
+// The wheel over the picture zooms it about the pointer; over the offset field the field
+// takes it (a step of 10 ms).
+void ComparePane::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / kWheelNotch;
+    const QPoint at = picture->mapFrom(this, event->position().toPoint());
+    if (notches != 0 && picture->rect().contains(at)) {
+        picture->ZoomAt(notches, at);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+}  // namespace qv

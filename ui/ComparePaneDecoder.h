@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "container/PictureTimeline.h"
+
+namespace qv {
+
+class Player;
+class PlayerHost;
+
+// One pane's Player on a thread of its own: every Player operation runs there. The
+// window asks for a picture (by its index in file order) and the thread shows the newest
+// request when it is free, so a pane that cannot keep up skips pictures instead of
+// falling behind. Qt-free; the public calls come from the window's thread.
+class ComparePaneDecoder {
+  public:
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    // How many pictures were asked for, shown, shown later than this after they were due,
+    // and dropped for a newer request.
+    static constexpr std::chrono::milliseconds kLateAfter{50};
+    struct Counts {
+        uint64_t requested = 0;
+        uint64_t shown = 0;
+        uint64_t late = 0;
+        uint64_t skipped = 0;
+    };
+
+    // clearPicture runs on the decoder's thread when the pane is to show nothing.
+    ComparePaneDecoder(PlayerHost& host, std::function<void()> clearPicture);
+    ~ComparePaneDecoder();
+    ComparePaneDecoder(const ComparePaneDecoder&) = delete;
+    ComparePaneDecoder& operator=(const ComparePaneDecoder&) = delete;
+
+    // Opens the recording and lists its pictures (waits for the thread); false with the
+    // reason when it cannot be opened or is no video recording.
+    bool Open(const std::string& path, PictureTimeline& timeline, std::string& reason);
+    // Show a picture (nullopt: nothing) that is due at `due`; replaces a request not yet
+    // taken.
+    void Show(std::optional<size_t> picture, SteadyTime due);
+    // The security code changed: the picture on screen is decoded again with it.
+    void CodeChanged();
+    // No request waits and none is being carried out.
+    bool Idle() const;
+    Counts Taken() const;
+
+  private:
+    struct Request {
+        std::optional<size_t> picture;
+        SteadyTime due;
+    };
+    void Loop();
+    void Carry(const Request& request);
+    bool ShowPicture(size_t picture);
+    std::optional<size_t> PictureOfPacket(uint32_t packetIndex) const;
+
+    PlayerHost& host;
+    const std::function<void()> clearPicture;
+
+    // Decoder thread only, once Open has returned.
+    std::unique_ptr<Player> player;
+    PictureTimeline timeline;
+    std::optional<size_t> shownPicture;
+
+    mutable std::mutex mutex;  // guards everything below
+    std::condition_variable wake;
+    std::function<void()> job;  // Open's work, run once on the thread
+    bool jobDone = false;
+    std::optional<Request> pending;
+    bool reshow = false;
+    bool busy = false;
+    bool quit = false;
+    Counts counts;
+    // Declared last: started when everything above exists, joined first.
+    std::thread thread;
+};
+
+}  // namespace qv

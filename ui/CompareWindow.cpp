@@ -1,0 +1,372 @@
+#include "ui/CompareWindow.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/ComparePane.h"
+#include "ui/PictureWidget.h"
+#include "ui/QtKeyPress.h"
+#include "ui/SpeedLadder.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTickMs = 10;
+constexpr int kNoticeMs = 2000;
+constexpr int64_t kShortMoveMs = 5000;
+constexpr int64_t kLongMoveMs = 60000;
+// Slider steps at most; a longer span takes more milliseconds per step.
+constexpr int64_t kSliderSteps = 1000000;
+
+QSize PictureSizeFor(size_t panes) {
+    return panes <= 2 ? QSize(640, 480) : QSize(480, 360);
+}
+
+}  // namespace
+
+CompareWindow::CompareWindow(const std::vector<std::string>& paths, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(tr("比較"));
+    BuildPanes(paths);
+    BuildTransport();
+    const CompareClock::Span span = clock.Union();
+    clock.SetTime(span.firstMs);
+    UpdateSlider();
+    SelectPane(0);
+    Present();
+    connect(&tick, &QTimer::timeout, this, [this] { Tick(); });
+    tick.start(kTickMs);
+    noticeTimer.setSingleShot(true);
+    connect(&noticeTimer, &QTimer::timeout, this, [this] { noticeLabel->clear(); });
+}
+
+CompareWindow::~CompareWindow() {
+    tick.stop();
+}
+
+void CompareWindow::BuildPanes(const std::vector<std::string>& paths) {
+    paneArea = new QWidget(this);
+    auto* grid = new QGridLayout(paneArea);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    const int columns = 2;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto* pane = new ComparePane(paths[i], PictureSizeFor(paths.size()), paneArea);
+        grid->addWidget(pane, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        PictureTimeline timeline;
+        std::string reason;
+        ComparePlacement placement;
+        if (pane->Open(timeline, reason)) {
+            placement.Place(timeline.Pictures());
+        } else if (problem.empty()) {
+            problem = paths[i] + ": " + reason;
+        }
+        if (problem.empty() && placement.Empty()) {
+            problem = paths[i] + ": no picture has a capture time";
+        }
+        clock.AddPane(std::move(placement));
+        panes.push_back(pane);
+        connect(pane, &ComparePane::OffsetChanged, this,
+                [this, i](int offsetMs) { SetOffset(i, offsetMs); });
+        connect(pane, &ComparePane::Clicked, this, [this, i] { SelectPane(i); });
+    }
+    requested.assign(panes.size(), std::nullopt);
+}
+
+void CompareWindow::BuildTransport() {
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(paneArea);
+    slider = new QSlider(Qt::Horizontal, this);
+    slider->setAccessibleName(tr("位置"));
+    column->addWidget(slider);
+    connect(slider, &QSlider::valueChanged, this, [this](int value) { SliderMoved(value); });
+
+    auto* row = new QHBoxLayout;
+    auto* back = new QPushButton(tr("コマ戻し"), this);
+    playButton = new QPushButton(tr("再生"), this);
+    auto* forward = new QPushButton(tr("コマ送り"), this);
+    for (QPushButton* button : {back, playButton, forward}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    const auto stepFor = [this](int direction) {
+        Step(direction, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    };
+    connect(back, &QPushButton::clicked, this, [stepFor] { stepFor(-1); });
+    connect(forward, &QPushButton::clicked, this, [stepFor] { stepFor(+1); });
+    connect(playButton, &QPushButton::clicked, this, [this] { playing ? Pause() : Play(); });
+    speedLabel = new QLabel(this);
+    row->addWidget(speedLabel);
+    timeLabel = new QLabel(this);
+    row->addWidget(timeLabel, 1);
+    goToBox = new QLineEdit(this);
+    goToBox->setPlaceholderText(tr("移動先（時刻・#番号・撮影時刻）"));
+    goToBox->setAccessibleName(tr("移動先"));
+    goToBox->setFocusPolicy(Qt::ClickFocus);
+    row->addWidget(goToBox);
+    auto* goButton = new QPushButton(tr("移動"), this);
+    goButton->setFocusPolicy(Qt::NoFocus);
+    goButton->setAutoDefault(false);
+    row->addWidget(goButton);
+    const auto goTo = [this] {
+        if (GoTo(goToBox->text().toStdString())) {
+            goToBox->clear();
+            setFocus();
+        }
+    };
+    connect(goButton, &QPushButton::clicked, this, goTo);
+    connect(goToBox, &QLineEdit::returnPressed, this, goTo);
+    column->addLayout(row);
+    noticeLabel = new QLabel(this);
+    column->addWidget(noticeLabel);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CompareWindow::Play() {
+    const CompareClock::Span span = clock.Union();
+    if (span.empty) {
+        return;
+    }
+    if (clock.Now() >= span.endMs) {
+        clock.SetTime(span.firstMs);
+    }
+    playheadMs = static_cast<double>(clock.Now());
+    lastTick = std::chrono::steady_clock::now();
+    playing = true;
+    playButton->setText(tr("一時停止"));
+    Present();
+}
+
+void CompareWindow::Pause() {
+    playing = false;
+    playButton->setText(tr("再生"));
+    Present();
+}
+
+void CompareWindow::SetRate(double newRate) {
+    rate = newRate;
+    playheadMs = static_cast<double>(clock.Now());
+    speedLabel->setText(QString::fromStdString(speed::Text(rate)));
+}
+
+bool CompareWindow::Step(int direction, bool allPanes) {
+    Pause();
+    const bool moved =
+        allPanes ? clock.StepAll(direction) : clock.StepPane(PaneForStep(), direction);
+    Present();
+    return moved;
+}
+
+void CompareWindow::MoveTo(int64_t clockMs) {
+    const CompareClock::Span span = clock.Union();
+    clock.SetTime(span.empty ? clockMs : std::clamp(clockMs, span.firstMs, span.endMs));
+    playheadMs = static_cast<double>(clock.Now());
+    Present();
+}
+
+void CompareWindow::SetOffset(size_t pane, int64_t offsetMs) {
+    if (clock.Offset(pane) == offsetMs) {
+        return;
+    }
+    clock.SetOffset(pane, offsetMs);
+    {
+        const QSignalBlocker blocker(panes[pane]->OffsetField());
+        panes[pane]->OffsetField()->setValue(static_cast<int>(offsetMs));
+    }
+    UpdateSlider();
+    Present();
+}
+
+void CompareWindow::SelectPane(size_t pane) {
+    selected = pane;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        panes[i]->SetSelected(i == pane);
+    }
+}
+
+size_t CompareWindow::PaneForStep() const {
+    for (size_t i = 0; i < panes.size(); ++i) {
+        if (panes[i]->underMouse()) {
+            return i;
+        }
+    }
+    return selected;
+}
+
+bool CompareWindow::PanesIdle() const {
+    return std::all_of(panes.begin(), panes.end(),
+                       [](ComparePane* pane) { return pane->Decoder().Idle(); });
+}
+
+QString CompareWindow::Notice() const {
+    return noticeLabel->text();
+}
+
+void CompareWindow::ShowNotice(const QString& text) {
+    noticeLabel->setText(text);
+    noticeTimer.start(kNoticeMs);
+}
+
+void CompareWindow::Tick() {
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsedMs = std::chrono::duration<double, std::milli>(now - lastTick).count();
+    lastTick = now;
+    if (!playing) {
+        return;
+    }
+    const CompareClock::Span span = clock.Union();
+    if (rate == 0.0) {
+        // As fast as the panes draw: the next change once every pane has its picture.
+        if (PanesIdle() && !clock.StepAll(+1)) {
+            Pause();
+            return;
+        }
+    } else {
+        playheadMs += elapsedMs * rate;
+        const int64_t instant = static_cast<int64_t>(std::floor(playheadMs));
+        if (instant >= span.endMs) {
+            clock.SetTime(span.endMs);
+            Pause();
+            return;
+        }
+        clock.SetTime(instant);
+    }
+    Present();
+}
+
+void CompareWindow::Present() {
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const CompareClock::View view = clock.ViewOf(i);
+        const std::optional<size_t> want = view.showing == CompareClock::Showing::kPicture
+                                               ? std::optional(view.picture)
+                                               : std::nullopt;
+        if (want == requested[i]) {
+            continue;
+        }
+        requested[i] = want;
+        // A picture is due when the clock reached it, not when this tick came.
+        auto due = now;
+        if (want && playing && rate > 0.0) {
+            const int64_t since =
+                clock.Now() - clock.Placement(i).Pictures()[*want].clockMs - clock.Offset(i);
+            due -= std::chrono::microseconds(static_cast<int64_t>(since * 1000.0 / rate));
+        }
+        panes[i]->Decoder().Show(want, due);
+    }
+    UpdateReadouts();
+    UpdateSlider();
+}
+
+void CompareWindow::UpdateSlider() {
+    const CompareClock::Span span = clock.Union();
+    const int64_t length = span.empty ? 0 : span.endMs - span.firstMs;
+    sliderUnitMs = std::max<int64_t>(1, (length + kSliderSteps - 1) / kSliderSteps);
+    const QSignalBlocker blocker(slider);
+    slider->setRange(0, static_cast<int>(length / sliderUnitMs));
+    slider->setValue(static_cast<int>((clock.Now() - span.firstMs) / sliderUnitMs));
+}
+
+void CompareWindow::SliderMoved(int value) {
+    MoveTo(clock.Union().firstMs + value * sliderUnitMs);
+}
+
+void CompareWindow::keyPressEvent(QKeyEvent* event) {
+    const KeyCommand command = CommandForKey(PressOf(*event), KeyContext{});
+    if (command == KeyCommand::kNone) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    RunKey(command);
+}
+
+void CompareWindow::RunKey(KeyCommand command) {
+    const CompareClock::Span span = clock.Union();
+    switch (command) {
+        case KeyCommand::kPlayPause:
+            playing ? Pause() : Play();
+            return;
+        case KeyCommand::kStepForward:
+            Step(+1, false);
+            return;
+        case KeyCommand::kStepBack:
+            Step(-1, false);
+            return;
+        case KeyCommand::kStepForward10:
+            Step(+1, true);
+            return;
+        case KeyCommand::kStepBack10:
+            Step(-1, true);
+            return;
+        case KeyCommand::kForward5s:
+            MoveTo(clock.Now() + kShortMoveMs);
+            return;
+        case KeyCommand::kBack5s:
+            MoveTo(clock.Now() - kShortMoveMs);
+            return;
+        case KeyCommand::kForward60s:
+            MoveTo(clock.Now() + kLongMoveMs);
+            return;
+        case KeyCommand::kBack60s:
+            MoveTo(clock.Now() - kLongMoveMs);
+            return;
+        case KeyCommand::kFirstPicture:
+            MoveTo(span.firstMs);
+            return;
+        case KeyCommand::kLastPicture:
+            MoveTo(span.endMs - 1);
+            return;
+        case KeyCommand::kSlower:
+            SetRate(speed::Slower(rate));
+            return;
+        case KeyCommand::kFaster:
+            SetRate(speed::Faster(rate));
+            return;
+        case KeyCommand::kNormalSpeed:
+            SetRate(speed::kNormal);
+            return;
+        case KeyCommand::kGoTo:
+            goToBox->setFocus();
+            return;
+        case KeyCommand::kZoomIn:
+        case KeyCommand::kZoomOut:
+            panes[selected]->Picture()->ZoomAtCentre(command == KeyCommand::kZoomIn ? 1 : -1);
+            return;
+        case KeyCommand::kZoomWhole:
+            panes[selected]->Picture()->ResetZoom();
+            return;
+        case KeyCommand::kContrastDown:
+        case KeyCommand::kContrastUp:
+        case KeyCommand::kBrightnessDown:
+        case KeyCommand::kBrightnessUp:
+        case KeyCommand::kGammaDown:
+        case KeyCommand::kGammaUp:
+        case KeyCommand::kNeutralDisplay: {
+            PictureWidget* picture = panes[selected]->Picture();
+            picture->SetAdjustment(Adjusted(picture->Adjustment(), command));
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void CompareWindow::done(int result) {
+    tick.stop();
+    QDialog::done(result);
+}
+
+}  // namespace qv

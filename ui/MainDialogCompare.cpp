@@ -1,0 +1,38 @@
+// The window menu's compare: two to four recordings chosen together.
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/CompareWindow.h"
+#include "ui/MainDialog.h"
+
+namespace qv {
+
+void MainDialog::OpenCompare() {
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(this, tr("比較する録画を2～4個選んでください"), QString(),
+                                      tr("MSDファイル (*.msd);;すべてのファイル (*)"));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    if (chosen.size() < 2 || chosen.size() > 4) {
+        QMessageBox::information(this, tr("比較"), tr("比較できるのは2～4個の録画です。"));
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const QString& path : chosen) {
+        paths.push_back(QFile::encodeName(path).toStdString());
+    }
+    compareWindow.reset();
+    auto window = std::make_unique<CompareWindow>(paths, this);
+    if (!window->Problem().empty()) {
+        QMessageBox::warning(
+            this, tr("比較"),
+            tr("比較できません: %1").arg(QString::fromStdString(window->Problem())));
+        return;
+    }
+    compareWindow = std::move(window);
+    compareWindow->show();
+}
+
+}  // namespace qv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/KeyMap.h"
+
+class QKeyEvent;
+
+namespace qv {
+
+// A toolkit key event as the key map names it.
+KeyPress PressOf(const QKeyEvent& event);
+
+}  // namespace qv
