@@ -1,5 +1,8 @@
 #include "ui/CompareWindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -7,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -15,6 +19,7 @@
 #include <cmath>
 
 #include "ui/ComparePane.h"
+#include "ui/CompareStill.h"
 #include "ui/PictureWidget.h"
 #include "ui/QtKeyPress.h"
 #include "ui/SpeedLadder.h"
@@ -129,6 +134,11 @@ void CompareWindow::BuildTransport() {
     };
     connect(goButton, &QPushButton::clicked, this, goTo);
     connect(goToBox, &QLineEdit::returnPressed, this, goTo);
+    auto* still = new QPushButton(tr("静止画保存"), this);
+    still->setFocusPolicy(Qt::NoFocus);
+    still->setAutoDefault(false);
+    row->addWidget(still);
+    connect(still, &QPushButton::clicked, this, [this] { AskStill(); });
     column->addLayout(row);
     noticeLabel = new QLabel(this);
     column->addWidget(noticeLabel);
@@ -362,6 +372,26 @@ void CompareWindow::RunKey(KeyCommand command) {
         default:
             return;
     }
+}
+
+bool CompareWindow::SaveStill(const std::string& path, std::string& reason) {
+    return SaveCompareStill(paneArea->grab().toImage(), path, reason);
+}
+
+void CompareWindow::AskStill() {
+    Pause();
+    QString name = QString::fromStdString(InstantText(clock.Now()));
+    name.replace(QRegularExpression(QStringLiteral("[^0-9]")), QString());
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("静止画保存"), QDir::home().filePath(QStringLiteral("compare_%1.png").arg(name)),
+        tr("PNG画像 (*.png)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string reason;
+    ShowNotice(SaveStill(QFile::encodeName(path).toStdString(), reason)
+                   ? tr("保存しました: %1").arg(path)
+                   : tr("保存できません: %1").arg(QString::fromStdString(reason)));
 }
 
 void CompareWindow::done(int result) {

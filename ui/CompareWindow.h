@@ -45,6 +45,8 @@ class CompareWindow : public QDialog {
     bool GoTo(const std::string& text);
     void SetOffset(size_t pane, int64_t offsetMs);
     void SelectPane(size_t pane);
+    // A PNG of every pane as shown; false with the reason.
+    bool SaveStill(const std::string& path, std::string& reason);
 
     const CompareClock& Clock() const { return clock; }
     size_t PaneCount() const { return panes.size(); }
@@ -71,6 +73,7 @@ class CompareWindow : public QDialog {
     void RunKey(KeyCommand command);
     size_t PaneForStep() const;
     void ShowNotice(const QString& text);
+    void AskStill();
 
     std::vector<ComparePane*> panes;
     CompareClock clock;

@@ -5,6 +5,7 @@
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
+#include "support/RunProgram.h"
 #include "ui/ComparePane.h"
 #include "ui/CompareWindow.h"
 #include "ui/PictureWidget.h"
@@ -111,6 +112,23 @@ TEST_F(CompareWindowTest, FullSpeedPlaysToTheEndAndStops) {
     // Every picture, none skipped at full speed.
     EXPECT_EQ(window.Pane(0)->Decoder().Taken().shown, 20u);
     EXPECT_EQ(window.Pane(0)->Decoder().Taken().skipped, 0u);
+}
+
+TEST_F(CompareWindowTest, AStillHoldsEveryPaneAsShown) {
+    ASSERT_TRUE(DrawnSoon(window, 0));
+    const std::string path = folder.File("still.png");
+    std::string reason;
+    ASSERT_TRUE(window.SaveStill(path, reason)) << reason;
+    const test::ProgramRun described =
+        test::RunProgram(folder, {"identify", "-format", "%m %w %h", path});
+    const QSize size = window.PaneArea()->size();
+    EXPECT_EQ(described.out,
+              "PNG " + std::to_string(size.width()) + " " + std::to_string(size.height()));
+    const QImage read(QString::fromStdString(path));
+    const QPoint middle = window.Pane(0)->Picture()->geometry().center();
+    EXPECT_NE(read.pixelColor(middle), QColor(Qt::black));  // the first pane's picture
+    EXPECT_FALSE(window.SaveStill(folder.File("no/such/folder/still.png"), reason));
+    EXPECT_NE(reason.find("no/such/folder"), std::string::npos);
 }
 
 TEST(CompareWindowRefusal, ARecordingThatCannotBeOpenedIsNamed) {

@@ -168,7 +168,8 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "一覧から削除(&C)", "一覧からすべて削除(&A)", "-",
                                   "表示サイズ変更(&S)", "-", "MSDファイルを関連付ける(&R)", "-",
                                   "フル画面表示(&F)", "-", "情報表示(&V)", "移動...(&G)\tCtrl+G",
-                                  "拡大表示をなめらかにする(&Z)", "-", "キャンセル(&C)"}));
+                                  "拡大表示をなめらかにする(&Z)", "比較...(&O)", "-",
+                                  "キャンセル(&C)"}));
     for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
         EXPECT_TRUE(dialog.MenuAction(id)->isEnabled()) << id;
     }
