@@ -29,6 +29,8 @@ namespace qv {
 namespace {
 
 constexpr int kTickMs = 10;
+// At full speed the next instant follows as soon as every pane has drawn.
+constexpr int kFullSpeedTickMs = 1;
 constexpr int kNoticeMs = 2000;
 constexpr int64_t kShortMoveMs = 5000;
 constexpr int64_t kLongMoveMs = 60000;
@@ -168,6 +170,7 @@ void CompareWindow::Pause() {
 
 void CompareWindow::SetRate(double newRate) {
     rate = newRate;
+    tick.setInterval(rate == 0.0 ? kFullSpeedTickMs : kTickMs);
     playheadMs = static_cast<double>(clock.Now());
     speedLabel->setText(QString::fromStdString(speed::Text(rate)));
 }
