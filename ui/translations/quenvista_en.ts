@@ -241,6 +241,10 @@
         <source>元のサイズ(&amp;D)</source>
         <translation>&amp;Restore size</translation>
     </message>
+    <message>
+        <source>比較...(&amp;O)</source>
+        <translation>C&amp;ompare...</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -451,6 +455,112 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
+    <name>qv::ComparePane</name>
+    <message>
+        <source>オフセット</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>暗証番号</source>
+        <translation>Security code</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>qv::CompareWindow</name>
+    <message>
+        <source>比較</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>コマ戻し</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>コマ送り</source>
+        <translation>Step forward</translation>
+    </message>
+    <message>
+        <source>移動先（時刻・#番号・撮影時刻）</source>
+        <translation>Go to (time, #number or capture time)</translation>
+    </message>
+    <message>
+        <source>移動先</source>
+        <translation>Where to go</translation>
+    </message>
+    <message>
+        <source>移動</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>静止画保存</source>
+        <translation>Save still</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>PNG画像 (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>保存しました: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>保存できません: %1</source>
+        <translation>Cannot save: %1</translation>
+    </message>
+    <message>
+        <source>コマ %1 / %2   録画時刻 %3</source>
+        <translation>Frame %1 / %2   recorded %3</translation>
+    </message>
+    <message>
+        <source>撮影時刻 %1</source>
+        <translation>Capture time %1</translation>
+    </message>
+    <message>
+        <source>なし（録画時刻から推定）</source>
+        <translation>none (estimated from the recorded time)</translation>
+    </message>
+    <message>
+        <source>この時刻にはまだ画像がありません</source>
+        <translation>No picture yet at this instant</translation>
+    </message>
+    <message>
+        <source>この時刻にはもう画像がありません</source>
+        <translation>No picture any more at this instant</translation>
+    </message>
+    <message>
+        <source>撮影時刻のある画像がありません</source>
+        <translation>No picture has a capture time</translation>
+    </message>
+    <message>
+        <source>オフセット %1</source>
+        <translation>Offset %1</translation>
+    </message>
+    <message>
+        <source>録画中に時計が合わせ直されています（撮影時刻を優先）</source>
+        <translation>The clock was set during the recording (capture time trusted)</translation>
+    </message>
+    <message>
+        <source>移動できません: %1</source>
+        <translation>Cannot go to: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::GoToBox</name>
     <message>
         <source>移動</source>
@@ -498,6 +608,26 @@ Remove it from the list?</translation>
     <message>
         <source>、コマ %1 / %2</source>
         <translation>, frame %1 / %2</translation>
+    </message>
+    <message>
+        <source>比較する録画を2～4個選んでください</source>
+        <translation>Choose 2 to 4 recordings to compare</translation>
+    </message>
+    <message>
+        <source>MSDファイル (*.msd);;すべてのファイル (*)</source>
+        <translation>MSD files (*.msd);;All files (*)</translation>
+    </message>
+    <message>
+        <source>比較</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>比較できるのは2～4個の録画です。</source>
+        <translation>A compare takes 2 to 4 recordings.</translation>
+    </message>
+    <message>
+        <source>比較できません: %1</source>
+        <translation>Cannot compare: %1</translation>
     </message>
 </context>
 <context>
