@@ -23,6 +23,8 @@
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "support/VideoRecording.h"
+#include "ui/ComparePane.h"
+#include "ui/CompareWindow.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
 #include "ui/GoToBox.h"
@@ -351,6 +353,26 @@ TEST_F(EnglishWindow, TheGoToBoxAndTheStillNameDialogAreInEnglish) {
     ExpectNoJapanese(texts);
     EXPECT_EQ(goTo.windowTitle(), QStringLiteral("Go to"));
     EXPECT_EQ(stillName.windowTitle(), QStringLiteral("Save still"));
+}
+
+TEST_F(EnglishWindow, TheCompareWindowIsInEnglish) {
+    const std::string second = (folder / "second.msd").string();
+    ASSERT_EQ(test::WriteVideoRecording(second, 2, 10, 100).shown.size(), 10u);
+    CompareWindow compare({path, second}, &Dialog());
+    ASSERT_EQ(compare.Problem(), "");
+    compare.show();
+    ASSERT_TRUE(driver->WaitUntil([&] { return compare.PanesIdle(); }));
+    compare.MoveTo(compare.Clock().Union().endMs - 1);  // past the shorter one
+    ASSERT_TRUE(driver->WaitUntil([&] { return compare.PanesIdle(); }));
+    std::vector<std::pair<std::string, QString>> texts;
+    CollectTexts(compare, texts);
+    for (size_t pane = 0; pane < compare.PaneCount(); ++pane) {
+        texts.emplace_back("pane readout", compare.Pane(pane)->ReadoutText());
+    }
+    compare.GoTo("abc");
+    texts.emplace_back("notice", compare.Notice());
+    ExpectNoJapanese(texts);
+    EXPECT_EQ(compare.windowTitle(), QStringLiteral("Compare"));
 }
 
 // A text shown by a label or a button with text must fit it, in L and M: the control keeps
