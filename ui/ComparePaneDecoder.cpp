@@ -1,9 +1,8 @@
 #include "ui/ComparePaneDecoder.h"
 
-#include <algorithm>
-
 #include "engine/FramePublishing.h"
 #include "engine/Player.h"
+#include "ui/PictureStepper.h"
 
 namespace qv {
 
@@ -32,6 +31,7 @@ bool ComparePaneDecoder::Open(const std::string& path, PictureTimeline& listed,
         } else if (!timeline.Build(path, player->Header()) && timeline.Pictures().empty()) {
             reason = "its pictures cannot be listed";
         } else {
+            stepper = std::make_unique<PictureStepper>(*player, timeline);
             opened = true;
         }
     };
@@ -106,65 +106,30 @@ void ComparePaneDecoder::Loop() {
         } else {
             reshow = false;
             lock.unlock();
-            player->ApplySecurityCode();
-            const std::optional<size_t> again = shownPicture;
-            shownPicture.reset();
-            Carry({again, std::chrono::steady_clock::now()});
+            if (stepper) {
+                player->ApplySecurityCode();
+                const std::optional<size_t> again = stepper->Shown();
+                stepper->Forget();
+                Carry({again, std::chrono::steady_clock::now()});
+            }
             lock.lock();
         }
         busy = false;
     }
     lock.unlock();
+    stepper.reset();
     player.reset();
 }
 
 void ComparePaneDecoder::Carry(const Request& request) {
-    if (!player) {
+    if (!stepper) {
         return;
     }
-    if (!request.picture || !ShowPicture(*request.picture)) {
+    if (!request.picture || !stepper->Show(*request.picture)) {
         ResetRing(host);
         clearPicture();
-        shownPicture.reset();
+        stepper->Forget();
     }
-}
-
-// From the picture on screen by steps (each decodes only what that picture depends on);
-// a seek first when nothing is on screen yet.
-bool ComparePaneDecoder::ShowPicture(size_t picture) {
-    const std::vector<PictureTimeline::Picture>& pictures = timeline.Pictures();
-    if (picture >= pictures.size()) {
-        return false;
-    }
-    if (shownPicture == picture) {
-        return true;
-    }
-    if (!shownPicture) {
-        if (player->SeekToTime(pictures[picture].timeMs) == 0) {
-            return false;
-        }
-        shownPicture = PictureOfPacket(player->PresentingPacket());
-        if (!shownPicture) {
-            return false;
-        }
-    }
-    const int64_t delta = static_cast<int64_t>(picture) - static_cast<int64_t>(*shownPicture);
-    const int stepped = delta > 0   ? player->StepForward(static_cast<int32_t>(delta))
-                        : delta < 0 ? player->StepBack(static_cast<int32_t>(-delta))
-                                    : 1;
-    shownPicture = stepped ? std::optional<size_t>(picture) : std::nullopt;
-    return stepped != 0;
-}
-
-std::optional<size_t> ComparePaneDecoder::PictureOfPacket(uint32_t packetIndex) const {
-    const std::vector<PictureTimeline::Picture>& pictures = timeline.Pictures();
-    const auto found = std::lower_bound(
-        pictures.begin(), pictures.end(), packetIndex,
-        [](const PictureTimeline::Picture& p, uint32_t index) { return p.packetIndex < index; });
-    if (found == pictures.end() || found->packetIndex != packetIndex) {
-        return std::nullopt;
-    }
-    return static_cast<size_t>(found - pictures.begin());
 }
 
 }  // namespace qv

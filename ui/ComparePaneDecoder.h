@@ -14,6 +14,7 @@
 
 namespace qv {
 
+class PictureStepper;
 class Player;
 class PlayerHost;
 
@@ -59,8 +60,6 @@ class ComparePaneDecoder {
     };
     void Loop();
     void Carry(const Request& request);
-    bool ShowPicture(size_t picture);
-    std::optional<size_t> PictureOfPacket(uint32_t packetIndex) const;
 
     PlayerHost& host;
     const std::function<void()> clearPicture;
@@ -68,7 +67,7 @@ class ComparePaneDecoder {
     // Decoder thread only, once Open has returned.
     std::unique_ptr<Player> player;
     PictureTimeline timeline;
-    std::optional<size_t> shownPicture;
+    std::unique_ptr<PictureStepper> stepper;
 
     mutable std::mutex mutex;  // guards everything below
     std::condition_variable wake;

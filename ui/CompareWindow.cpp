@@ -32,6 +32,7 @@ constexpr int kTickMs = 10;
 // At full speed the next instant follows as soon as every pane has drawn.
 constexpr int kFullSpeedTickMs = 1;
 constexpr int kNoticeMs = 2000;
+constexpr int kOffsetWriteDelayMs = 500;
 constexpr int64_t kShortMoveMs = 5000;
 constexpr int64_t kLongMoveMs = 60000;
 // Slider steps at most; a longer span takes more milliseconds per step.
@@ -48,6 +49,7 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths, QWidget* par
     setWindowTitle(tr("比較"));
     BuildPanes(paths);
     BuildTransport();
+    ReadOffsets(paths);
     const CompareClock::Span span = clock.Union();
     clock.SetTime(span.firstMs);
     UpdateSlider();
@@ -57,10 +59,15 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths, QWidget* par
     tick.start(kTickMs);
     noticeTimer.setSingleShot(true);
     connect(&noticeTimer, &QTimer::timeout, this, [this] { noticeLabel->clear(); });
+    offsetWrite.setSingleShot(true);
+    connect(&offsetWrite, &QTimer::timeout, this, [this] { WriteOffsets(); });
 }
 
 CompareWindow::~CompareWindow() {
     tick.stop();
+    if (offsetWrite.isActive()) {
+        WriteOffsets();
+    }
 }
 
 void CompareWindow::BuildPanes(const std::vector<std::string>& paths) {
@@ -201,6 +208,7 @@ void CompareWindow::SetOffset(size_t pane, int64_t offsetMs) {
     }
     UpdateSlider();
     Present();
+    offsetWrite.start(kOffsetWriteDelayMs);
 }
 
 void CompareWindow::SelectPane(size_t pane) {
@@ -374,6 +382,38 @@ void CompareWindow::RunKey(KeyCommand command) {
         }
         default:
             return;
+    }
+}
+
+void CompareWindow::ReadOffsets(const std::vector<std::string>& paths) {
+    std::string reason;
+    std::vector<int64_t> offsets;
+    offsetsKnown = problem.empty() && keptOffsets.Identify(paths, reason) &&
+                   keptOffsets.Read(sidecar, offsets, reason);
+    if (!offsetsKnown) {
+        if (!reason.empty()) {
+            ShowNotice(tr("オフセットを読めません: %1").arg(QString::fromStdString(reason)));
+        }
+        return;
+    }
+    for (size_t i = 0; i < offsets.size() && i < panes.size(); ++i) {
+        SetOffset(i, offsets[i]);
+    }
+    offsetWrite.stop();  // nothing changed yet
+}
+
+void CompareWindow::WriteOffsets() {
+    offsetWrite.stop();
+    if (!offsetsKnown) {
+        return;
+    }
+    std::vector<int64_t> offsets;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        offsets.push_back(clock.Offset(i));
+    }
+    std::string reason;
+    if (!keptOffsets.Write(sidecar, offsets, reason)) {
+        ShowNotice(tr("オフセットを保存できません: %1").arg(QString::fromStdString(reason)));
     }
 }
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ui/CompareClock.h"
+#include "ui/CompareOffsets.h"
 #include "ui/KeyMap.h"
+#include "ui/Sidecar.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,7 @@ class CompareWindow : public QDialog {
     Q_OBJECT
 
   public:
+    // The offsets are kept in the sidecar store of the user's data.
     explicit CompareWindow(const std::vector<std::string>& paths, QWidget* parent = nullptr);
     ~CompareWindow() override;
 
@@ -74,6 +77,8 @@ class CompareWindow : public QDialog {
     size_t PaneForStep() const;
     void ShowNotice(const QString& text);
     void AskStill();
+    void ReadOffsets(const std::vector<std::string>& paths);
+    void WriteOffsets();
 
     std::vector<ComparePane*> panes;
     CompareClock clock;
@@ -89,6 +94,11 @@ class CompareWindow : public QDialog {
     std::chrono::steady_clock::time_point lastTick;
     QTimer tick;
     QTimer noticeTimer;
+    // The offsets go to the sidecar a moment after the last change (a turned wheel).
+    SidecarStore sidecar{SidecarStore::DefaultFolder()};
+    CompareOffsets keptOffsets;
+    bool offsetsKnown = false;
+    QTimer offsetWrite;
 
     QWidget* paneArea = nullptr;
     QSlider* slider = nullptr;

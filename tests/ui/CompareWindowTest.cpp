@@ -47,12 +47,15 @@ bool DrawnSoon(const CompareWindow& window, size_t pane) {
     return PumpUntil([&] { return Drawn(window, pane); });
 }
 
+// The sidecars of the compares go into the test's own folder.
+std::vector<std::string> Cameras(const TempFolder& folder) {
+    qputenv("XDG_DATA_HOME", folder.File("data").c_str());
+    return {WriteCamera(folder, "a.msd", 0, 20), WriteCamera(folder, "b.msd", 1, 20)};
+}
+
 class CompareWindowTest : public ::testing::Test {
   protected:
-    CompareWindowTest()
-        : window({WriteCamera(folder, "a.msd", 0, 20), WriteCamera(folder, "b.msd", 1, 20)}) {
-        window.show();
-    }
+    CompareWindowTest() : window(Cameras(folder)) { window.show(); }
     int64_t Since(int64_t ms) const { return window.Clock().Now() - start - ms; }
     bool Settled() {
         return PumpUntil([this] { return window.PanesIdle(); });
@@ -129,6 +132,27 @@ TEST_F(CompareWindowTest, AStillHoldsEveryPaneAsShown) {
     EXPECT_NE(read.pixelColor(middle), QColor(Qt::black));  // the first pane's picture
     EXPECT_FALSE(window.SaveStill(folder.File("no/such/folder/still.png"), reason));
     EXPECT_NE(reason.find("no/such/folder"), std::string::npos);
+}
+
+TEST(CompareWindowOffsets, AreKeptForTheSameRecordingsInAnyOrderOrName) {
+    const TempFolder folder;
+    const std::vector<std::string> cameras = Cameras(folder);
+    std::filesystem::copy_file(cameras[1], folder.File("renamed.msd"));
+    {
+        CompareWindow window(cameras);
+        window.SetOffset(1, -250);
+        window.SetOffset(0, 40);
+    }
+    const CompareWindow again(cameras);
+    EXPECT_EQ(again.Clock().Offset(0), 40);
+    EXPECT_EQ(again.Clock().Offset(1), -250);
+    EXPECT_EQ(again.Pane(1)->OffsetField()->value(), -250);
+    const CompareWindow reordered({folder.File("renamed.msd"), cameras[0]});
+    EXPECT_EQ(reordered.Clock().Offset(0), -250);
+    EXPECT_EQ(reordered.Clock().Offset(1), 40);
+    // Other recordings start without offsets.
+    const CompareWindow other({cameras[0], WriteCamera(folder, "c.msd", 2, 5)});
+    EXPECT_EQ(other.Clock().Offset(0), 0);
 }
 
 TEST(CompareWindowRefusal, ARecordingThatCannotBeOpenedIsNamed) {

@@ -559,6 +559,14 @@ Remove it from the list?</translation>
         <source>移動できません: %1</source>
         <translation>Cannot go to: %1</translation>
     </message>
+    <message>
+        <source>オフセットを読めません: %1</source>
+        <translation>Cannot read the offsets: %1</translation>
+    </message>
+    <message>
+        <source>オフセットを保存できません: %1</source>
+        <translation>Cannot keep the offsets: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::GoToBox</name>
