@@ -27,6 +27,7 @@ struct SilentPrompt : Prompt {
     bool ChooseFile(const OpenFileRequest&, std::string&) override { return false; }
     bool AskStillName(std::string&) override { return false; }
     bool AskGoTo(const std::function<std::string(const std::string&)>&) override { return false; }
+    bool AskBookmarkNote(std::string&) override { return false; }
 };
 
 test::TempDir& Folder() {

@@ -74,6 +74,8 @@ constexpr int kGoTo = 32786;
 constexpr int kSmoothZoom = 32787;
 // Opens the compare window over recordings the user chooses.
 constexpr int kCompare = 32788;
+constexpr int kBookmarkList = 32810;
+constexpr int kExportBookmarks = 32811;
 
 // Notification codes (high word of a command's wParam).
 constexpr int kClicked = 0;

@@ -14,6 +14,7 @@
 
 #include "ui/BitmapButton.h"
 #include "ui/ControlIds.h"
+#include "ui/MarkedSlider.h"
 #include "ui/PictureWidget.h"
 #include "ui/TimeDisplay.h"
 
@@ -48,7 +49,7 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
     picture = new PictureWidget(&dialog);
     controls[ids::kPicture] = picture;
     controls[ids::kTransportBox] = new QGroupBox(&dialog);
-    slider = new QSlider(Qt::Horizontal, &dialog);
+    slider = new MarkedSlider(&dialog);
     slider->setTickPosition(QSlider::NoTicks);
     controls[ids::kSlider] = slider;
     AddButton(ids::kStillButton, QT_TRANSLATE_NOOP("DialogControls", "静止"));
@@ -110,6 +111,10 @@ QLabel* DialogControls::AddLabel(int id, const QString& text) {
     auto* label = new QLabel(text, &dialog);
     controls[id] = label;
     return label;
+}
+
+QSlider* DialogControls::Slider() const {
+    return slider;
 }
 
 QWidget* DialogControls::Control(int id) const {

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace qv {
 
+class MarkedSlider;
 class PictureWidget;
 
 // The controls of dialog 101, created once on the dialog and found by id. Their places
@@ -34,7 +35,9 @@ class DialogControls {
     const std::map<int, QWidget*>& ById() const { return controls; }
 
     PictureWidget* Picture() const { return picture; }
-    QSlider* Slider() const { return slider; }
+    QSlider* Slider() const;
+    // The same slider, with the marks it draws.
+    MarkedSlider* Track() const { return slider; }
     QLabel* CurrentTime() const { return currentTime; }
     QLabel* TotalTime() const { return totalTime; }
     QListWidget* HistoryList() const { return historyList; }
@@ -48,7 +51,7 @@ class DialogControls {
     std::function<void(int)> clicked;
     std::map<int, QWidget*> controls;
     PictureWidget* picture = nullptr;
-    QSlider* slider = nullptr;
+    MarkedSlider* slider = nullptr;
     QLabel* currentTime = nullptr;
     QLabel* totalTime = nullptr;
     QListWidget* historyList = nullptr;

@@ -47,6 +47,14 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     QAction* compare = window.addAction(QCoreApplication::translate("DialogMenus", "比較...(&O)"));
     Connect(*compare, window, ids::kCompare);
     window.addSeparator();
+    QAction* bookmarks =
+        window.addAction(QCoreApplication::translate("DialogMenus", "ブックマーク一覧(&B)") +
+                         QStringLiteral("\tCtrl+B"));
+    Connect(*bookmarks, window, ids::kBookmarkList);
+    QAction* exportBookmarks = window.addAction(
+        QCoreApplication::translate("DialogMenus", "ブックマークの書き出し...(&K)"));
+    Connect(*exportBookmarks, window, ids::kExportBookmarks);
+    window.addSeparator();
     AddItem(window, ids::kMenuCancel, QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
 
     QMenu& fullScreen = *fullScreenMenu;

@@ -75,6 +75,18 @@ KeyCommand PlainKeyCommand(Key key, bool shift) {
             return KeyCommand::kGammaUp;
         case Key::kDigit7:
             return KeyCommand::kNeutralDisplay;
+        case Key::kLetterA:
+            return KeyCommand::kMarkIn;
+        case Key::kLetterB:
+            return KeyCommand::kMarkOut;
+        case Key::kLetterL:
+            return KeyCommand::kToggleLoop;
+        case Key::kLetterM:
+            return KeyCommand::kAddBookmark;
+        case Key::kPageUp:
+            return KeyCommand::kPreviousBookmark;
+        case Key::kPageDown:
+            return KeyCommand::kNextBookmark;
         default:
             return KeyCommand::kNone;
     }
@@ -91,6 +103,8 @@ KeyCommand ControlKeyCommand(Key key) {
             return KeyCommand::kZoomOut;
         case Key::kDigit0:
             return KeyCommand::kZoomWhole;
+        case Key::kLetterB:
+            return KeyCommand::kShowBookmarks;
         default:
             return KeyCommand::kNone;
     }

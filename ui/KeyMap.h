@@ -22,6 +22,12 @@ enum class Key {
     kLetterS,
     kLetterI,
     kLetterG,
+    kLetterA,
+    kLetterB,
+    kLetterL,
+    kLetterM,
+    kPageUp,
+    kPageDown,
     kQuestion,
     kF1,
     kEscape,
@@ -90,6 +96,13 @@ enum class KeyCommand {
     kGammaDown,
     kGammaUp,
     kNeutralDisplay,
+    kMarkIn,
+    kMarkOut,
+    kToggleLoop,
+    kAddBookmark,
+    kPreviousBookmark,
+    kNextBookmark,
+    kShowBookmarks,
 };
 
 // The key map. The security-code box keeps its digits, Backspace and arrows while it has

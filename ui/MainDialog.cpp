@@ -10,6 +10,7 @@
 #include "presentation/FrameRenderer.h"
 #include "ui/Accessibility.h"
 #include "ui/Association.h"
+#include "ui/BookmarkPanel.h"
 #include "ui/CompareWindow.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
@@ -54,6 +55,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     ConnectSlider();
     BuildCommandTable();
     SetUpKeys();
+    SetUpMarks();
     DescribeForAccessibility(*controls);
     refreshTimer.setInterval(10);
     connect(&refreshTimer, &QTimer::timeout, this, &MainDialog::RefreshTimerStep);

@@ -22,9 +22,11 @@
 #include "ui/DialogLayout.h"
 #include "ui/History.h"
 #include "ui/KeyMap.h"
+#include "ui/Marks.h"
 #include "ui/PostedMessages.h"
 #include "ui/Prompt.h"
 #include "ui/SecurityCodeEntry.h"
+#include "ui/Sidecar.h"
 #include "ui/TimeDisplay.h"
 #include "ui/Transport.h"
 
@@ -34,6 +36,7 @@ class QMenu;
 namespace qv {
 
 class CompareWindow;
+class BookmarkPanel;
 class DialogMenus;
 class FrameRenderer;
 class PictureWidget;
@@ -122,6 +125,12 @@ class MainDialog : public QDialog,
     const PictureTimeline& Timeline() const { return timeline; }
     // The slider's tooltip for a point of the slider.
     QString SliderToolTip(int x) const;
+    // The In and Out marks and bookmarks of the open recording: Range() is what an export
+    // of the marked part covers.
+    const RecordingMarks& Marks() const { return marks; }
+    bool Looping() const { return looping; }
+    // The bookmark list, once it has been shown.
+    BookmarkPanel* Bookmarks() const { return bookmarkPanel.get(); }
 
   Q_SIGNALS:
     // After the picture and both times were cleared; the path as the history holds it.
@@ -196,6 +205,21 @@ class MainDialog : public QDialog,
     bool StartPan(QMouseEvent* event);
     void ToggleSmoothZoom();
 
+    // Marks, the A–B loop and bookmarks (MainDialogMarks.cpp).
+    void SetUpMarks();
+    void RunMarkCommand(KeyCommand command);
+    std::optional<MarkPoint> ShownPoint() const;
+    void AddBookmark(const MarkPoint& at);
+    void ToggleLoop();
+    void FollowLoop(uint32_t ms);
+    void JumpToBookmark(size_t index);
+    void ShowBookmarks();
+    void ExportBookmarks();
+    void LoadMarks(const std::string& path, bool opened);
+    // Redraws them and saves the section that changed.
+    void MarksChanged(const char* section);
+    void ShowMarksOnSlider();
+
     // Shared with the Player and the FrameRenderer; created before and destroyed after both.
     platform::Lock decodeLock;
     platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
@@ -253,6 +277,16 @@ class MainDialog : public QDialog,
     bool panning = false;
     QPoint panFrom;
     std::unique_ptr<CompareWindow> compareWindow;
+    // The marks of the open recording, kept under its content key (empty: not kept).
+    // UI thread only.
+    RecordingMarks marks;
+    std::string marksKey;
+    std::string marksPath;
+    SidecarStore sidecar{SidecarStore::DefaultFolder()};
+    bool looping = false;
+    // The run was asked to start again at In and has not yet shown a picture before Out.
+    bool loopRestartAsked = false;
+    std::unique_ptr<BookmarkPanel> bookmarkPanel;
 };
 
 }  // namespace qv

@@ -64,6 +64,11 @@ std::vector<std::pair<QString, QString>> KeyPanelRows() {
         {QStringLiteral("3 4"), QObject::tr("明るさ - / +")},
         {QStringLiteral("5 6"), QObject::tr("ガンマ - / +")},
         {QStringLiteral("7"), QObject::tr("表示の調整を元に戻す")},
+        {QStringLiteral("a b"), QObject::tr("開始点 / 終了点 (同じコマでもう一度押すと解除)")},
+        {QStringLiteral("l"), QObject::tr("開始点～終了点をくり返し再生 オン / オフ")},
+        {QStringLiteral("m"), QObject::tr("ブックマークを追加")},
+        {QStringLiteral("PgUp PgDn"), QObject::tr("前 / 次のブックマーク")},
+        {QStringLiteral("Ctrl+B"), QObject::tr("ブックマーク一覧")},
         {QStringLiteral("? F1"), QObject::tr("このキー一覧")},
         {QObject::tr("ホイール"), QObject::tr("1コマ送り / 戻し (再生中以外)")},
         {QObject::tr("Ctrl + ホイール"), QObject::tr("マウスの位置で拡大 / 縮小")},
@@ -206,6 +211,15 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
         case KeyCommand::kGammaUp:
         case KeyCommand::kNeutralDisplay:
             RunDisplayCommand(command);
+            break;
+        case KeyCommand::kMarkIn:
+        case KeyCommand::kMarkOut:
+        case KeyCommand::kToggleLoop:
+        case KeyCommand::kAddBookmark:
+        case KeyCommand::kPreviousBookmark:
+        case KeyCommand::kNextBookmark:
+        case KeyCommand::kShowBookmarks:
+            RunMarkCommand(command);
             break;
     }
 }

@@ -81,6 +81,7 @@ void MainDialog::AcceptDrops(bool accept) {
 void MainDialog::SetCurrentTime(uint32_t ms) {
     timeDisplay->SetCurrentTime(ms);
     shownTimeMs = ms;
+    FollowLoop(ms);
     DescribeSliderValue();
     UpdateReadouts();
 }
@@ -91,6 +92,7 @@ void MainDialog::RecordingOpened(const std::string& path, bool opened) {
     notice = opened ? std::string() : OpenFailureReason(path);
     shownTimeMs = 0;
     BuildTimeline(opened && player->IsVideo() ? path : std::string());
+    LoadMarks(path, opened);
     UpdateReadouts();
 }
 

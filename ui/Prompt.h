@@ -33,6 +33,8 @@ class Prompt {
         std::vector<FileFilter> filters;
         std::string defaultExtension;
         bool fileMustExist = true;
+        // A file to write: the dialog saves (and asks before replacing one).
+        bool forSaving = false;
     };
 
     virtual ~Prompt() = default;
@@ -44,6 +46,9 @@ class Prompt {
     // The go-to box: every text confirmed goes to check, which returns "" when it took the
     // text or a one-line reason shown in the box, which then stays open. False on Cancel.
     virtual bool AskGoTo(const std::function<std::string(const std::string&)>& check) = 0;
+    // The note of a new bookmark, one line: Enter takes what was typed (nothing is a bookmark
+    // without a note), Escape or Cancel adds no bookmark and returns false.
+    virtual bool AskBookmarkNote(std::string& note) = 0;
 };
 
 }  // namespace qv

@@ -42,6 +42,18 @@ Key KeyOf(int qtKey) {
             return Key::kLetterI;
         case Qt::Key_G:
             return Key::kLetterG;
+        case Qt::Key_A:
+            return Key::kLetterA;
+        case Qt::Key_B:
+            return Key::kLetterB;
+        case Qt::Key_L:
+            return Key::kLetterL;
+        case Qt::Key_M:
+            return Key::kLetterM;
+        case Qt::Key_PageUp:
+            return Key::kPageUp;
+        case Qt::Key_PageDown:
+            return Key::kPageDown;
         case Qt::Key_Question:
             return Key::kQuestion;
         case Qt::Key_F1:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -36,7 +37,7 @@ bool QtPrompt::ChooseFile(const OpenFileRequest& request, std::string& path) {
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(request.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
@@ -56,6 +57,19 @@ bool QtPrompt::AskStillName(std::string& name) {
 bool QtPrompt::AskGoTo(const std::function<std::string(const std::string&)>& check) {
     GoToBox box(QApplication::activeWindow() ? QApplication::activeWindow() : owner, check);
     return box.exec() == QDialog::Accepted;
+}
+
+bool QtPrompt::AskBookmarkNote(std::string& note) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow() ? QApplication::activeWindow() : owner,
+        QObject::tr("ブックマークを追加"), QObject::tr("メモ (なくてもかまいません):"),
+        QLineEdit::Normal, QString(), &accepted);
+    if (!accepted) {
+        return false;
+    }
+    note = text.toStdString();
+    return true;
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@ class QtPrompt : public Prompt {
     bool ChooseFile(const OpenFileRequest& request, std::string& path) override;
     bool AskStillName(std::string& name) override;
     bool AskGoTo(const std::function<std::string(const std::string&)>& check) override;
+    bool AskBookmarkNote(std::string& note) override;
 
   private:
     QWidget* owner;

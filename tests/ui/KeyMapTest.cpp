@@ -72,6 +72,15 @@ TEST(KeyMap, EveryKeyInEveryFocus) {
         {Plain(Key::kLetterG), C::kNone, C::kNone, C::kNone},
         {Control(Key::kLetterG), C::kGoTo, C::kGoTo, C::kGoTo},
         {Control(Key::kLetterS), C::kNone, C::kNone, C::kNone},
+        // Marks and bookmarks; the code box takes digits only, so it leaves them too.
+        {Plain(Key::kLetterA), C::kMarkIn, C::kMarkIn, C::kMarkIn},
+        {Plain(Key::kLetterB), C::kMarkOut, C::kMarkOut, C::kMarkOut},
+        {Plain(Key::kLetterL), C::kToggleLoop, C::kToggleLoop, C::kToggleLoop},
+        {Plain(Key::kLetterM), C::kAddBookmark, C::kAddBookmark, C::kAddBookmark},
+        {Plain(Key::kPageUp), C::kPreviousBookmark, C::kPreviousBookmark, C::kPreviousBookmark},
+        {Plain(Key::kPageDown), C::kNextBookmark, C::kNextBookmark, C::kNextBookmark},
+        {Control(Key::kLetterB), C::kShowBookmarks, C::kShowBookmarks, C::kShowBookmarks},
+        {Control(Key::kLetterA), C::kNone, C::kNone, C::kNone},
         {Alt(Key::kLetterF), C::kNone, C::kNone, C::kNone},  // menu mnemonics stay
         {Shifted(Key::kQuestion), C::kShowKeys, C::kShowKeys, C::kShowKeys},
         {Plain(Key::kF1), C::kShowKeys, C::kShowKeys, C::kShowKeys},

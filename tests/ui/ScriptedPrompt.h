@@ -48,15 +48,22 @@ class ScriptedPrompt : public Prompt {
         return false;
     }
 
+    bool AskBookmarkNote(std::string& note) override {
+        ++bookmarkNoteRequests;
+        return TakeNext(bookmarkNotes, note);
+    }
+
     std::deque<Answer> answers;
     std::deque<std::string> goToTexts;
     std::vector<std::string> goToReasons;
     std::deque<std::string> chosenFiles;
     std::deque<std::string> stillNames;
+    std::deque<std::string> bookmarkNotes;
 
     std::vector<Message> messages;
     std::vector<OpenFileRequest> fileRequests;
     int stillNameRequests = 0;
+    int bookmarkNoteRequests = 0;
 
   private:
     static bool TakeNext(std::deque<std::string>& queue, std::string& out) {

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "DialogDriver.h"
+#include "TempFolder.h"
+#include "container/ContentKey.h"
+#include "engine/Player.h"
+#include "support/CaptureRecording.h"
+#include "ui/BookmarkCsv.h"
+#include "ui/BookmarkPanel.h"
+#include "ui/ControlIds.h"
+#include "ui/MainDialog.h"
+#include "ui/MarkedSlider.h"
+#include "ui/Sidecar.h"
+
+namespace qv {
+namespace {
+
+using test::DialogDriver;
+
+// A recording of 30 pictures whose packet indices run ahead of their numbers, loaded idle.
+class MarksDialog : public testing::Test {
+  protected:
+    void SetUp() override {
+        recording = test::WriteCaptureRecording(path, '2', kNoCompanions);
+        ASSERT_EQ(recording.pictures.size(), test::CaptureRecording::kPictures);
+        ASSERT_TRUE(driver.WaitForFirstRepaint());
+        Load(path);
+    }
+
+    void Load(const std::string& recordingPath) {
+        History& history = driver.Dialog().HistoryList();
+        history.AddEntry(recordingPath);
+        history.SelectEntry(static_cast<int>(history.HistoryPaths().size()) - 1);
+        driver.Settle();
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            return driver.Dialog().Timeline().Pictures().size() == recording.pictures.size();
+        }));
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&driver.Dialog(), &press);
+        driver.Settle(0);
+    }
+
+    // The time of picture number (from 1).
+    uint32_t TimeOf(uint32_t number) const { return recording.pictures[number - 1].timeMs; }
+
+    int32_t ShownMs() {
+        FrameRing& ring = driver.Dialog().Ring();
+        platform::LockGuard guard(ring.ringLock);
+        return ring.newestSlot < 0 ? -1 : ring.ringSlots[ring.newestSlot].timeMs;
+    }
+
+    void ShowPicture(uint32_t number) {
+        driver.Dialog().PlayerObject()->ShowFrameAt(TimeOf(number));
+        driver.Settle();
+        ASSERT_EQ(ShownMs(), static_cast<int32_t>(TimeOf(number)));
+    }
+
+    nlohmann::json Section(const std::string& section) {
+        std::string key;
+        std::string reason;
+        EXPECT_TRUE(ContentKeyOf(path, key, reason));
+        nlohmann::json value;
+        EXPECT_TRUE(
+            SidecarStore(SidecarStore::DefaultFolder()).ReadSection(key, section, value, reason))
+            << reason;
+        return value;
+    }
+
+    test::TempFolder folder;
+    std::string path = (folder / "capture.msd").string();
+    test::CaptureRecording recording;
+    DialogDriver driver;
+};
+
+TEST_F(MarksDialog, MarksAndBookmarksAreKeptByContentSoARenamedCopyHasThem) {
+    MainDialog& dialog = driver.Dialog();
+    ShowPicture(5);
+    Key(Qt::Key_A);
+    ShowPicture(20);
+    Key(Qt::Key_B);
+    ShowPicture(12);
+    driver.Prompt().bookmarkNotes = {"門, \"白い車\""};
+    Key(Qt::Key_M);
+    // Escape in the note box adds nothing.
+    Key(Qt::Key_M);
+    EXPECT_EQ(driver.Prompt().bookmarkNoteRequests, 2);
+    ASSERT_EQ(dialog.Marks().Bookmarks().size(), 1u);
+
+    const MarkPoint twelve = dialog.Marks().Bookmarks()[0].at;
+    ASSERT_TRUE(twelve.picture);
+    EXPECT_EQ(twelve.picture->number, 12u);
+    EXPECT_EQ(twelve.picture->packetIndex, recording.pictures[11].packetIndex);
+    EXPECT_EQ(Section("marks")["in"]["picture"], 5);
+    EXPECT_EQ(Section("bookmarks")[0]["note"], "門, \"白い車\"");
+    const MarkedRange range = dialog.Marks().Range();
+    EXPECT_TRUE(range.marked);
+    EXPECT_EQ(range.startMs, TimeOf(5));
+    EXPECT_EQ(range.endMs, TimeOf(20));
+    const MarkedSlider::Marks& drawn =
+        static_cast<MarkedSlider*>(dialog.Control(ids::kSlider))->ShownMarks();
+    EXPECT_EQ(drawn.inMs, TimeOf(5));
+    EXPECT_EQ(drawn.outMs, TimeOf(20));
+    EXPECT_EQ(drawn.bookmarkMs, std::vector<uint32_t>{TimeOf(12)});
+
+    // Another recording has none; the renamed copy of this one has them all again.
+    const std::string other = (folder / "other.msd").string();
+    test::WriteCaptureRecording(other, '1', kNoCompanions);
+    Load(other);
+    EXPECT_FALSE(dialog.Marks().In());
+    EXPECT_TRUE(dialog.Marks().Bookmarks().empty());
+    const std::string copy = (folder / "renamed copy.msd").string();
+    std::filesystem::copy_file(path, copy);
+    Load(copy);
+    ASSERT_TRUE(dialog.Marks().In());
+    EXPECT_EQ(dialog.Marks().In()->picture->number, 5u);
+    EXPECT_EQ(dialog.Marks().Out()->picture->number, 20u);
+    ASSERT_EQ(dialog.Marks().Bookmarks().size(), 1u);
+    EXPECT_EQ(dialog.Marks().Bookmarks()[0].note, "門, \"白い車\"");
+    EXPECT_TRUE(driver.Prompt().messages.empty());
+
+    // The same key on the marked picture clears the mark, and that is saved too.
+    ShowPicture(5);
+    Key(Qt::Key_A);
+    EXPECT_FALSE(dialog.Marks().In());
+    EXPECT_TRUE(Section("marks")["in"].is_null());
+    EXPECT_EQ(Section("marks")["out"]["picture"], 20);
+}
+
+TEST_F(MarksDialog, TheLoopStartsAgainAtInWhenTheRunReachesOutAtEverySpeed) {
+    MainDialog& dialog = driver.Dialog();
+    Key(Qt::Key_L);
+    EXPECT_FALSE(dialog.Looping());  // nothing to loop yet
+    ShowPicture(6);
+    Key(Qt::Key_A);
+    ShowPicture(16);
+    Key(Qt::Key_B);
+    Key(Qt::Key_L);
+    ASSERT_TRUE(dialog.Looping());
+    const int32_t in = static_cast<int32_t>(TimeOf(6));
+    const int32_t out = static_cast<int32_t>(TimeOf(16));
+    for (const int faster : {0, 4}) {  // x1, then x16
+        SCOPED_TRACE(faster);
+        ShowPicture(3);
+        Key(Qt::Key_Space);
+        for (int i = 0; i < faster; ++i) {
+            Key(Qt::Key_BracketRight);
+        }
+        ASSERT_TRUE(dialog.IsPlaying());
+        // Twice past Out and back at In, never near the end.
+        int restarts = 0;
+        int32_t last = ShownMs();
+        int32_t latest = last;
+        ASSERT_TRUE(driver.WaitUntil(
+            [&] {
+                const int32_t now = ShownMs();
+                restarts += now < last && last >= out && now >= in && now < out ? 1 : 0;
+                latest = std::max(latest, now);
+                last = now;
+                return restarts >= 2;
+            },
+            20000));
+        EXPECT_LT(latest, static_cast<int32_t>(TimeOf(25)));
+        Key(Qt::Key_Space);
+        ASSERT_TRUE(driver.WaitForIdle());
+        Key(Qt::Key_Backspace);
+    }
+    Key(Qt::Key_L);
+    EXPECT_FALSE(dialog.Looping());
+}
+
+TEST_F(MarksDialog, PageKeysTheListAndTheCsvExport) {
+    MainDialog& dialog = driver.Dialog();
+    driver.Prompt().bookmarkNotes = {"early", "late, \"quoted\""};
+    ShowPicture(4);
+    Key(Qt::Key_M);
+    ShowPicture(24);
+    Key(Qt::Key_M);
+    ShowPicture(10);
+    const struct {
+        int key;
+        uint32_t picture;
+    } steps[] = {{Qt::Key_PageDown, 24},
+                 {Qt::Key_PageDown, 24},
+                 {Qt::Key_PageUp, 4},
+                 {Qt::Key_PageUp, 4},
+                 {Qt::Key_PageDown, 24}};
+    for (const auto& step : steps) {
+        Key(step.key);
+        driver.Settle();
+        EXPECT_EQ(ShownMs(), static_cast<int32_t>(TimeOf(step.picture))) << step.picture;
+    }
+
+    Key(Qt::Key_B, Qt::ControlModifier);
+    BookmarkPanel* panel = dialog.Bookmarks();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    QTableWidget* table = panel->Table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("#4"));
+    table->selectRow(0);
+    panel->JumpToCurrent();
+    driver.Settle();
+    EXPECT_EQ(ShownMs(), static_cast<int32_t>(TimeOf(4)));
+    table->item(0, 3)->setText(QStringLiteral("renamed"));
+    EXPECT_EQ(dialog.Marks().Bookmarks()[0].note, "renamed");
+    EXPECT_EQ(Section("bookmarks")[0]["note"], "renamed");
+
+    const std::string csv = (folder / "marks.csv").string();
+    driver.Prompt().chosenFiles = {csv};
+    dialog.Command(ids::kExportBookmarks);
+    ASSERT_EQ(driver.Prompt().fileRequests.size(), 1u);
+    EXPECT_TRUE(driver.Prompt().fileRequests[0].forSaving);
+    EXPECT_EQ(test::ReadTextFile(csv), BookmarksCsv(dialog.Marks().Bookmarks()));
+
+    panel->RemoveCurrent();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(Section("bookmarks").size(), 1u);
+    EXPECT_EQ(Section("bookmarks")[0]["note"], "late, \"quoted\"");
+    EXPECT_TRUE(driver.Prompt().messages.empty());
+}
+
+TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
+    std::string key;
+    std::string reason;
+    ASSERT_TRUE(ContentKeyOf(path, key, reason));
+    const std::filesystem::path file = SidecarStore(SidecarStore::DefaultFolder()).PathOf(key);
+    test::WriteTextFile(file, "{\"bookmarks\": [");
+    Load(path);
+    ASSERT_EQ(driver.Prompt().messages.size(), 1u);
+    EXPECT_NE(driver.Prompt().messages[0].text.find("damaged"), std::string::npos);
+    ShowPicture(7);
+    Key(Qt::Key_A);
+    EXPECT_EQ(test::ReadTextFile(file.string() + ".bad"), "{\"bookmarks\": [");
+    EXPECT_EQ(Section("marks")["in"]["picture"], 7);
+    EXPECT_EQ(driver.Prompt().messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv
