@@ -191,7 +191,8 @@ int MainDialog::ApplyLayout(int mode) {
         return 0;
     }
     // The picture covers the dialog in full screen, which then never paints itself: the
-    // picture is redrawn at its new size from here.
+    // picture is redrawn at its new size from here (with the marks' strip there).
+    UpdateReadouts();
     PostRefresh();
     return 1;
 }

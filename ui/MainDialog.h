@@ -27,6 +27,7 @@
 #include "ui/Prompt.h"
 #include "ui/SecurityCodeEntry.h"
 #include "ui/Sidecar.h"
+#include "ui/SliderMarks.h"
 #include "ui/TimeDisplay.h"
 #include "ui/Transport.h"
 
@@ -219,6 +220,7 @@ class MainDialog : public QDialog,
     // Redraws them and saves the section that changed.
     void MarksChanged(const char* section);
     void ShowMarksOnSlider();
+    SliderMarks SliderMarksNow() const;
 
     // Shared with the Player and the FrameRenderer; created before and destroyed after both.
     platform::Lock decodeLock;

@@ -239,7 +239,12 @@ void MainDialog::MarksChanged(const char* section) {
 }
 
 void MainDialog::ShowMarksOnSlider() {
-    MarkedSlider::Marks shown;
+    controls->Track()->SetMarks(SliderMarksNow());
+    UpdateReadouts();
+}
+
+SliderMarks MainDialog::SliderMarksNow() const {
+    SliderMarks shown;
     shown.durationMs = player && EntryLoaded() ? player->Header().durationMs : 0;
     if (marks.In()) {
         shown.inMs = marks.In()->timeMs;
@@ -251,7 +256,7 @@ void MainDialog::ShowMarksOnSlider() {
         shown.bookmarkMs.push_back(bookmark.at.timeMs);
     }
     shown.looping = looping;
-    controls->Track()->SetMarks(std::move(shown));
+    return shown;
 }
 
 }  // namespace qv

@@ -64,6 +64,9 @@ void MainDialog::UpdateReadouts() {
     context.notice = notice;
     context.soundTime = player && EntryLoaded() && !player->IsVideo();
     context.soundTimeMs = shownTimeMs;
+    context.marks = SliderMarksNow();
+    context.markStrip = layout->SizeMode() == DialogLayout::kFullScreen && context.marks.Any();
+    context.positionMs = shownTimeMs;
     Picture()->SetReadoutContext(context);
     if (menus && menus->Action(ids::kReadouts)) {
         menus->Action(ids::kReadouts)->setChecked(readoutsShown);

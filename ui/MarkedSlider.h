@@ -1,38 +1,29 @@
 #pragma once
 
 #include <QSlider>
-#include <cstdint>
-#include <optional>
-#include <vector>
+
+#include "ui/SliderMarks.h"
 
 namespace qv {
 
-// The position slider with the recording's marks drawn over its groove: the In to Out
-// range as a band (stronger while it loops), In and Out as brackets, bookmarks as ticks.
+// The position slider with the recording's marks drawn over its groove.
 class MarkedSlider : public QSlider {
     Q_OBJECT
 
   public:
-    struct Marks {
-        uint32_t durationMs = 0;  // the slider's whole length
-        std::optional<uint32_t> inMs;
-        std::optional<uint32_t> outMs;
-        std::vector<uint32_t> bookmarkMs;
-        bool looping = false;
-    };
-
     explicit MarkedSlider(QWidget* parent);
 
-    void SetMarks(Marks marks);
-    const Marks& ShownMarks() const { return marks; }
-    // Where the handle's middle stands for ms, in this widget's pixels.
-    int PositionOf(uint32_t ms) const;
+    void SetMarks(SliderMarks marks);
+    const SliderMarks& ShownMarks() const { return marks; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    Marks marks;
+    // The stretch the handle's middle travels, inset from the widget's edges.
+    QRect Track() const;
+
+    SliderMarks marks;
 };
 
 }  // namespace qv

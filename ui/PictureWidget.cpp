@@ -236,6 +236,9 @@ void PictureWidget::paintEvent(QPaintEvent*) {
         lines.push_back(QString::fromStdString(line));
     }
     PaintReadoutBand(painter, area, lines);
+    if (readout.shown && readout.markStrip) {
+        PaintMarkStrip(painter, area, readout.marks, readout.positionMs);
+    }
     if (!keyRows.empty()) {
         PaintKeyPanel(painter, area, keyRows, keyFooter);
     }

@@ -13,6 +13,7 @@
 #include "presentation/RendererHost.h"
 #include "ui/DisplayAdjustment.h"
 #include "ui/Readout.h"
+#include "ui/SliderMarks.h"
 #include "ui/ZoomView.h"
 
 namespace qv {
@@ -42,6 +43,10 @@ class PictureWidget : public QWidget, public PictureSurface {
         // Sound has no pictures: the time of the position instead.
         bool soundTime = false;
         uint32_t soundTimeMs = 0;
+        // In full screen, where the slider is hidden: the marks over a strip of their own.
+        bool markStrip = false;
+        SliderMarks marks;
+        uint32_t positionMs = 0;
     };
     void SetReadoutContext(const ReadoutContext& context);
     // The lines drawn over the picture now.

@@ -164,11 +164,26 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
     for (QAction* action : shown->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(texts, (QStringList{"ファイルを追加(&I)", "ファイルを削除(&D)", "-",
-                                  "一覧から削除(&C)", "一覧からすべて削除(&A)", "-",
-                                  "表示サイズ変更(&S)", "-", "MSDファイルを関連付ける(&R)", "-",
-                                  "フル画面表示(&F)", "-", "情報表示(&V)", "移動...(&G)\tCtrl+G",
-                                  "拡大表示をなめらかにする(&Z)", "比較...(&O)", "-",
+    EXPECT_EQ(texts, (QStringList{"ファイルを追加(&I)",
+                                  "ファイルを削除(&D)",
+                                  "-",
+                                  "一覧から削除(&C)",
+                                  "一覧からすべて削除(&A)",
+                                  "-",
+                                  "表示サイズ変更(&S)",
+                                  "-",
+                                  "MSDファイルを関連付ける(&R)",
+                                  "-",
+                                  "フル画面表示(&F)",
+                                  "-",
+                                  "情報表示(&V)",
+                                  "移動...(&G)\tCtrl+G",
+                                  "拡大表示をなめらかにする(&Z)",
+                                  "比較...(&O)",
+                                  "-",
+                                  "ブックマーク一覧(&B)\tCtrl+B",
+                                  "ブックマークの書き出し...(&K)",
+                                  "-",
                                   "キャンセル(&C)"}));
     for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
         EXPECT_TRUE(dialog.MenuAction(id)->isEnabled()) << id;

@@ -105,7 +105,7 @@ TEST_F(MarksDialog, MarksAndBookmarksAreKeptByContentSoARenamedCopyHasThem) {
     EXPECT_TRUE(range.marked);
     EXPECT_EQ(range.startMs, TimeOf(5));
     EXPECT_EQ(range.endMs, TimeOf(20));
-    const MarkedSlider::Marks& drawn =
+    const SliderMarks& drawn =
         static_cast<MarkedSlider*>(dialog.Control(ids::kSlider))->ShownMarks();
     EXPECT_EQ(drawn.inMs, TimeOf(5));
     EXPECT_EQ(drawn.outMs, TimeOf(20));
