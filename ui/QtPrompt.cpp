@@ -60,15 +60,15 @@ bool QtPrompt::AskGoTo(const std::function<std::string(const std::string&)>& che
 }
 
 bool QtPrompt::AskBookmarkNote(std::string& note) {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(
-        QApplication::activeWindow() ? QApplication::activeWindow() : owner,
-        QObject::tr("ブックマークを追加"), QObject::tr("メモ (なくてもかまいません):"),
-        QLineEdit::Normal, QString(), &accepted);
-    if (!accepted) {
+    QInputDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : owner);
+    dialog.setWindowTitle(QObject::tr("ブックマークを追加"));
+    dialog.setLabelText(QObject::tr("メモ (なくてもかまいません):"));
+    // Wide enough for its title and a sentence of a note.
+    dialog.setMinimumWidth(360);
+    if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    note = text.toStdString();
+    note = dialog.textValue().toStdString();
     return true;
 }
 

@@ -245,6 +245,14 @@
         <source>比較...(&amp;O)</source>
         <translation>C&amp;ompare...</translation>
     </message>
+    <message>
+        <source>ブックマーク一覧(&amp;B)</source>
+        <translation>&amp;Bookmarks</translation>
+    </message>
+    <message>
+        <source>ブックマークの書き出し...(&amp;K)</source>
+        <translation>Export boo&amp;kmarks...</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -433,6 +441,30 @@ Remove it from the list?</translation>
         <source>コマのある録画が開かれていません。</source>
         <translation>No recording with frames is open.</translation>
     </message>
+    <message>
+        <source>開始点 / 終了点 (同じコマでもう一度押すと解除)</source>
+        <translation>Mark In / Out (again on the same picture: clear)</translation>
+    </message>
+    <message>
+        <source>開始点～終了点をくり返し再生 オン / オフ</source>
+        <translation>Loop In to Out on / off</translation>
+    </message>
+    <message>
+        <source>ブックマークを追加</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>前 / 次のブックマーク</source>
+        <translation>Previous / next bookmark</translation>
+    </message>
+    <message>
+        <source>ブックマーク一覧</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>メモ (なくてもかまいません):</source>
+        <translation>Note (may be left empty):</translation>
+    </message>
 </context>
 <context>
     <name>StillExport</name>
@@ -452,6 +484,45 @@ Remove it from the list?</translation>
     <message>
         <source>%1時間%2分%3.%4秒</source>
         <translation>%1:%2:%3.%4</translation>
+    </message>
+</context>
+<context>
+    <name>qv::BookmarkPanel</name>
+    <message>
+        <source>ブックマーク一覧</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>コマ</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>再生時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>撮影時刻</source>
+        <translation>Captured</translation>
+    </message>
+    <message>
+        <source>メモ</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>移動</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>名前の変更</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -636,6 +707,74 @@ Remove it from the list?</translation>
     <message>
         <source>比較できません: %1</source>
         <translation>Cannot compare: %1</translation>
+    </message>
+    <message>
+        <source>その先にブックマークはありません</source>
+        <translation>No bookmark that way</translation>
+    </message>
+    <message>
+        <source>コマの一覧を作成中です</source>
+        <translation>Still listing the pictures</translation>
+    </message>
+    <message>
+        <source>開始点 %1</source>
+        <translation>In %1</translation>
+    </message>
+    <message>
+        <source>終了点 %1</source>
+        <translation>Out %1</translation>
+    </message>
+    <message>
+        <source>開始点を解除</source>
+        <translation>In cleared</translation>
+    </message>
+    <message>
+        <source>終了点を解除</source>
+        <translation>Out cleared</translation>
+    </message>
+    <message>
+        <source>開始点と終了点を入れ替えました</source>
+        <translation>In and Out swapped</translation>
+    </message>
+    <message>
+        <source>ブックマーク %1</source>
+        <translation>Bookmark %1</translation>
+    </message>
+    <message>
+        <source>開始点 (a) と終了点 (b) を先に決めてください</source>
+        <translation>Mark In (a) and Out (b) first</translation>
+    </message>
+    <message>
+        <source>くり返し再生 オン</source>
+        <translation>Loop on</translation>
+    </message>
+    <message>
+        <source>くり返し再生 オフ</source>
+        <translation>Loop off</translation>
+    </message>
+    <message>
+        <source>ブックマークがありません。</source>
+        <translation>There are no bookmarks.</translation>
+    </message>
+    <message>
+        <source>ブックマークの書き出し</source>
+        <translation>Export bookmarks</translation>
+    </message>
+    <message>
+        <source>この録画のマークとブックマークを読めません:
+%1</source>
+        <translation>The marks and bookmarks of this recording cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>マーク</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>マークを保存できません:
+%1</source>
+        <translation>The marks cannot be saved:
+%1</translation>
     </message>
 </context>
 <context>
