@@ -90,6 +90,14 @@ class DialogDriver {
         return idle();
     }
 
+    // Adds a recording to the history and opens it as a click on its entry does.
+    void Load(const std::string& recording) {
+        History& history = dialog->HistoryList();
+        history.AddEntry(recording);
+        history.SelectEntry(static_cast<int>(history.HistoryPaths().size()) - 1);
+        Settle();
+    }
+
     void Click(int id) { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
 
     void DoubleClick(QPoint clientPosition) {

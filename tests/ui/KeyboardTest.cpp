@@ -43,12 +43,7 @@ class Keyboard : public testing::Test {
         Load(path);
     }
 
-    void Load(const std::string& recording) {
-        History& history = driver.Dialog().HistoryList();
-        history.AddEntry(recording);
-        history.SelectEntry(static_cast<int>(history.HistoryPaths().size()) - 1);
-        driver.Settle();
-    }
+    void Load(const std::string& recording) { driver.Load(recording); }
 
     QWidget* Focused(Focus focus) {
         MainDialog& dialog = driver.Dialog();

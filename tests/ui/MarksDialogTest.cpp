@@ -34,10 +34,7 @@ class MarksDialog : public testing::Test {
     }
 
     void Load(const std::string& recordingPath) {
-        History& history = driver.Dialog().HistoryList();
-        history.AddEntry(recordingPath);
-        history.SelectEntry(static_cast<int>(history.HistoryPaths().size()) - 1);
-        driver.Settle();
+        driver.Load(recordingPath);
         ASSERT_TRUE(driver.WaitUntil([&] {
             return driver.Dialog().Timeline().Pictures().size() == recording.pictures.size();
         }));
