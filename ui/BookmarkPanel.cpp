@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "container/CaptureTime.h"
-#include "util/TimeText.h"
+#include "ui/TimeDisplay.h"
 
 namespace qv {
 namespace {
@@ -73,7 +73,7 @@ void BookmarkPanel::SetBookmarks(const std::vector<Bookmark>& bookmarks) {
         const int row = static_cast<int>(i);
         const Bookmark& bookmark = bookmarks[i];
         table->setItem(row, 0, ReadOnlyCell(PictureText(bookmark.at)));
-        table->setItem(row, 1, ReadOnlyCell(FormatTime(bookmark.at.timeMs)));
+        table->setItem(row, 1, ReadOnlyCell(DisplayedTime(bookmark.at.timeMs).toStdString()));
         table->setItem(row, 2, ReadOnlyCell(CaptureText(bookmark.at)));
         table->setItem(row, kNoteColumn,
                        new QTableWidgetItem(QString::fromStdString(bookmark.note)));

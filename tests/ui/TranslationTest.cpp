@@ -272,6 +272,14 @@ TEST_F(EnglishWindow, EveryWidgetMenuAndPanelOfTheDialogIsInEnglish) {
         dialog.Command(ids::kReadouts);
     }
     std::vector<std::pair<std::string, QString>> texts;
+    // A bookmark in the list panel, and the notice of an In mark.
+    driver->Prompt().bookmarkNotes = {"gate"};
+    driver->PressKey(Qt::Key_M);
+    ASSERT_EQ(dialog.Marks().Bookmarks().size(), 1u);
+    driver->PressKey(Qt::Key_A);
+    texts.emplace_back("notice", QString::fromStdString(dialog.Notice()));
+    dialog.Command(ids::kBookmarkList);
+    ASSERT_NE(dialog.Bookmarks(), nullptr);
     for (const int mode : {DialogLayout::kLarge, DialogLayout::kMedium}) {
         ASSERT_EQ(dialog.ApplyLayout(mode), 1);
         CollectTexts(dialog, texts);
@@ -307,6 +315,7 @@ TEST_F(EnglishWindow, EveryMessageAndPromptIsInEnglish) {
     History& history = dialog.HistoryList();
     const std::string other = (folder / "other.txt").string();
     test::WriteTextFile(other, "text");
+    dialog.Command(ids::kExportBookmarks);  // none yet
     history.HandleDrop({path, path});
     history.HandleDrop({other});
     prompt.chosenFiles = {other};
@@ -337,8 +346,8 @@ TEST_F(EnglishWindow, EveryMessageAndPromptIsInEnglish) {
         texts.emplace_back("go-to refusal", QString::fromStdString(reason));
     }
     ExpectNoJapanese(texts);
-    // Three refusals, the delete question, the still saved, the missing file.
-    EXPECT_EQ(prompt.messages.size(), 6u);
+    // No bookmarks, three refusals, the delete question, the still saved, the missing file.
+    EXPECT_EQ(prompt.messages.size(), 7u);
     EXPECT_EQ(prompt.fileRequests.size(), 1u);
     EXPECT_EQ(prompt.goToReasons.size(), 6u);
     EXPECT_EQ(dialog.Notice(), "→ #3");
