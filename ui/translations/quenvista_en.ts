@@ -443,7 +443,7 @@ Remove it from the list?</translation>
     </message>
     <message>
         <source>開始点 / 終了点 (同じコマでもう一度押すと解除)</source>
-        <translation>Mark In / Out (again on the same picture: clear)</translation>
+        <translation>Mark In / Out (again on the same frame: clear)</translation>
     </message>
     <message>
         <source>開始点～終了点をくり返し再生 オン / オフ</source>
@@ -494,7 +494,7 @@ Remove it from the list?</translation>
     </message>
     <message>
         <source>コマ</source>
-        <translation>Picture</translation>
+        <translation>Frame</translation>
     </message>
     <message>
         <source>再生時間</source>
@@ -714,7 +714,7 @@ Remove it from the list?</translation>
     </message>
     <message>
         <source>コマの一覧を作成中です</source>
-        <translation>Still listing the pictures</translation>
+        <translation>Still listing the frames</translation>
     </message>
     <message>
         <source>開始点 %1</source>
