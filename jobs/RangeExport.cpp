@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "jobs/EvidenceHashes.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/RangeVerify.h"
 #include "jobs/RecordingFiles.h"
 #include "jobs/RecordingWav.h"
 #include "jobs/Y4mExport.h"
 #include "util/AtomicFile.h"
-#include "util/Digest.h"
 
 namespace qv {
 namespace {
@@ -183,23 +183,6 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
         return Failed(observer, failure);
     }
     return false;  // the run said why
-}
-
-// NAME.sha256 lines "HASH  PATH" as sha256sum writes them, PATH relative to the folder of
-// NAME.sha256; false with the file that cannot be read.
-bool HashLines(const std::filesystem::path& folder, const std::vector<std::string>& files,
-               std::string& lines, std::string& reason) {
-    for (const std::string& path : files) {
-        std::string hex;
-        uint64_t size = 0;
-        if (!Sha256OfFile(path, hex, size)) {
-            reason = path + ": cannot be read back";
-            return false;
-        }
-        lines +=
-            hex + "  " + std::filesystem::path(path).lexically_relative(folder).string() + "\n";
-    }
-    return true;
 }
 
 void RemoveFiles(const std::vector<std::string>& files) {

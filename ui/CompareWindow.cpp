@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/CompareExport.h"
 #include "ui/ComparePane.h"
 #include "ui/CompareStill.h"
 #include "ui/PictureWidget.h"
@@ -148,6 +149,11 @@ void CompareWindow::BuildTransport() {
     still->setAutoDefault(false);
     row->addWidget(still);
     connect(still, &QPushButton::clicked, this, [this] { AskStill(); });
+    auto* exportButton = new QPushButton(tr("書き出し"), this);
+    exportButton->setFocusPolicy(Qt::NoFocus);
+    exportButton->setAutoDefault(false);
+    row->addWidget(exportButton);
+    connect(exportButton, &QPushButton::clicked, this, [this] { AskExport(); });
     column->addLayout(row);
     noticeLabel = new QLabel(this);
     column->addWidget(noticeLabel);
@@ -435,6 +441,30 @@ void CompareWindow::AskStill() {
     ShowNotice(SaveStill(QFile::encodeName(path).toStdString(), reason)
                    ? tr("保存しました: %1").arg(path)
                    : tr("保存できません: %1").arg(QString::fromStdString(reason)));
+}
+
+bool CompareWindow::Export(const std::string& name, std::string& reason) {
+    std::vector<ComparePaneSource> sources;
+    for (ComparePane* pane : panes) {
+        sources.push_back({pane->Path(), SecurityCode{pane->CodeValue(), pane->CodeKeyY(),
+                                                      pane->CodeKeyU(), pane->CodeKeyV()}});
+    }
+    return ExportCompare(clock, sources, name, reason);
+}
+
+// The export runs here, on the window's thread: the window waits for it.
+void CompareWindow::AskExport() {
+    Pause();
+    const QString name = QFileDialog::getSaveFileName(
+        this, tr("書き出し"), QDir::home().filePath(QStringLiteral("compare")),
+        tr("書き出す名前（拡張子なし）"));
+    if (name.isEmpty()) {
+        return;
+    }
+    std::string reason;
+    ShowNotice(Export(QFile::encodeName(name).toStdString(), reason)
+                   ? tr("書き出しました: %1").arg(name)
+                   : tr("書き出せません: %1").arg(QString::fromStdString(reason)));
 }
 
 void CompareWindow::done(int result) {

@@ -50,6 +50,9 @@ class CompareWindow : public QDialog {
     void SelectPane(size_t pane);
     // A PNG of every pane as shown; false with the reason.
     bool SaveStill(const std::string& path, std::string& reason);
+    // The aligned span as one y4m per pane with the shared times, the table of what each
+    // pane showed, the report and the hashes, beside NAME.
+    bool Export(const std::string& name, std::string& reason);
 
     const CompareClock& Clock() const { return clock; }
     size_t PaneCount() const { return panes.size(); }
@@ -77,6 +80,7 @@ class CompareWindow : public QDialog {
     size_t PaneForStep() const;
     void ShowNotice(const QString& text);
     void AskStill();
+    void AskExport();
     void ReadOffsets(const std::vector<std::string>& paths);
     void WriteOffsets();
 

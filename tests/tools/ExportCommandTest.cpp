@@ -9,6 +9,7 @@
 #include "support/RecordingScript.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/Y4mFile.h"
 #include "util/Digest.h"
 #include "video/SecurityCode.h"
 
@@ -16,32 +17,11 @@ namespace qv {
 namespace {
 
 using test::Indexing;
+using test::ReadY4m;
 using test::RecordingScript;
 using test::Slurp;
 using test::Words;
-
-struct Y4m {
-    std::string header;
-    std::vector<std::string> frames;
-};
-
-// The header line and the frame payloads; an empty header when the stream is malformed.
-Y4m ReadY4m(const std::string& bytes, size_t frameBytes) {
-    Y4m y4m;
-    size_t at = bytes.find('\n');
-    if (at == std::string::npos) {
-        return y4m;
-    }
-    const std::string header = bytes.substr(0, at);
-    for (++at; at < bytes.size(); at += 6 + frameBytes) {
-        if (bytes.compare(at, 6, "FRAME\n") != 0 || bytes.size() - at - 6 < frameBytes) {
-            return y4m;
-        }
-        y4m.frames.push_back(bytes.substr(at + 6, frameBytes));
-    }
-    y4m.header = header;
-    return y4m;
-}
+using test::Y4m;
 
 std::string Md5Of(const std::string& bytes, size_t offset, size_t size) {
     return Md5Hex({reinterpret_cast<const uint8_t*>(bytes.data()) + offset, size});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CompareCameras.h"
 #include "container/CaptureTime.h"
 #include "container/MsdHeader.h"
 #include "container/PictureTimeline.h"
@@ -50,14 +51,7 @@ ComparePlacement PlaceRecording(const TempDir& dir, const std::string& name, int
     }
     const std::string path = dir.File(name);
     EXPECT_TRUE(writer.Finish(path));
-    File file;
-    MsdHeader header;
-    EXPECT_TRUE(file.Open(path) && ReadMsdHeader(file.Get(), header));
-    PictureTimeline timeline;
-    EXPECT_TRUE(timeline.Build(path, header));
-    ComparePlacement placement;
-    placement.Place(timeline.Pictures());
-    return placement;
+    return test::PlacedPictures(path);
 }
 
 std::vector<int64_t> ClocksOf(const ComparePlacement& placement) {

@@ -3,15 +3,13 @@
 #include <QSpinBox>
 #include <string>
 
+#include "CompareCameras.h"
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "support/RunProgram.h"
 #include "ui/ComparePane.h"
 #include "ui/CompareWindow.h"
 #include "ui/PictureWidget.h"
-#include "writer/MsdWriter.h"
-#include "writer/SyntheticSource.h"
-#include "writer/VideoStreamWriter.h"
 
 namespace qv {
 namespace {
@@ -19,24 +17,7 @@ namespace {
 using test::PumpUntil;
 using test::TempFolder;
 
-// A camera's recording of the synthetic scene at 160 x 120: a picture every 100 ms, its
-// capture clock starting at 2026-03-01 10:00:SS.
-std::string WriteCamera(const TempFolder& folder, const std::string& name, uint8_t second,
-                        int pictures) {
-    WriterOptions options = WriterOptions::VideoRecording(2);
-    options.start = {2026, 3, 1, 10, 0, second};
-    MsdWriter writer(options);
-    VideoStreamOptions stream;
-    stream.frameIntervalMs = 100;
-    stream.keyInterval = 10;
-    VideoStreamWriter video(writer, stream);
-    for (int i = 0; i < pictures; ++i) {
-        EXPECT_TRUE(video.Add(SyntheticPicture(160, 120, static_cast<uint32_t>(i))));
-    }
-    const std::string path = folder.File(name);
-    EXPECT_TRUE(writer.Finish(path, kWriteCompanions));
-    return path;
-}
+using test::WriteCamera;
 
 bool Drawn(const CompareWindow& window, size_t pane) {
     return !window.Pane(pane)->Picture()->Picture().isNull();

@@ -638,6 +638,22 @@ Remove it from the list?</translation>
         <source>オフセットを保存できません: %1</source>
         <translation>Cannot keep the offsets: %1</translation>
     </message>
+    <message>
+        <source>書き出し</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>書き出す名前（拡張子なし）</source>
+        <translation>Name to export to (no extension)</translation>
+    </message>
+    <message>
+        <source>書き出しました: %1</source>
+        <translation>Exported: %1</translation>
+    </message>
+    <message>
+        <source>書き出せません: %1</source>
+        <translation>Cannot export: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::GoToBox</name>

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/CompareClock.h"
+#include "video/SecurityCode.h"
+
+namespace qv {
+
+struct ComparePaneSource {
+    std::string recording;
+    SecurityCode code;
+};
+
+// Writes the aligned span of a compare beside NAME (a path without extension): one y4m
+// per pane (NAME.1.y4m ...; a frame for every instant at which some pane changes, the
+// pane's picture of that instant or black), NAME.timestamps (the instants, in ms from the
+// first, for all of them), NAME.csv (which picture each pane showed at each instant),
+// NAME.report.txt (the compare and every recording's report) and NAME.sha256 over all of
+// these. Each file appears whole or not at all; false with the reason.
+bool ExportCompare(const CompareClock& clock, const std::vector<ComparePaneSource>& panes,
+                   const std::string& name, std::string& reason);
+
+}  // namespace qv
