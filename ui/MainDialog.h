@@ -213,6 +213,8 @@ class MainDialog : public QDialog,
     void AddBookmark(const MarkPoint& at);
     void ToggleLoop();
     void FollowLoop(uint32_t ms);
+    // A looping run that reached the end before its restart took effect starts again.
+    void LoopAfterTheEnd(bool wasPlaying);
     void JumpToBookmark(size_t index);
     void ShowBookmarks();
     void ExportBookmarks();

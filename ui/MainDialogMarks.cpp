@@ -133,7 +133,14 @@ void MainDialog::FollowLoop(uint32_t ms) {
         loopRestartAsked = false;
     } else if (!loopRestartAsked) {
         loopRestartAsked = true;
-        transport->MoveTo(*restart);
+        transport->RunAgainFrom(*restart);
+    }
+}
+
+void MainDialog::LoopAfterTheEnd(bool wasPlaying) {
+    if (looping && wasPlaying && !IsPlaying() && marks.Range().marked) {
+        loopRestartAsked = true;
+        transport->RunAgainFrom(marks.In()->timeMs);
     }
 }
 

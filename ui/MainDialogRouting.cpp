@@ -95,7 +95,9 @@ void MainDialog::RouteMessage(const PostedMessages::Message& message) {
             break;
         case UM_RUN_FINISHED:
             if (transport) {
+                const bool looped = IsPlaying();
                 transport->RunFinished();
+                LoopAfterTheEnd(looped);
             }
             break;
         case UM_RUN_STOPPED:

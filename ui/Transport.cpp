@@ -108,6 +108,22 @@ void Transport::MoveTo(uint32_t ms) {
     moveMs = ms;
 }
 
+void Transport::RunAgainFrom(uint32_t ms) {
+    if (isPlaying == 1) {
+        MoveTo(ms);
+        return;
+    }
+    if (!CanMove()) {
+        return;
+    }
+    stopPressed = 0;
+    restartAtMove = 0;
+    SetPlaying(1);
+    if (StartRun(ms) == 0) {
+        SetPlaying(0);
+    }
+}
+
 void Transport::RedrawIdle() {
     if (isPlaying == 0) {
         player.ShowFrameAt(view.SliderPositionMs());

@@ -51,6 +51,9 @@ class Transport {
     // Another position (the keys): while idle the picture at ms through the slider's path;
     // during a run the run starts again from ms at its speed once it has stopped.
     void MoveTo(uint32_t ms);
+    // A loop: during a run as MoveTo; after a run that reached the end, a new run from ms at
+    // the speed that run had (a move it had not yet served is dropped).
+    void RunAgainFrom(uint32_t ms);
     // The picture under the slider again, while no run is under way.
     void RedrawIdle();
     // A new security code: an idle window shows the picture under the slider with it, a
