@@ -35,6 +35,8 @@ class MarksDialog : public testing::Test {
 
     void Load(const std::string& recordingPath) {
         driver.Load(recordingPath);
+        ASSERT_TRUE(driver.WaitUntil(
+            [&] { return driver.Dialog().PlayerObject()->Path() == recordingPath; }));
         ASSERT_TRUE(driver.WaitUntil([&] {
             return driver.Dialog().Timeline().Pictures().size() == recording.pictures.size();
         }));
@@ -237,7 +239,10 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     ASSERT_TRUE(ContentKeyOf(path, key, reason));
     const std::filesystem::path file = SidecarStore(SidecarStore::DefaultFolder()).PathOf(key);
     test::WriteTextFile(file, "{\"bookmarks\": [");
-    Load(path);
+    const std::string copy = (folder / "copy.msd").string();
+    std::filesystem::copy_file(path, copy);
+    Load(copy);
+    ASSERT_TRUE(driver.WaitUntil([&] { return !driver.Prompt().messages.empty(); }));
     ASSERT_EQ(driver.Prompt().messages.size(), 1u);
     EXPECT_NE(driver.Prompt().messages[0].text.find("damaged"), std::string::npos);
     ShowPicture(7);
