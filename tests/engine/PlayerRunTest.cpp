@@ -133,6 +133,7 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     });
     ASSERT_TRUE(session.player.Open(path));
     session.player.SetRate(1.0);
+    const auto playAt = Clock::now();
     ASSERT_EQ(session.player.Play(0), 1);
     const auto shownCount = [&] {
         std::lock_guard guard(mutex);
@@ -140,12 +141,16 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     };
     ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), UM_RUN_FINISHED);
     ASSERT_EQ(shownCount(), 5u);
+    const auto sincePlay = [&](size_t k) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(shownAt[k] - playAt).count();
+    };
     for (size_t k = 1; k < shownAt.size(); ++k) {
-        const auto at =
-            std::chrono::duration_cast<std::chrono::milliseconds>(shownAt[k] - shownAt[0]);
-        // Within the loop's 10 ms granularity, with room for a busy machine.
-        EXPECT_GE(at.count(), static_cast<long>(script.PacketTimes()[k]) - 15) << k;
-        EXPECT_LE(at.count(), static_cast<long>(script.PacketTimes()[k]) + 150) << k;
+        // No picture before its time on the run's clock, which starts inside Play (the first
+        // picture may be shown late, by its decode, so it is no reference for the others);
+        // within the loop's 10 ms granularity, with room for a busy machine.
+        EXPECT_GE(sincePlay(k), static_cast<long>(script.PacketTimes()[k]) - 15) << k;
+        EXPECT_LE(sincePlay(k) - sincePlay(0), static_cast<long>(script.PacketTimes()[k]) + 150)
+            << k;
     }
 
     // Seconds between packets at rate 1.0; switched to full speed after the first picture,
