@@ -52,13 +52,13 @@ int Player::DecodeSetupPackets() {
     return 1;
 }
 
-int Player::PrepareChainForTarget(uint32_t packetOffset, int64_t record) {
+int Player::PrepareChainForTarget(uint32_t packetOffset, int64_t record, ChainUse use) {
     return indexMode == kKtpRevision1
-               ? PrepareChainKtp1(packetOffset, static_cast<uint32_t>(record))
-               : PrepareChainKtp2(packetOffset);
+               ? PrepareChainKtp1(packetOffset, static_cast<uint32_t>(record), use)
+               : PrepareChainKtp2(packetOffset, use);
 }
 
-int Player::DecodeChain(const KtpChain& chain, uint32_t target) {
+int Player::DecodeChain(const KtpChain& chain, uint32_t target, ChainUse use) {
     bool decodedAny = false;
     uint32_t lastDecoded = 0;
     for (int i = chain.count - 1; i >= 0; --i) {
@@ -66,7 +66,7 @@ int Player::DecodeChain(const KtpChain& chain, uint32_t target) {
         if ((decodedAny && offset == lastDecoded) || offset == target) {
             continue;
         }
-        if (!DecodePacketAt(offset)) {
+        if (use == ChainUse::kCheck ? !CanReadPacketAt(offset) : !DecodePacketAt(offset)) {
             CloseFiles();
             return 0;
         }
@@ -134,7 +134,7 @@ bool Player::FindKtp1Start(uint32_t target, uint32_t hdpRecord, int64_t& p,
     return true;
 }
 
-int Player::PrepareChainKtp1(uint32_t target, uint32_t hdpRecord) {
+int Player::PrepareChainKtp1(uint32_t target, uint32_t hdpRecord, ChainUse use) {
     int64_t p = 0;
     bool nothingToPrepare = false;
     if (!FindKtp1Start(target, hdpRecord, p, nothingToPrepare)) {
@@ -156,10 +156,10 @@ int Player::PrepareChainKtp1(uint32_t target, uint32_t hdpRecord) {
             break;
         }
     }
-    return DecodeChain(chain, target);
+    return DecodeChain(chain, target, use);
 }
 
-int Player::PrepareChainKtp2(uint32_t target) {
+int Player::PrepareChainKtp2(uint32_t target, ChainUse use) {
     if (ktpSize == 0) {
         return 1;
     }
@@ -180,7 +180,7 @@ int Player::PrepareChainKtp2(uint32_t target) {
         CloseFiles();
         return 0;
     }
-    return DecodeChain(chain, target);
+    return DecodeChain(chain, target, use);
 }
 
 }  // namespace qv

@@ -22,6 +22,10 @@ void HeadlessHost::FramePublished(const FrameSlot& slot) {
     ring.frameReadyEvent.Reset();
 }
 
+std::unique_ptr<platform::WaveOutSystem> HeadlessHost::CreateWaveOutSystem() {
+    return soundDevice ? PlayerHost::CreateWaveOutSystem() : platform::CreateSilentWaveOutSystem();
+}
+
 void HeadlessHost::SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV) {
     platform::LockGuard guard(decodeLock);
     codeValue = value;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -45,6 +46,11 @@ class HeadlessHost : public PlayerHost {
     void SetTotalTime(uint32_t ms) override { totalTimeMs = ms; }
     void PostMessage(uint32_t message, int64_t lParam) override;
     void FramePublished(const FrameSlot& slot) override;
+    std::unique_ptr<platform::WaveOutSystem> CreateWaveOutSystem() override;
+
+    // A host whose players only open recordings: their sound output has no device, so
+    // nothing is initialised for one.
+    void WithoutSoundDevice() { soundDevice = false; }
 
     // Changes the values under DecodeLock, as the dialog does.
     void SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV);
@@ -73,6 +79,8 @@ class HeadlessHost : public PlayerHost {
     std::atomic<bool> rewindPending{false};
     std::atomic<uint32_t> totalTimeMs{0};
     FrameObserver frameObserver;
+    // Set before the first player opens a recording.
+    bool soundDevice = true;
 
     std::mutex queueMutex;  // guards queue
     std::condition_variable queueChanged;

@@ -35,9 +35,9 @@ int Player::ReadVideoSection(std::FILE* file, uint64_t packetOffset, const Packe
     frameInfo.relative = (packet.videoAttributes & kVideoRelative) ? 1 : 0;
     frameInfo.tableMode = TableModeOf(packet.videoAttributes);
 
-    const uint64_t contentStart = packetOffset + video.contentOffset;
+    uint64_t contentStart = 0;
     // A length from a damaged file must not make us allocate what the file cannot hold.
-    if (contentStart > msdSize || video.contentLength > msdSize - contentStart) {
+    if (!VideoContentWithinFile(packetOffset, video, contentStart)) {
         return 0;
     }
     if (video.contentLength > payloadCapacity) {
@@ -54,6 +54,24 @@ int Player::ReadVideoSection(std::FILE* file, uint64_t packetOffset, const Packe
     frameInfo.halfSize =
         ResolutionMismatch(packet, std::span<const uint8_t>(payload.get(), video.contentLength));
     return 1;
+}
+
+bool Player::VideoContentWithinFile(uint64_t packetOffset, const SectionLocation& video,
+                                    uint64_t& contentStart) const {
+    contentStart = packetOffset + video.contentOffset;
+    return contentStart <= msdSize && video.contentLength <= msdSize - contentStart;
+}
+
+bool Player::CanReadPacketAt(uint64_t fileOffset) {
+    PacketHeader packet;
+    if (!ReadPacketHeader(msdFile.Get(), fileOffset, packet)) {
+        return false;
+    }
+    SectionLocation video;
+    uint64_t contentStart = 0;
+    return !packet.HasSection(kSectionVideo) ||
+           (LocateSection(packet, kSectionVideo, video) &&
+            VideoContentWithinFile(fileOffset, video, contentStart));
 }
 
 int Player::DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) {

@@ -191,7 +191,7 @@ bool Player::LoadAudioResources() {
     if (!audioSlots) {
         return false;
     }
-    audioPlayer.reset(new (std::nothrow) AudioPlayer(*this));
+    audioPlayer.reset(new (std::nothrow) AudioPlayer(*this, dialog->CreateWaveOutSystem()));
     if (!audioPlayer || !audioPlayer->Start()) {
         audioPlayer.reset();
         return false;
@@ -308,13 +308,17 @@ int Player::StartScannedRun(int64_t startMs) {
 }
 
 int Player::StartCompanionRun(int64_t startMs) {
-    if (!OpenFiles(true)) {
-        return 0;
-    }
+    StartFailure why;
+    return OpenFiles(true) ? PrepareCompanionStart(startMs, ChainUse::kDecode, why) : 0;
+}
+
+int Player::PrepareCompanionStart(int64_t startMs, ChainUse use, StartFailure& why) {
+    why = StartFailure::kNoPacket;
     if (startMs < 0) {
         currentRecord = lastPlayedRecord + HdpRecord::kSize;
     } else {
         if (startMs > header.durationMs) {
+            why = StartFailure::kPastDuration;
             return 0;
         }
         HdpStart start;
@@ -330,8 +334,9 @@ int Player::StartCompanionRun(int64_t startMs) {
         return 0;
     }
     currentPacketOffset = record.packetOffset;
+    why = StartFailure::kChainUnreadable;
     if (isVideo && (header.contentFlags & kContentVideo)) {
-        return PrepareChainForTarget(record.packetOffset, currentRecord);
+        return PrepareChainForTarget(record.packetOffset, currentRecord, use);
     }
     return 1;
 }

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,20 @@ class Player : public AudioPlayerOwner {
     int SeekToTime(uint32_t t);
     void ApplySecurityCode();
 
+    // Why Play(startMs) would start no run.
+    enum class StartFailure {
+        kFilesUnreadable,  // the recording or its companions cannot be opened
+        kPastDuration,     // companion files: later than durationMs
+        kNoPacket,         // no packet (no readable hdp record) at or after the time
+        kChainUnreadable,  // the pictures it depends on cannot be found or read
+    };
+    // What Play would meet at each of startTimes before its run begins, found as Play finds
+    // it: the same search and the same reference chain, whose packets are read but not
+    // decoded. failed(i, why) for each time that would start no run. Only while no run
+    // exists; the next run is as it would have been.
+    void CheckStarts(std::span<const uint32_t> startTimes,
+                     const std::function<void(size_t, StartFailure)>& failed);
+
     // The dialog marks the Player idle while it handles the end-of-run messages.
     void MarkIdle() { state = 0; }
 
@@ -110,6 +126,11 @@ class Player : public AudioPlayerOwner {
     void CloseFiles();
     int StartScannedRun(int64_t startMs);
     int StartCompanionRun(int64_t startMs);
+    // A chain is decoded before a run, or only read to see that a run would start.
+    enum class ChainUse { kDecode, kCheck };
+    // After OpenFiles(true): finds the first record of startMs and prepares its chain; why
+    // says what failed.
+    int PrepareCompanionStart(int64_t startMs, ChainUse use, StartFailure& why);
 
     // The playback thread (PlaybackLoop.cpp).
     struct RunClock;
@@ -127,6 +148,11 @@ class Player : public AudioPlayerOwner {
 
     // One video packet (PacketDecoding.cpp).
     int ReadVideoSection(std::FILE* file, uint64_t packetOffset, const PacketHeader& packet);
+    // The video content lies within the recording; contentStart is its file offset.
+    bool VideoContentWithinFile(uint64_t packetOffset, const SectionLocation& video,
+                                uint64_t& contentStart) const;
+    // What DecodePacketAt reads can be read.
+    bool CanReadPacketAt(uint64_t fileOffset);
     // Decode into frame, the Player's decodedFrame, whose lock the caller holds.
     int DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
     int DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
@@ -152,12 +178,12 @@ class Player : public AudioPlayerOwner {
     // Reference chains (ChainPreparation.cpp).
     int PrepareChain(int32_t k);
     int DecodeSetupPackets();
-    int PrepareChainKtp1(uint32_t target, uint32_t hdpRecord);
-    int PrepareChainKtp2(uint32_t target);
+    int PrepareChainKtp1(uint32_t target, uint32_t hdpRecord, ChainUse use);
+    int PrepareChainKtp2(uint32_t target, ChainUse use);
     bool FindKtp1Start(uint32_t target, uint32_t hdpRecord, int64_t& position,
                        bool& nothingToPrepare);
-    int DecodeChain(const KtpChain& chain, uint32_t target);
-    int PrepareChainForTarget(uint32_t packetOffset, int64_t record);
+    int DecodeChain(const KtpChain& chain, uint32_t target, ChainUse use);
+    int PrepareChainForTarget(uint32_t packetOffset, int64_t record, ChainUse use);
 
     // Threads: the dialog's (every public operation) and the playback thread
     // (PlaybackProcedure and what it calls); the AudioPlayer has its own. Only

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Event.h"
 #include "platform/Lock.h"
 #include "platform/MessageTarget.h"
+#include "platform/WaveOut.h"
 #include "presentation/FrameRing.h"
 #include "video/CodeKeySource.h"
 
@@ -27,6 +29,10 @@ class PlayerHost : public CodeKeySource, public platform::MessageTarget {
     // frameReadyEvent. The window needs only the newest picture and ignores it; a headless
     // host can take every picture here, as a renderer would.
     virtual void FramePublished(const FrameSlot& slot) { (void)slot; }
+    // The sound output a sound recording's player plays on: the one QUENVISTA_AUDIO names.
+    virtual std::unique_ptr<platform::WaveOutSystem> CreateWaveOutSystem() {
+        return platform::CreateWaveOutSystemFromEnvironment();
+    }
 };
 
 }  // namespace qv

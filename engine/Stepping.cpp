@@ -66,7 +66,7 @@ bool Player::ReadRecordPacket(int64_t record, uint32_t& packetOffset, PacketHead
 }
 
 int Player::ShowCompanionTarget(int64_t record, uint32_t packetOffset) {
-    if (!PrepareChainForTarget(packetOffset, record)) {
+    if (!PrepareChainForTarget(packetOffset, record, ChainUse::kDecode)) {
         return FailCommand();
     }
     HdpRecord entry;
@@ -74,8 +74,8 @@ int Player::ShowCompanionTarget(int64_t record, uint32_t packetOffset) {
         return FailCommand();
     }
     positionMs = entry.timeMs;
-    const uint32_t packetIndex = static_cast<uint32_t>(
-        record / HdpRecord::kSize - static_cast<int32_t>(header.setupCount));
+    const uint32_t packetIndex =
+        static_cast<uint32_t>(record / HdpRecord::kSize - static_cast<int32_t>(header.setupCount));
     if (!ShowPacketAt(packetOffset, packetIndex)) {
         return FailCommand();
     }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "container/MsdHeader.h"
+#include "jobs/PlayerCheck.h"
 #include "jobs/RecordingFiles.h"
 #include "platform/Messages.h"
 #include "util/File.h"
@@ -34,7 +35,7 @@ bool PictureRun::Open(std::string& reason) {
     host->SetCodeValues(code.codeValue, code.codeKeyY, code.codeKeyU, code.codeKeyV);
     player = std::make_unique<Player>(host.get());
     if (!player->Init() || !player->Open(path)) {
-        reason = path + ": cannot be opened as a recording (msdtool verify tells why)";
+        reason = NotOpenedReason(path);
         return false;
     }
     return true;
@@ -58,7 +59,7 @@ PictureRun::End PictureRun::RunQuietly(uint32_t startMs, const QuietVisitor& vis
 void PictureRun::ReportEnd(End end, uint32_t startMs) const {
     switch (end) {
         case End::kNotStarted:
-            observer.Say(path + ": no run starts at " + std::to_string(startMs) + " ms");
+            observer.Say(NoRunReason(path, startMs));
             break;
         case End::kFailed:
             observer.Say(path + ": the run stopped before the end of the recording");

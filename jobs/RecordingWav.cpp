@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/RecordingAudioDecoder.h"
+#include "jobs/PlayerCheck.h"
 #include "jobs/RecordingFiles.h"
 #include "platform/WavFileWriter.h"
 #include "util/AtomicFile.h"
@@ -41,6 +42,9 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     uint32_t bits = 0;
     bool mixed = false;
     uint64_t sections = 0;
+    if (!OpenSoundAsThePlayerDoes(recording, reason)) {
+        return false;
+    }
     if (!DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
             ++sections;
             if (section.pcm.empty()) {

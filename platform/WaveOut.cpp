@@ -44,11 +44,15 @@ std::unique_ptr<WaveOutSystem> CreateWaveOutSystem(const char* backend) {
     if (name.starts_with(kWavPrefix) && name.size() > kWavPrefix.size()) {
         return std::make_unique<VirtualWaveOutSystem>(std::string(name.substr(kWavPrefix.size())));
     }
-    return std::make_unique<AbsentWaveOutSystem>();
+    return CreateSilentWaveOutSystem();
 }
 
 std::unique_ptr<WaveOutSystem> CreateWaveOutSystemFromEnvironment() {
     return CreateWaveOutSystem(std::getenv("QUENVISTA_AUDIO"));
+}
+
+std::unique_ptr<WaveOutSystem> CreateSilentWaveOutSystem() {
+    return std::make_unique<AbsentWaveOutSystem>();
 }
 
 }  // namespace qv::platform

@@ -94,5 +94,7 @@ bool IsPlayableFormat(const WaveFormat& format);
 // what it plays to PATH. Any other value gives a system without devices.
 std::unique_ptr<WaveOutSystem> CreateWaveOutSystem(const char* backend);
 std::unique_ptr<WaveOutSystem> CreateWaveOutSystemFromEnvironment();
+// A system without devices, for a player that only opens recordings and never plays sound.
+std::unique_ptr<WaveOutSystem> CreateSilentWaveOutSystem();
 
 }  // namespace qv::platform

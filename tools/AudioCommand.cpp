@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/RecordingAudioDecoder.h"
+#include "jobs/PlayerCheck.h"
 #include "jobs/RecordingWav.h"
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
@@ -47,6 +48,10 @@ int RunAudio(const Command& command, Arguments& arguments) {
     if (toWav) {
         return WriteRecordingWavFor(command, operands[0], code.codeValue, out);
     }
+    std::string reason;
+    if (!OpenSoundAsThePlayerDoes(operands[0], reason)) {
+        return Fail(command, reason);
+    }
     const bool decoded =
         DecodeRecordingAudio(operands[0], code.codeValue, [](const DecodedAudioSection& section) {
             const size_t samples = section.pcm.size() / (section.bitsPerSample / 8);
@@ -68,7 +73,10 @@ const Command kAudioCommand = {
     "  -o OUT.wav   all sections in one WAV file; when formats differ it is 16-bit at the\n"
     "               highest rate, and a note on stderr says so\n"
     "  --code       the security code that unscrambles protected GSM sound\n\n"
-    "Exit status 0; 1 when the recording cannot be read; 2 on a usage error.\n",
+    "REC is opened as the player opens it: a recording that the player does not open, or\n"
+    "at whose start it starts no run, and one it plays as pictures (no audio bit in its\n"
+    "contentFlags), are refused with the reason.\n\n"
+    "Exit status 0; 1 when the recording is refused or cannot be read; 2 on a usage error.\n",
     RunAudio,
     /*takesCode=*/true,
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/WavFileWriter.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/VideoRecording.h"
 #include "util/Digest.h"
 #include "writer/AudioStreamWriter.h"
 #include "writer/PlainAudioEncoder.h"
@@ -110,11 +113,68 @@ TEST_F(AudioCommandTest, APacketThatCannotAdvanceTheWalkEndsIt) {
     writer.AddPacket(WriterPacket().Delta(10).Audio(0, {3}).Damage(
         [](PacketHeader& header) { header.packetSize = 0; }));
     writer.damageHeader = [](MsdHeader& header) { header.packetCount = 0xFFFFFFFF; };
-    ASSERT_TRUE(writer.Finish(rec));
+    // With companions the player opens it without a scan, and its run starts.
+    ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
     const test::MsdtoolResult result = Run({"audio", rec, "--digest"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Lines(result.out),
               (std::vector<std::string>{"0 0 11025 8 2 " + Md5Hex(std::vector<uint8_t>{1, 2})}));
+}
+
+// The sound commands take what the player plays: they refuse, with the player's reason,
+// a recording it does not open, one it starts no run of, and one it plays as pictures.
+TEST_F(AudioCommandTest, WhatThePlayerDoesNotPlayIsRefused) {
+    const auto sound = [](uint32_t companions, std::function<void(MsdHeader&)> damage = {}) {
+        return [=](const std::string& path) {
+            MsdWriter writer(WriterOptions::AudioRecording());
+            writer.AddAudioPacket(0, 0, std::vector<uint8_t>{1, 2, 3});
+            writer.AddAudioPacket(250, 0, std::vector<uint8_t>{4, 5});
+            writer.damageHeader = damage;
+            return writer.Finish(path, companions);
+        };
+    };
+    const auto setupCount = [](MsdHeader& header) { header.setupCount = 0x7FFFFFFF; };
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        const char* refusal;  // nullptr: played
+    } cases[] = {
+        {"companions", sound(kWriteCompanions), nullptr},
+        {"scanned", sound(kNoCompanions), nullptr},
+        {"both kind bits", sound(kNoCompanions, [](MsdHeader& h) { h.contentFlags = 6; }), nullptr},
+        {"no kind bit", sound(kNoCompanions, [](MsdHeader& h) { h.contentFlags = 0; }),
+         "not an audio recording"},
+        {"video",
+         [](const std::string& path) {
+             return !test::WriteVideoRecording(path, 3, 3, 40, kWriteCompanions).shown.empty();
+         },
+         "not an audio recording"},
+        {"setupCount, scanned", sound(kNoCompanions, setupCount),
+         "cannot be opened as a recording"},
+        {"setupCount, companions", sound(kWriteCompanions, setupCount), "no run starts at 0 ms"},
+    };
+    const std::string wav = dir.File("out.wav");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.write(rec)) << c.name;
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"audio", rec, "--digest"}, {"audio", rec, "-o", wav}, {"export", rec, wav}}) {
+            const std::string label = std::string(c.name) + ": " + command[0] + " " + command[2];
+            const test::MsdtoolResult result = Run(command);
+            if (c.refusal == nullptr) {
+                EXPECT_EQ(result.status, 0) << label << "\n" << result.err;
+                EXPECT_TRUE(command[2] != "--digest" || Lines(result.out).size() == 2) << label;
+                continue;
+            }
+            EXPECT_EQ(result.status, 1) << label;
+            EXPECT_NE(result.err.find(rec + ": " + c.refusal), std::string::npos) << label << "\n"
+                                                                                  << result.err;
+            EXPECT_EQ(result.out, "") << label;
+            EXPECT_FALSE(std::filesystem::exists(wav)) << label;
+        }
+        std::filesystem::remove(wav);
+        std::filesystem::remove(dir.File("rec.hdp"));
+        std::filesystem::remove(dir.File("rec.ktp"));
+    }
 }
 
 TEST_F(AudioCommandTest, UsageAndReadErrors) {
