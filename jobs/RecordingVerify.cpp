@@ -11,6 +11,7 @@
 #include "container/Resolution.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/RecordingFiles.h"
+#include "jobs/StartVerify.h"
 #include "util/BufferedReader.h"
 
 namespace qv {
@@ -50,6 +51,9 @@ class Verifier {
     void CheckHdp(const std::string& hdpPath);
     void CheckKtp(const std::string& ktpPath);
     const WalkedFacts* MainPacket(uint32_t index) const;
+    void CheckStarts();
+    // A recording played as sound shows no picture.
+    void CheckUnplayedPictures();
     void DecodePictures();
     void DecodeSound();
 
@@ -63,6 +67,8 @@ class Verifier {
     MsdHeader header;
     std::vector<WalkedFacts> walked;
     std::vector<size_t> mainPackets;  // indices into walked
+    // The hdp check has said that durationMs lies past the last record.
+    bool durationPastRecords = false;
     const ProblemSink msdProblem = [this](const RecordingProblem& problem) {
         Problem("msd", problem.offset, problem.text);
     };
@@ -143,6 +149,7 @@ void Verifier::CheckHdp(const std::string& hdpPath) {
         }
     }
     if (records > 0 && header.durationMs > lastTime) {
+        durationPastRecords = true;
         Problem("msd", msd_field::kDurationMs,
                 "durationMs " + std::to_string(header.durationMs) +
                     " is past the last hdp record's time " + std::to_string(lastTime));
@@ -215,6 +222,32 @@ void Verifier::CheckKtp(const std::string& ktpPath) {
 
 const WalkedFacts* Verifier::MainPacket(uint32_t index) const {
     return index < mainPackets.size() ? &walked[mainPackets[index]] : nullptr;
+}
+
+void Verifier::CheckStarts() {
+    std::vector<PacketTime> packets;
+    packets.reserve(mainPackets.size());
+    for (const size_t packet : mainPackets) {
+        packets.push_back({walked[packet].offset, walked[packet].timeMs});
+    }
+    // The decoding of the pictures says it for a video recording.
+    if (!VerifyStarts(path, header, packets, durationPastRecords, report) && header.IsAudio()) {
+        Problem("msd", 0, "the player cannot open the recording: no sound plays");
+    }
+}
+
+void Verifier::CheckUnplayedPictures() {
+    uint64_t pictures = 0;
+    for (const size_t packet : mainPackets) {
+        pictures += walked[packet].video ? 1 : 0;
+    }
+    if (pictures > 0) {
+        Problem("msd", msd_field::kContentFlags,
+                "contentFlags " + std::to_string(header.contentFlags) +
+                    " has the audio bit: the player plays the recording as sound and shows "
+                    "none of its " +
+                    std::to_string(pictures) + " video sections");
+    }
 }
 
 // Plays the recording through at full speed as the player would and reports every
@@ -329,7 +362,9 @@ bool Verifier::Run() {
         } else if (companions.ktp) {
             CheckKtp(companions.ktpPath);
         }
+        CheckStarts();
         if (header.IsAudio()) {
+            CheckUnplayedPictures();
             DecodeSound();
         } else if (header.IsVideo()) {
             DecodePictures();

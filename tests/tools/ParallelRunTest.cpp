@@ -2,46 +2,22 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "container/MsdHeader.h"
 #include "container/PacketWalk.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-#include "util/BufferedReader.h"
-#include "util/File.h"
+#include "support/WalkedFile.h"
 
 namespace qv {
 namespace {
 
+using test::MainPackets;
 using test::MsdtoolResult;
-
-// The main packets of a recording as the walk finds them.
-std::vector<WalkedPacket> MainPackets(const std::string& path) {
-    std::vector<WalkedPacket> packets;
-    File file;
-    MsdHeader header;
-    if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
-        return packets;
-    }
-    BufferedReader reader(file.Get());
-    WalkPackets(reader, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
-                [&](const WalkedPacket& packet) {
-                    packets.push_back(packet);
-                    return true;
-                });
-    return packets;
-}
-
-void Overwrite(const std::string& path, uint64_t offset, const std::string& bytes) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::Overwrite;
 
 bool IsPlainKey(const WalkedPacket& packet) {
     return packet.header.HasSection(kSectionVideo) &&
