@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "jobs/EvidenceHashes.h"
+#include "jobs/MissingPictures.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/RangeVerify.h"
 #include "jobs/RecordingFiles.h"
@@ -19,6 +20,20 @@ namespace {
 bool Failed(JobObserver& observer, const std::string& reason) {
     observer.Say(observer.Cancelled() ? kCancelledReason : reason);
     return false;
+}
+
+// Pictures the run could not show: said, and a failure unless the request allows them.
+bool AcceptMissing(const ExportRequest& request, const MissingPictures& missing,
+                   JobObserver& observer) {
+    if (missing.Missing() == 0) {
+        return true;
+    }
+    if (request.allowMissing) {
+        observer.Say(missing.Text());
+        return true;
+    }
+    return Failed(observer,
+                  missing.Text() + "; nothing written (--allow-missing exports them as they are)");
 }
 
 bool ExportWav(const ExportRequest& request, JobObserver& observer,
@@ -68,10 +83,12 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
         }
     }
     uint64_t frames = 0;
+    MissingPictures missing;
     misnumbered = false;
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
         [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            result.outcome = context.player.LastPictureOutcome();
             if (jobs == 1) {
                 return writer.WriteFrame(slot);
             }
@@ -91,6 +108,7 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
             return writer.PutFrame(result.ordinal, framer.Frame());
         },
         [&](const PictureResult& result) {
+            missing.Count(result.noPicture, result.outcome);
             if (jobs == 1) {
                 return true;
             }
@@ -118,6 +136,10 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
     }
     if (end != PictureRun::End::kFinished) {
         return false;  // the run said why
+    }
+    // Neither file appears unless Close commits them.
+    if (!AcceptMissing(request, missing, observer)) {
+        return false;
     }
     // Workers may have run past the last picture of the run.
     if (!(jobs == 1 || writer.KeepFrames(frames)) || !writer.Close()) {
@@ -159,14 +181,19 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
             return Failed(observer, "out of memory");
         }
     }
+    MissingPictures missing;
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
         [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            result.outcome = context.player.LastPictureOutcome();
             return slot.noPicture != 0 ||
                    writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, slot);
         },
-        [](const PictureResult&) { return true; });
-    if (end == PictureRun::End::kFinished) {
+        [&](const PictureResult& result) {
+            missing.Count(result.noPicture, result.outcome);
+            return true;
+        });
+    if (end == PictureRun::End::kFinished && AcceptMissing(request, missing, observer)) {
         for (const std::unique_ptr<ImageWriter>& writer : writers) {
             written.insert(written.end(), writer->Written().begin(), writer->Written().end());
         }
@@ -182,7 +209,7 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
     if (end == PictureRun::End::kVisitorStopped || end == PictureRun::End::kCancelled) {
         return Failed(observer, failure);
     }
-    return false;  // the run said why
+    return false;  // the run or AcceptMissing said why
 }
 
 void RemoveFiles(const std::vector<std::string>& files) {

@@ -20,6 +20,10 @@ struct ExportRequest {
     ImageFormat format = ImageFormat::kPpm;  // of images
     // Also NAME.report.txt and NAME.sha256 beside the output NAME.
     bool evidence = false;
+    // Pictures the run presents but cannot show (e.g. without the security code) are
+    // exported as the run presents them; otherwise the export fails and writes nothing.
+    // Either way the observer hears how many there are and why.
+    bool allowMissing = false;
 };
 
 // Writes the export, then its evidence when asked; the report names programName (e.g.

@@ -20,6 +20,7 @@ int RunExport(const Command& command, Arguments& arguments) {
     RangeJob& range = request.range;
     const bool images = arguments.TakeFlag("--images");
     request.evidence = arguments.TakeFlag("--sha256");
+    request.allowMissing = arguments.TakeFlag("--allow-missing");
     std::string formatName;
     const bool haveFormat = arguments.TakeOption("--format", formatName);
     bool haveStart = false;
@@ -64,7 +65,7 @@ int RunExport(const Command& command, Arguments& arguments) {
 const Command kExportCommand = {
     "export",
     "REC (OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) [--code DIGITS] "
-    "[--start MS] [--end MS] [-j N] [--sha256]",
+    "[--start MS] [--end MS] [-j N] [--sha256] [--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
     "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"
@@ -85,9 +86,16 @@ const Command kExportCommand = {
     "  --sha256  also write NAME.report.txt (what msdtool report prints for the recording\n"
     "            and the range) and NAME.sha256 beside the output NAME (OUT.y4m, OUT.wav or\n"
     "            DIR): the SHA-256 of every file written, the report included, with paths\n"
-    "            relative to its folder, as \"sha256sum -c NAME.sha256\" checks them there\n\n"
+    "            relative to its folder, as \"sha256sum -c NAME.sha256\" checks them there\n"
+    "  --allow-missing\n"
+    "            export pictures the run presents but cannot show (without the security\n"
+    "            code of a protected recording, say) as it presents them: a y4m frame\n"
+    "            repeats the one before, no image is written. Without it such an export\n"
+    "            fails and writes nothing. Either way stderr says how many pictures were\n"
+    "            not shown and why, as verify words it\n\n"
     "A progress bar goes to stderr when it is a terminal.\n"
-    "Exit status 0; 1 when the recording cannot be read or OUT written; 2 on a usage error.\n",
+    "Exit status 0; 1 when the recording cannot be read, a picture is not shown (without\n"
+    "--allow-missing) or OUT cannot be written; 2 on a usage error.\n",
     RunExport,
     /*takesCode=*/true,
 };

@@ -157,13 +157,65 @@ TEST_F(ExportCommand, AProtectedRecordingShowsOnlyUnderItsCode) {
     ASSERT_EQ(Run({rec, out, "--code", "20261218"}).status, 0);
     ExpectFramesMatch(out, script.ExpectedLines());
 
-    ASSERT_EQ(Run({rec, out}).status, 0);
+    ASSERT_EQ(Run({rec, out, "--allow-missing"}).status, 0);
     std::vector<std::string> unshown;
     for (const std::string& line : script.ExpectedLines()) {
         const std::vector<std::string> words = Words(line);
         unshown.push_back(words[0] + " " + words[1] + " 0x0 0 0 - - -\n");
     }
     ExpectFramesMatch(out, unshown);
+}
+
+// Pictures the run cannot show: stderr counts them with verify's reasons, and the export
+// fails without a file unless they are allowed; both for y4m and for images.
+TEST_F(ExportCommand, PicturesNotShownFailTheExportUnlessAllowed) {
+    RecordingScript script(2);
+    script.Protect(DeriveCodeValues("20261218")).Key(21).Relative(42).Difference();
+    const std::string rec = dir.File("protected.msd"), y4m = dir.File("out.y4m");
+    const std::string images = dir.File("images");
+    ASSERT_TRUE(script.Write(rec, Indexing::kRevision2));
+    std::filesystem::create_directory(images);
+    const std::string wrongCode =
+        "3 of 3 pictures not shown: 1 coded under another security code (wrong or missing "
+        "--code), 2 no code tables in force yet";
+    struct Case {
+        const char* options;
+        int status;
+        std::string said;  // on stderr; empty: nothing
+        size_t images;
+    } cases[] = {
+        {"--code 20261218", 0, "", 3},
+        {"", 1, wrongCode + "; nothing written", 0},
+        {"--code 20261219 -j 2", 1, wrongCode + "; nothing written", 0},
+        {"--allow-missing", 0, wrongCode + "\n", 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& output :
+             std::vector<std::vector<std::string>>{{y4m}, {images, "--images"}}) {
+            std::vector<std::string> arguments = {rec};
+            arguments.insert(arguments.end(), output.begin(), output.end());
+            for (const std::string& word : Words(c.options)) {
+                arguments.push_back(word);
+            }
+            const test::MsdtoolResult result = Run(arguments);
+            const std::string label = std::string(c.options) + " " + output[0];
+            EXPECT_EQ(result.status, c.status) << label << "\n" << result.err;
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << label << result.err;
+            EXPECT_EQ(c.said.empty(), result.err.empty()) << label << result.err;
+            if (output.size() == 1) {
+                EXPECT_EQ(std::filesystem::exists(y4m), c.status == 0) << label;
+                EXPECT_EQ(std::filesystem::exists(y4m + ".timestamps"), c.status == 0) << label;
+                std::filesystem::remove(y4m);
+                std::filesystem::remove(y4m + ".timestamps");
+            } else {
+                const auto files = std::distance(std::filesystem::directory_iterator(images),
+                                                 std::filesystem::directory_iterator());
+                EXPECT_EQ(static_cast<size_t>(files), c.images) << label;
+                std::filesystem::remove_all(images);
+                std::filesystem::create_directory(images);
+            }
+        }
+    }
 }
 
 TEST_F(ExportCommand, FfmpegReadsConvertsAndGivesTheFramesBack) {

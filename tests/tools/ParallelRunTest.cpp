@@ -198,7 +198,8 @@ TEST_F(ParallelRunTest, ExportsAreTheSameFiles) {
         {"scanned, bounded", "--synthetic 2 --key-interval 5 --no-companions",
          "--start 300 --end 1500"},
         // No picture shown: every frame repeats the black one.
-        {"wrong code", "--synthetic 1 --key-interval 5 --security-code 12345678", "--code 1"},
+        {"wrong code", "--synthetic 1 --key-interval 5 --security-code 12345678",
+         "--code 1 --allow-missing"},
     };
     for (const Case& c : cases) {
         const std::string rec = Write("rec.msd", c.write);
