@@ -34,8 +34,6 @@ constexpr int kTickMs = 10;
 constexpr int kFullSpeedTickMs = 1;
 constexpr int kNoticeMs = 2000;
 constexpr int kOffsetWriteDelayMs = 500;
-constexpr int64_t kShortMoveMs = 5000;
-constexpr int64_t kLongMoveMs = 60000;
 // Slider steps at most; a longer span takes more milliseconds per step.
 constexpr int64_t kSliderSteps = 1000000;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace qv {
 
 // The keys the window reacts to, as the key map names them (independent of the toolkit:
@@ -104,6 +106,10 @@ enum class KeyCommand {
     kNextBookmark,
     kShowBookmarks,
 };
+
+// How far the move keys go: the short pair (5 s) and the long pair (60 s).
+constexpr int64_t kShortMoveMs = 5000;
+constexpr int64_t kLongMoveMs = 60000;
 
 // The key map. The security-code box keeps its digits, Backspace and arrows while it has
 // focus, and Enter there applies the code; Escape in full screen returns to the size

@@ -28,8 +28,6 @@ namespace qv {
 namespace {
 
 constexpr int kNoticeMs = 2000;
-constexpr int64_t kShortMoveMs = 5000;
-constexpr int64_t kLongMoveMs = 60000;
 constexpr int kWheelNotch = 120;
 const char* const kReadoutsSetting = "readouts/shown";
 
