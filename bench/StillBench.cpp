@@ -25,7 +25,7 @@ namespace {
 struct SilentPrompt : Prompt {
     Answer ShowMessage(const Message&) override { return Answer::Ok; }
     bool ChooseFile(const OpenFileRequest&, std::string&) override { return false; }
-    bool AskStillName(std::string&) override { return false; }
+    bool AskStillName(std::string&, bool&) override { return false; }
     bool AskGoTo(const std::function<std::string(const std::string&)>&) override { return false; }
     bool AskBookmarkNote(std::string&) override { return false; }
 };

@@ -51,7 +51,7 @@ std::FILE* OpenForWriting(const char* path) {
 
 // Kept free of objects with destructors: the fatal-error handler jumps back into it.
 int Compress(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
-             int32_t quality, JpegErrorSink sink, void* context) {
+             int32_t quality, JpegErrorSink sink, void* context, std::string_view comment) {
     jpeg_compress_struct compressor = {};
     ErrorManager errors = {};
     errors.sink = sink;
@@ -80,6 +80,10 @@ int Compress(const char* path, const uint8_t* pixels, int32_t width, int32_t hei
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, quality, TRUE);
     jpeg_start_compress(&compressor, TRUE);
+    if (!comment.empty()) {
+        jpeg_write_marker(&compressor, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
+                          static_cast<unsigned int>(comment.size()));
+    }
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     while (compressor.next_scanline < compressor.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels + compressor.next_scanline * rowBytes);
@@ -94,11 +98,12 @@ int Compress(const char* path, const uint8_t* pixels, int32_t width, int32_t hei
 }  // namespace
 
 int WriteJpegFile(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
-                  int32_t quality, JpegErrorSink sink, void* context) {
-    if (pixels == nullptr || width <= 0 || height <= 0) {
+                  int32_t quality, JpegErrorSink sink, void* context, std::string_view comment) {
+    // A comment marker holds at most 65533 bytes.
+    if (pixels == nullptr || width <= 0 || height <= 0 || comment.size() > 65533) {
         return 0;
     }
-    return Compress(path.c_str(), pixels, width, height, quality, sink, context);
+    return Compress(path.c_str(), pixels, width, height, quality, sink, context, comment);
 }
 
 }  // namespace qv

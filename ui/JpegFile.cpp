@@ -35,9 +35,9 @@ int JpegFile::SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {
 }
 
 int JpegFile::WriteJpeg(const std::string& path, const uint8_t* pixels, int32_t width,
-                        int32_t height, int32_t quality) const {
+                        int32_t height, int32_t quality, const std::string& comment) const {
     return WriteJpegFile(path, pixels, width, height, quality,
-                         prompt != nullptr ? ShowFatalError : nullptr, prompt);
+                         prompt != nullptr ? ShowFatalError : nullptr, prompt, comment);
 }
 
 }  // namespace qv

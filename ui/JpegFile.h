@@ -17,9 +17,10 @@ class JpegFile {
     static int SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
 
     // Writes width x height RGB pixels, rows from the top, as a baseline JPEG file; 1 on
-    // success. A file that cannot be opened fails without a message.
+    // success. A file that cannot be opened fails without a message. A comment, when
+    // given, becomes the file's comment marker.
     int WriteJpeg(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
-                  int32_t quality) const;
+                  int32_t quality, const std::string& comment = {}) const;
 
   private:
     Prompt* prompt;

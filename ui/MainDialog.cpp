@@ -14,9 +14,11 @@
 #include "ui/CompareWindow.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
+#include "ui/ExportDialog.h"
 #include "ui/PictureWidget.h"
 #include "ui/QtPrompt.h"
 #include "ui/StillExport.h"
+#include "ui/VerifyDialog.h"
 
 // The resources live in this static library; the program has to register them.
 static void RegisterResources() {

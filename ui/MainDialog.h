@@ -39,10 +39,13 @@ namespace qv {
 class CompareWindow;
 class BookmarkPanel;
 class DialogMenus;
+class ExportDialog;
 class FrameRenderer;
 class PictureWidget;
 class Player;
 class StillExport;
+class VerifyDialog;
+struct RangeJob;
 
 // Dialog 101, the whole user interface: owns the Player, the FrameRenderer and the frame
 // ring, and routes every command and posted message to its handler on the UI thread. The
@@ -132,6 +135,9 @@ class MainDialog : public QDialog,
     bool Looping() const { return looping; }
     // The bookmark list, once it has been shown.
     BookmarkPanel* Bookmarks() const { return bookmarkPanel.get(); }
+    // The export and verify dialogs last opened, while they are open (else null).
+    ExportDialog* OpenExportDialog() const;
+    VerifyDialog* OpenVerifyDialog() const;
 
   Q_SIGNALS:
     // After the picture and both times were cleared; the path as the history holds it.
@@ -223,6 +229,12 @@ class MainDialog : public QDialog,
     void MarksChanged(const char* section);
     void ShowMarksOnSlider();
     SliderMarks SliderMarksNow() const;
+    // Export and verify of the recording shown (MainDialogJobs.cpp).
+    void StartExport();
+    void StartVerify();
+    // What an export covers: the recording shown under the applied code, between the In
+    // and Out marks (both included), or all of it without both marks.
+    RangeJob ExportRangeJob() const;
 
     // Shared with the Player and the FrameRenderer; created before and destroyed after both.
     platform::Lock decodeLock;
@@ -277,6 +289,9 @@ class MainDialog : public QDialog,
     QTimer noticeTimer;
     // The time of the picture (or sound) on screen, from the renderer's messages.
     uint32_t shownTimeMs = 0;
+    // Open non-modal, so that the window goes on while they work; gone once closed.
+    std::unique_ptr<ExportDialog> exportDialog;
+    std::unique_ptr<VerifyDialog> verifyDialog;
     // A drag over the zoomed picture, and where the pointer was last.
     bool panning = false;
     QPoint panFrom;

@@ -94,6 +94,8 @@ void MainDialog::SetUpKeys() {
     commands[ids::kGoTo] = [this] { GoTo(); };
     commands[ids::kSmoothZoom] = [this] { ToggleSmoothZoom(); };
     commands[ids::kCompare] = [this] { OpenCompare(); };
+    commands[ids::kExportRange] = [this] { StartExport(); };
+    commands[ids::kVerifyRecording] = [this] { StartVerify(); };
     UpdateReadouts();
 }
 

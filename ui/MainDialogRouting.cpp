@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
+#include "ui/PictureWidget.h"
 #include "ui/StillExport.h"
 
 namespace qv {
@@ -63,7 +64,7 @@ void MainDialog::BuildCommandTable() {
     commands[ids::kApplyCodeButton] = [this] { ApplySecurityCode(); };
     commands[ids::kStillButton] = [this] {
         if (stillExport) {
-            stillExport->ExportStill();
+            stillExport->ExportStill(controls->Picture()->Adjustment());
         }
     };
 }

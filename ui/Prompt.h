@@ -41,8 +41,9 @@ class Prompt {
     virtual Answer ShowMessage(const Message& message) = 0;
     // false when the user cancels; otherwise path holds the chosen file.
     virtual bool ChooseFile(const OpenFileRequest& request, std::string& path) = 0;
-    // The still-name dialog: false on Cancel; on OK name holds the non-empty name typed.
-    virtual bool AskStillName(std::string& name) = 0;
+    // The still-name dialog: false on Cancel; on OK name holds the non-empty name typed
+    // and asDisplayed whether the still is to carry the display adjustments.
+    virtual bool AskStillName(std::string& name, bool& asDisplayed) = 0;
     // The go-to box: every text confirmed goes to check, which returns "" when it took the
     // text or a one-line reason shown in the box, which then stays open. False on Cancel.
     virtual bool AskGoTo(const std::function<std::string(const std::string&)>& check) = 0;

@@ -45,12 +45,13 @@ bool QtPrompt::ChooseFile(const OpenFileRequest& request, std::string& path) {
     return true;
 }
 
-bool QtPrompt::AskStillName(std::string& name) {
+bool QtPrompt::AskStillName(std::string& name, bool& asDisplayed) {
     StillNameDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : owner);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
     name = dialog.Name().toStdString();
+    asDisplayed = dialog.AsDisplayed();
     return true;
 }
 

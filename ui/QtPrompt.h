@@ -13,7 +13,7 @@ class QtPrompt : public Prompt {
 
     Answer ShowMessage(const Message& message) override;
     bool ChooseFile(const OpenFileRequest& request, std::string& path) override;
-    bool AskStillName(std::string& name) override;
+    bool AskStillName(std::string& name, bool& asDisplayed) override;
     bool AskGoTo(const std::function<std::string(const std::string&)>& check) override;
     bool AskBookmarkNote(std::string& note) override;
 

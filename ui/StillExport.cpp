@@ -78,7 +78,7 @@ bool StillExport::StillPath(const std::filesystem::path& folder, std::string nam
     return true;
 }
 
-void StillExport::ExportStill() {
+void StillExport::ExportStill(const DisplayAdjustment& shown) {
     {
         platform::LockGuard guard(ring.ringLock);
         if (ring.newestSlot == -1) {
@@ -86,11 +86,13 @@ void StillExport::ExportStill() {
         }
     }
     std::string name;
-    if (!prompt.AskStillName(name)) {
+    bool asDisplayed = false;
+    if (!prompt.AskStillName(name, asDisplayed)) {
         return;
     }
     std::string path;
-    if (!StillPath(StillFolder(programFolder), name, path) || SaveStill(path) == 0) {
+    if (!StillPath(StillFolder(programFolder), name, path) ||
+        SaveStill(path, asDisplayed ? &shown : nullptr) == 0) {
         return;
     }
     Prompt::Message message;
@@ -101,7 +103,13 @@ void StillExport::ExportStill() {
     prompt.ShowMessage(message);
 }
 
-int StillExport::SaveStill(const std::string& path) {
+std::string StillExport::AsDisplayedComment(const DisplayAdjustment& adjustment) {
+    return "Quenvista still as displayed: contrast " + std::to_string(adjustment.contrast) +
+           ", brightness " + std::to_string(adjustment.brightness) + ", gamma " +
+           std::to_string(adjustment.gamma) + " (display adjustments applied; zoom not applied)";
+}
+
+int StillExport::SaveStill(const std::string& path, const DisplayAdjustment* asDisplayed) {
     if (path.empty()) {
         return 0;
     }
@@ -145,7 +153,14 @@ int StillExport::SaveStill(const std::string& path) {
         height *= 2;
     }
     JpegFile::SwapRedBlue(output.get(), width, height);
-    return jpegFile.WriteJpeg(path, output.get(), width, height, kQuality);
+    if (asDisplayed == nullptr) {
+        return jpegFile.WriteJpeg(path, output.get(), width, height, kQuality);
+    }
+    // The table treats the three channels alike, so their order does not matter.
+    ApplyAdjustmentTable(MakeAdjustmentTable(*asDisplayed), output.get(), output.get(),
+                         static_cast<size_t>(width) * height * 3);
+    return jpegFile.WriteJpeg(path, output.get(), width, height, kQuality,
+                              AsDisplayedComment(*asDisplayed));
 }
 
 }  // namespace qv

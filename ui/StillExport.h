@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ui/DisplayAdjustment.h"
 #include "ui/JpegFile.h"
 
 namespace qv {
@@ -18,11 +19,17 @@ class StillExport {
 
     StillExport(FrameRing& ring, Prompt& prompt, std::filesystem::path programFolder);
 
-    void ExportStill();
+    // shown: the display adjustments of the picture on screen, for a still "as displayed".
+    void ExportStill(const DisplayAdjustment& shown = {});
 
     // The newest picture at its own size (widened when it is not 4:3, enlarged when it is
-    // half size) written to path; the ring stays locked meanwhile. 1 when written.
-    int SaveStill(const std::string& path);
+    // half size) written to path; the ring stays locked meanwhile. With asDisplayed its
+    // pixels go through the adjustment's table and the JPEG comment says so; zoom is
+    // never part of a still. 1 when written.
+    int SaveStill(const std::string& path, const DisplayAdjustment* asDisplayed = nullptr);
+
+    // The JPEG comment of a still saved as displayed.
+    static std::string AsDisplayedComment(const DisplayAdjustment& adjustment);
 
     // The folder stills go to: the program's folder when it is writable, else the
     // Quenvista folder in the user's pictures folder (created when missing).

@@ -1,5 +1,6 @@
 #include "ui/StillNameDialog.h"
 
+#include <QCheckBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ QFont DialogFont() {
 StillNameDialog::StillNameDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(tr("静止画作成"));
     setFont(DialogFont());
-    setFixedSize(260, 90);
+    setFixedSize(260, 114);
 
     auto* label = new QLabel(tr("静止画のファイル名を入力してください。"), this);
     label->setGeometry(10, 8, 240, 16);
@@ -30,20 +31,29 @@ StillNameDialog::StillNameDialog(QWidget* owner) : QDialog(owner) {
     nameEdit->setObjectName(QString::number(kNameEditId));
     nameEdit->setGeometry(10, 28, 240, 22);
 
+    asDisplayedBox = new QCheckBox(tr("表示どおり(&D)"), this);
+    asDisplayedBox->setToolTip(
+        tr("明るさ・コントラスト・ガンマの調整を静止画に反映します(拡大は含みません)"));
+    asDisplayedBox->setGeometry(10, 56, 240, 20);
+
     okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("1"));
-    okButton->setGeometry(90, 58, 75, 24);
+    okButton->setGeometry(90, 82, 75, 24);
     okButton->setDefault(true);
 
     cancelButton = new QPushButton(tr("ｷｬﾝｾﾙ"), this);
     cancelButton->setObjectName(QStringLiteral("2"));
-    cancelButton->setGeometry(175, 58, 75, 24);
+    cancelButton->setGeometry(175, 82, 75, 24);
 
     connect(okButton, &QPushButton::clicked, this, &StillNameDialog::ConfirmName);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     nameEdit->selectAll();
     nameEdit->setFocus();
+}
+
+bool StillNameDialog::AsDisplayed() const {
+    return asDisplayedBox->isChecked();
 }
 
 void StillNameDialog::ConfirmName() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -20,6 +21,9 @@ class StillNameDialog : public QDialog {
     explicit StillNameDialog(QWidget* owner);
 
     QString Name() const { return name; }
+    // "As displayed": the still carries the display adjustments.
+    bool AsDisplayed() const;
+    QCheckBox* AsDisplayedBox() const { return asDisplayedBox; }
     QLineEdit* NameEdit() const { return nameEdit; }
     QPushButton* OkButton() const { return okButton; }
     QPushButton* CancelButton() const { return cancelButton; }
@@ -28,6 +32,7 @@ class StillNameDialog : public QDialog {
     void ConfirmName();
 
     QLineEdit* nameEdit;
+    QCheckBox* asDisplayedBox;
     QPushButton* okButton;
     QPushButton* cancelButton;
     QString name;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "jobs/RangeExport.h"
-#include "jobs/SmallFileSystem.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/VideoRecording.h"
 #include "writer/AudioStreamWriter.h"

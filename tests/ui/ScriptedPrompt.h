@@ -30,8 +30,9 @@ class ScriptedPrompt : public Prompt {
         return TakeNext(chosenFiles, path);
     }
 
-    bool AskStillName(std::string& name) override {
+    bool AskStillName(std::string& name, bool& asDisplayed) override {
         ++stillNameRequests;
+        asDisplayed = stillAsDisplayed;
         return TakeNext(stillNames, name);
     }
 
@@ -59,6 +60,7 @@ class ScriptedPrompt : public Prompt {
     std::deque<std::string> chosenFiles;
     std::deque<std::string> stillNames;
     std::deque<std::string> bookmarkNotes;
+    bool stillAsDisplayed = false;
 
     std::vector<Message> messages;
     std::vector<OpenFileRequest> fileRequests;

@@ -10,6 +10,7 @@
 
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
+#include "support/RunProgram.h"
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
 #include "ui/JpegFile.h"
@@ -241,6 +242,56 @@ TEST(JpegFileTest, LibraryFailureShowsItsTextAndFailsTheWrite) {
     EXPECT_EQ(pixel[0], 3);
     EXPECT_EQ(pixel[2], 1);
     EXPECT_EQ(JpegFile::SwapRedBlue(nullptr, 1, 1), 0);
+}
+
+// Ticked "as displayed", the still carries the adjustments and says so in its comment, as
+// ImageMagick reads it; unticked, it is the picture as decoded, byte for byte as before.
+TEST(StillExportTest, AsDisplayedCarriesTheAdjustmentsAndSaysSoInItsComment) {
+    TempFolder folder;
+    FrameRing ring;
+    ScriptedPrompt prompt;
+    PublishPicture(ring, 160, 120, 0);
+    StillExport still(ring, prompt, folder.Path());
+    DisplayAdjustment shown;
+    shown.contrast = 20;
+    shown.brightness = 15;
+    shown.gamma = 30;
+    prompt.stillNames = {"plain", "shown"};
+    still.ExportStill(shown);
+    prompt.stillAsDisplayed = true;
+    still.ExportStill(shown);
+    ASSERT_EQ(still.SaveStill((folder / "decoded.jpg").string()), 1);
+
+    EXPECT_EQ(test::ReadTextFile(folder / "plain.jpg"), test::ReadTextFile(folder / "decoded.jpg"));
+    const auto comment = [&folder](const char* name) {
+        return test::RunProgram(folder, {"identify", "-format", "%c", (folder / name).string()});
+    };
+    const test::ProgramRun plain = comment("plain.jpg");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+    const test::ProgramRun adjusted = comment("shown.jpg");
+    ASSERT_EQ(adjusted.status, 0) << adjusted.err;
+    EXPECT_EQ(adjusted.out, StillExport::AsDisplayedComment(shown));
+    EXPECT_NE(adjusted.out.find("as displayed"), std::string::npos);
+
+    const AdjustmentTable table = MakeAdjustmentTable(shown);
+    Image expected = [&ring] {
+        platform::LockGuard guard(ring.ringLock);
+        return ExpectedStill(ring.ringSlots[1]);
+    }();
+    ApplyAdjustmentTable(table, expected.rgb.data(), expected.rgb.data(), expected.rgb.size());
+    const Image saved = DecodeJpeg(folder / "shown.jpg");
+    ASSERT_EQ(saved.rgb.size(), expected.rgb.size());
+    int64_t totalError = 0;
+    int worst = 0;
+    for (size_t i = 0; i < saved.rgb.size(); ++i) {
+        const int error = std::abs(saved.rgb[i] - expected.rgb[i]);
+        totalError += error;
+        worst = std::max(worst, error);
+    }
+    EXPECT_LE(static_cast<double>(totalError) / saved.rgb.size(), 1.0);
+    EXPECT_LE(worst, 8);
+    EXPECT_NE(test::ReadTextFile(folder / "shown.jpg"), test::ReadTextFile(folder / "plain.jpg"));
 }
 
 }  // namespace
