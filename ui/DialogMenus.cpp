@@ -56,7 +56,8 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     Connect(*exportBookmarks, window, ids::kExportBookmarks);
     AddItem(window, ids::kExportRange,
             QT_TRANSLATE_NOOP("DialogMenus", "書き出し(In → Out)...(&E)"));
-    AddItem(window, ids::kVerifyRecording, QT_TRANSLATE_NOOP("DialogMenus", "ファイルを検証...(&Y)"));
+    AddItem(window, ids::kVerifyRecording,
+            QT_TRANSLATE_NOOP("DialogMenus", "ファイルを検証...(&Y)"));
     window.addSeparator();
     AddItem(window, ids::kMenuCancel, QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
 

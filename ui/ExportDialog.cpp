@@ -48,7 +48,8 @@ ExportDialog::ExportDialog(QWidget* owner, Prompt& prompt, ExportSource givenSou
     auto* placeLabel = new QLabel(tr("書き出し先(&O):"), this);
     placeLabel->setBuddy(placeEdit);
     form->addRow(placeLabel, place);
-    hashesBox = new QCheckBox(tr("ハッシュ(NAME.sha256 と NAME.report.txt、常に書き出す)(&H)"), this);
+    hashesBox =
+        new QCheckBox(tr("ハッシュ(NAME.sha256 と NAME.report.txt、常に書き出す)(&H)"), this);
     hashesBox->setChecked(true);
     hashesBox->setEnabled(false);
     form->addRow(QString(), hashesBox);
@@ -147,14 +148,13 @@ void ExportDialog::Start() {
         std::filesystem::create_directory(request.out, error)) {
         madeFolder = request.out;
     }
-    for (QWidget* widget : std::initializer_list<QWidget*>{kindBox, placeEdit, browseButton,
-                                                          startButton}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{kindBox, placeEdit, browseButton, startButton}) {
         widget->setEnabled(false);
     }
     stateLabel->setText(tr("書き出し中..."));
-    job.Start([request](JobObserver& observer) {
-        return ExportRange(request, "quenvista", observer);
-    });
+    job.Start(
+        [request](JobObserver& observer) { return ExportRange(request, "quenvista", observer); });
     poller.start();
 }
 
@@ -186,10 +186,10 @@ void ExportDialog::Finished() {
         std::filesystem::remove(madeFolder, error);  // only when it is empty
     }
     message.icon = Prompt::Icon::Error;
-    message.text = job.Cancelled() ? tr("書き出しを中止しました。ファイルは残っていません。").toStdString()
-                                   : tr("書き出しに失敗しました。ファイルは残っていません。")
-                                             .toStdString() +
-                                         "\n" + Joined(job.Lines());
+    message.text = job.Cancelled()
+                       ? tr("書き出しを中止しました。ファイルは残っていません。").toStdString()
+                       : tr("書き出しに失敗しました。ファイルは残っていません。").toStdString() +
+                             "\n" + Joined(job.Lines());
     prompt.ShowMessage(message);
     QDialog::reject();
 }

@@ -55,8 +55,8 @@ void MainDialog::StartExport() {
     ExportSource source;
     source.range = ExportRangeJob();
     source.sound = !player->IsVideo();
-    const uint32_t endMs = source.range.endMs == UINT32_MAX ? player->Header().durationMs
-                                                            : source.range.endMs;
+    const uint32_t endMs =
+        source.range.endMs == UINT32_MAX ? player->Header().durationMs : source.range.endMs;
     source.rangeText = (source.range.startMs == 0 && source.range.endMs == UINT32_MAX
                             ? tr("録画全体").toStdString() + "  "
                             : std::string()) +

@@ -23,7 +23,10 @@ constexpr int kTimeRole = Qt::UserRole;
 
 VerifyDialog::VerifyDialog(QWidget* owner, Prompt& prompt, std::string givenPath,
                            const SecurityCode& code, int jobs, std::vector<uint32_t> packets)
-    : QDialog(owner), prompt(prompt), path(std::move(givenPath)), picturePackets(std::move(packets)) {
+    : QDialog(owner),
+      prompt(prompt),
+      path(std::move(givenPath)),
+      picturePackets(std::move(packets)) {
     setWindowTitle(tr("ファイルを検証"));
     summary = new QLabel(tr("検証中..."), this);
     summary->setWordWrap(true);

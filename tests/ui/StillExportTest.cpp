@@ -10,9 +10,9 @@
 
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
-#include "support/RunProgram.h"
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
+#include "support/RunProgram.h"
 #include "ui/JpegFile.h"
 
 #include <jpeglib.h>
@@ -98,6 +98,24 @@ Image ExpectedStill(const FrameSlot& slot) {
     return image;
 }
 
+// How far a decoded still is from what it must show, per channel value.
+struct Difference {
+    double mean = 0;
+    int worst = 0;
+};
+
+Difference Compare(const Image& saved, const Image& expected) {
+    Difference difference;
+    int64_t total = 0;
+    for (size_t i = 0; i < saved.rgb.size(); ++i) {
+        const int error = std::abs(saved.rgb[i] - expected.rgb[i]);
+        total += error;
+        difference.worst = std::max(difference.worst, error);
+    }
+    difference.mean = saved.rgb.empty() ? 0 : static_cast<double>(total) / saved.rgb.size();
+    return difference;
+}
+
 TEST(StillExportTest, SavesThePictureAtItsOwnSize) {
     struct Case {
         int32_t width;
@@ -127,15 +145,9 @@ TEST(StillExportTest, SavesThePictureAtItsOwnSize) {
         ASSERT_EQ(saved.width, c.stillWidth);
         ASSERT_EQ(saved.height, c.stillHeight);
         ASSERT_EQ(expected.rgb.size(), saved.rgb.size());
-        int64_t totalError = 0;
-        int worst = 0;
-        for (size_t i = 0; i < saved.rgb.size(); ++i) {
-            const int error = std::abs(saved.rgb[i] - expected.rgb[i]);
-            totalError += error;
-            worst = std::max(worst, error);
-        }
-        EXPECT_LE(static_cast<double>(totalError) / saved.rgb.size(), 1.0) << c.width;
-        EXPECT_LE(worst, 6) << c.width;
+        const Difference difference = Compare(saved, expected);
+        EXPECT_LE(difference.mean, 1.0) << c.width;
+        EXPECT_LE(difference.worst, 6) << c.width;
         EXPECT_TRUE(prompt.messages.empty());
     }
 }
@@ -282,15 +294,9 @@ TEST(StillExportTest, AsDisplayedCarriesTheAdjustmentsAndSaysSoInItsComment) {
     ApplyAdjustmentTable(table, expected.rgb.data(), expected.rgb.data(), expected.rgb.size());
     const Image saved = DecodeJpeg(folder / "shown.jpg");
     ASSERT_EQ(saved.rgb.size(), expected.rgb.size());
-    int64_t totalError = 0;
-    int worst = 0;
-    for (size_t i = 0; i < saved.rgb.size(); ++i) {
-        const int error = std::abs(saved.rgb[i] - expected.rgb[i]);
-        totalError += error;
-        worst = std::max(worst, error);
-    }
-    EXPECT_LE(static_cast<double>(totalError) / saved.rgb.size(), 1.0);
-    EXPECT_LE(worst, 8);
+    const Difference difference = Compare(saved, expected);
+    EXPECT_LE(difference.mean, 1.0);
+    EXPECT_LE(difference.worst, 8);
     EXPECT_NE(test::ReadTextFile(folder / "shown.jpg"), test::ReadTextFile(folder / "plain.jpg"));
 }
 

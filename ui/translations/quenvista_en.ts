@@ -253,6 +253,14 @@
         <source>ブックマークの書き出し...(&amp;K)</source>
         <translation>Export boo&amp;kmarks...</translation>
     </message>
+    <message>
+        <source>書き出し(In → Out)...(&amp;E)</source>
+        <translation>&amp;Export In → Out...</translation>
+    </message>
+    <message>
+        <source>ファイルを検証...(&amp;Y)</source>
+        <translation>&amp;Verify file...</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -656,6 +664,93 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
+    <name>qv::ExportDialog</name>
+    <message>
+        <source>書き出し(In → Out)</source>
+        <translation>Export In → Out</translation>
+    </message>
+    <message>
+        <source>範囲:</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>Y4M 動画(+タイムスタンプ)</source>
+        <translation>Y4M video (+ timestamps)</translation>
+    </message>
+    <message>
+        <source>静止画 PNG</source>
+        <translation>PNG stills</translation>
+    </message>
+    <message>
+        <source>静止画 JPEG</source>
+        <translation>JPEG stills</translation>
+    </message>
+    <message>
+        <source>静止画 PPM</source>
+        <translation>PPM stills</translation>
+    </message>
+    <message>
+        <source>WAV 音声</source>
+        <translation>WAV sound</translation>
+    </message>
+    <message>
+        <source>形式(&amp;K):</source>
+        <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <source>参照...(&amp;B)</source>
+        <translation>&amp;Browse...</translation>
+    </message>
+    <message>
+        <source>書き出し先(&amp;O):</source>
+        <translation>&amp;Output:</translation>
+    </message>
+    <message>
+        <source>ハッシュ(NAME.sha256 と NAME.report.txt、常に書き出す)(&amp;H)</source>
+        <translation>&amp;Hashes (NAME.sha256 and NAME.report.txt, always written)</translation>
+    </message>
+    <message>
+        <source>書き出し開始(&amp;S)</source>
+        <translation>&amp;Start export</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>書き出し先</source>
+        <translation>Export to</translation>
+    </message>
+    <message>
+        <source>書き出し中...</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message>
+        <source>レポートのために検証中...</source>
+        <translation>Verifying for the report...</translation>
+    </message>
+    <message>
+        <source>書き出し</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>書き出し完了</source>
+        <translation>Export complete</translation>
+    </message>
+    <message>
+        <source>書き出しを中止しました。ファイルは残っていません。</source>
+        <translation>Export cancelled. No files were left behind.</translation>
+    </message>
+    <message>
+        <source>書き出しに失敗しました。ファイルは残っていません。</source>
+        <translation>Export failed. No files were left behind.</translation>
+    </message>
+    <message>
+        <source>中止しています...</source>
+        <translation>Cancelling...</translation>
+    </message>
+</context>
+<context>
     <name>qv::GoToBox</name>
     <message>
         <source>移動</source>
@@ -792,6 +887,10 @@ Remove it from the list?</translation>
         <translation>The marks cannot be saved:
 %1</translation>
     </message>
+    <message>
+        <source>録画全体</source>
+        <translation>Whole recording</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>
@@ -825,6 +924,68 @@ Remove it from the list?</translation>
     <message>
         <source>ｷｬﾝｾﾙ</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>表示どおり(&amp;D)</source>
+        <translation>As &amp;displayed</translation>
+    </message>
+    <message>
+        <source>明るさ・コントラスト・ガンマの調整を静止画に反映します(拡大は含みません)</source>
+        <translation>Apply the brightness, contrast and gamma adjustments to the still (not the zoom)</translation>
+    </message>
+</context>
+<context>
+    <name>qv::VerifyDialog</name>
+    <message>
+        <source>ファイルを検証</source>
+        <translation>Verify file</translation>
+    </message>
+    <message>
+        <source>検証中...</source>
+        <translation>Verifying...</translation>
+    </message>
+    <message>
+        <source>レポートを保存...(&amp;S)</source>
+        <translation>&amp;Save report...</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>検証を中止しました。</source>
+        <translation>Verification cancelled.</translation>
+    </message>
+    <message>
+        <source>問題なし: すべてのコマと音声区間を復号できました</source>
+        <translation>Sound: every picture and sound section decodes</translation>
+    </message>
+    <message>
+        <source>読み込めません: %1</source>
+        <translation>Cannot be read: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>問題 %n 件</source>
+        <translation>
+            <numerusform>%n problem</numerusform>
+            <numerusform>%n problems</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>レポートを保存</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>レポートを保存できません。</source>
+        <translation>The report cannot be saved.</translation>
+    </message>
+    <message>
+        <source>中止しています...</source>
+        <translation>Cancelling...</translation>
     </message>
 </context>
 </TS>
