@@ -183,6 +183,8 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "-",
                                   "ブックマーク一覧(&B)\tCtrl+B",
                                   "ブックマークの書き出し...(&K)",
+                                  "書き出し(In → Out)...(&E)",
+                                  "ファイルを検証...(&Y)",
                                   "-",
                                   "キャンセル(&C)"}));
     for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
