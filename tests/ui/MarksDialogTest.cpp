@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <filesystem>
@@ -11,9 +13,11 @@
 #include "container/ContentKey.h"
 #include "engine/Player.h"
 #include "support/CaptureRecording.h"
+#include "support/RunProgram.h"
 #include "ui/BookmarkCsv.h"
 #include "ui/BookmarkPanel.h"
 #include "ui/ControlIds.h"
+#include "ui/ExportDialog.h"
 #include "ui/MainDialog.h"
 #include "ui/MarkedSlider.h"
 #include "ui/Sidecar.h"
@@ -250,6 +254,29 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     EXPECT_EQ(test::ReadTextFile(file.string() + ".bad"), "{\"bookmarks\": [");
     EXPECT_EQ(Section("marks")["in"]["picture"], 7);
     EXPECT_EQ(driver.Prompt().messages.size(), 1u);
+}
+
+// Export In → Out covers the pictures from In to Out, both included.
+TEST_F(MarksDialog, TheExportCoversTheMarkedRange) {
+    MainDialog& dialog = driver.Dialog();
+    ShowPicture(5);
+    Key(Qt::Key_A);
+    ShowPicture(20);
+    Key(Qt::Key_B);
+    dialog.Command(ids::kExportRange, ids::kClicked);
+    ExportDialog* exporting = dialog.OpenExportDialog();
+    ASSERT_NE(exporting, nullptr);
+    const ExportRequest request = exporting->Request();
+    EXPECT_EQ(request.range.startMs, TimeOf(5));
+    EXPECT_EQ(request.range.endMs, TimeOf(20));
+    const std::string out = (folder / "part.y4m").string();
+    exporting->PlaceEdit()->setText(QString::fromStdString(out));
+    exporting->StartButton()->click();
+    ASSERT_TRUE(driver.WaitUntil([&] { return !driver.Prompt().messages.empty(); }, 60000));
+    EXPECT_EQ(driver.Prompt().messages.back().icon, Prompt::Icon::None)
+        << driver.Prompt().messages.back().text;
+    // "# timestamp format v2" and one line a picture.
+    EXPECT_EQ(test::Lines(test::ReadTextFile(out + ".timestamps")).size(), 1u + 16u);
 }
 
 }  // namespace
