@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,75 @@ Json PacketJson(const WalkedPacket& p) {
     return json;
 }
 
+// The JSON document, written as the packets are walked: the header's members, then
+// "packets" as the last member one packet's object at a time, so that only one packet is
+// ever held however long the list. The bytes are those of the document dumped whole.
+class StreamedInfoJson {
+  public:
+    StreamedInfoJson(const Json& header, bool withPackets) : withPackets(withPackets) {
+        const std::string text = JsonText(header);
+        // Without its closing brace, which the packets' list goes before.
+        std::fwrite(text.data(), 1, text.size() - 1, stdout);
+        if (withPackets) {
+            std::fputs(",\"packets\":[", stdout);
+        }
+    }
+
+    void Packet(const WalkedPacket& packet) {
+        const std::string text = JsonText(PacketJson(packet));
+        if (packets++ > 0) {
+            std::fputc(',', stdout);
+        }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+
+    void Finish() { std::fputs(withPackets ? "]}\n" : "}\n", stdout); }
+
+  private:
+    bool withPackets;
+    uint64_t packets = 0;
+};
+
+// Every setup and main packet in file order; the reason of the first that cannot be
+// walked, else empty.
+std::string WalkEveryPacket(const Facts& facts, std::FILE* file,
+                            const std::function<void(const WalkedPacket&)>& visit) {
+    BufferedReader reader(file);
+    const auto show = [&](const WalkedPacket& packet) {
+        visit(packet);
+        return true;
+    };
+    WalkEnd end = WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize,
+                              SetupPacketCount(facts.header), show);
+    if (end.problem == PacketStatus::kOk) {
+        end = WalkPackets(reader, PacketArea::kMain, facts.header.FirstPacketOffset(),
+                          facts.header.packetCount, show);
+    }
+    if (end.problem == PacketStatus::kOk) {
+        return "";
+    }
+    return facts.path + ": offset " + std::to_string(end.offset) + ": " +
+           DescribePacketStatus(end.problem);
+}
+
+// What info prints once the recording is known to open; the reason of a walk that
+// stopped early, else empty.
+std::string PrintFacts(const Facts& facts, std::FILE* file, bool json, bool listPackets) {
+    if (!json) {
+        PrintText(facts);
+        return !listPackets ? "" : WalkEveryPacket(facts, file, [](const WalkedPacket& packet) {
+            std::printf("%s\n", PacketLine(packet).c_str());
+        });
+    }
+    StreamedInfoJson out(HeaderJson(facts), listPackets);
+    const std::string walkProblem =
+        !listPackets
+            ? ""
+            : WalkEveryPacket(facts, file, [&](const WalkedPacket& packet) { out.Packet(packet); });
+    out.Finish();
+    return walkProblem;
+}
+
 int RunInfo(const Command& command, Arguments& arguments) {
     const bool json = arguments.TakeFlag("--json");
     const bool listPackets = arguments.TakeFlag("--packets");
@@ -147,40 +217,7 @@ int RunInfo(const Command& command, Arguments& arguments) {
         }
     }
 
-    Json jsonValue;
-    if (json) {
-        jsonValue = HeaderJson(facts);
-    } else {
-        PrintText(facts);
-    }
-    std::string walkProblem;
-    if (listPackets) {
-        if (json) {
-            jsonValue["packets"] = Json::array();
-        }
-        BufferedReader reader(file.Get());
-        const auto show = [&](const WalkedPacket& packet) {
-            if (json) {
-                jsonValue["packets"].push_back(PacketJson(packet));
-            } else {
-                std::printf("%s\n", PacketLine(packet).c_str());
-            }
-            return true;
-        };
-        WalkEnd end = WalkPackets(reader, PacketArea::kSetup, MsdHeader::kSize,
-                                  SetupPacketCount(facts.header), show);
-        if (end.problem == PacketStatus::kOk) {
-            end = WalkPackets(reader, PacketArea::kMain, facts.header.FirstPacketOffset(),
-                              facts.header.packetCount, show);
-        }
-        if (end.problem != PacketStatus::kOk) {
-            walkProblem = facts.path + ": offset " + std::to_string(end.offset) + ": " +
-                          DescribePacketStatus(end.problem);
-        }
-    }
-    if (json) {
-        std::printf("%s\n", JsonText(jsonValue).c_str());
-    }
+    const std::string walkProblem = PrintFacts(facts, file.Get(), json, listPackets);
     return walkProblem.empty() ? kExitOk : Fail(command, walkProblem);
 }
 

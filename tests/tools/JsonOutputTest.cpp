@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/PythonJson.h"
@@ -54,6 +55,47 @@ TEST(JsonOutputTest, InfoJsonIsValidForAnyPath) {
                 << Hex(name) << (packets ? " --packets" : "") << "\n"
                 << result.out;
         }
+    }
+}
+
+// The packet list is written as it is walked, and is one JSON document whether the walk
+// reaches the end or stops at damage (then with the packets before the damage, status 1).
+TEST(JsonOutputTest, InfoJsonPacketListIsOneDocumentToTheEndOrTheDamage) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        bool cut;
+        int status;
+        const char* areas;
+    } cases[] = {
+        {"whole.msd", false, 0, "['setup', 'main', 'main', 'main', 'main', 'main']"},
+        {"cut.msd", true, 1, "['setup', 'main', 'main', 'main']"},
+    };
+    for (const auto& c : cases) {
+        const std::string rec = dir.File(c.name);
+        MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
+        writer.AddSetupPacket(WriterPacket().Video(21, std::vector<uint8_t>(20)));
+        for (int i = 0; i < 5; ++i) {
+            writer.AddVideoPacket(40, i == 0 ? 21 : 10, std::vector<uint8_t>(24));
+        }
+        ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
+        if (c.cut) {
+            std::filesystem::resize_file(rec, writer.MainPackets()[3].fileOffset + 10);
+        }
+        const test::MsdtoolResult result =
+            test::RunMsdtool(dir, {"info", "--json", "--packets", rec});
+        ASSERT_EQ(result.status, c.status) << c.name << ": " << result.err;
+        EXPECT_TRUE(test::PythonReadsJsonLines(
+            dir, dir.File("stdout"),
+            std::string("assert len(lines) == 1\n"
+                        "packets = lines[0]['packets']\n"
+                        "assert [p['area'] for p in packets] == ") +
+                c.areas +
+                ", packets\n"
+                "assert [p['index'] for p in packets] == [0] + list(range(len(packets) - 1))\n"
+                "assert lines[0]['indexMode'] == 5\n"))
+            << c.name << "\n"
+            << result.out;
     }
 }
 
