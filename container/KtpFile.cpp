@@ -21,7 +21,8 @@ bool FitsKtpRecord(size_t available, uint32_t recordSize) {
 
 }  // namespace
 
-bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, std::vector<uint32_t>& offsets) {
+bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, uint64_t mostOffsets,
+                        std::vector<uint32_t>& offsets) {
     offsets.clear();
     uint64_t size = 0;
     if (!SizeOfOpenFile(ktpFile, size)) {
@@ -35,9 +36,14 @@ bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, std::vector<uin
             return false;
         }
         const uint32_t word = LoadU32(slot);
-        if ((word & kKtpContinuationBit) == 0 && starts++ >= setupCount) {
-            offsets.push_back(word);
+        if ((word & kKtpContinuationBit) != 0 || starts++ < setupCount) {
+            continue;
         }
+        if (offsets.size() == mostOffsets) {
+            offsets.clear();
+            return false;
+        }
+        offsets.push_back(word);
     }
     return true;
 }

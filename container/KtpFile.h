@@ -39,8 +39,10 @@ constexpr uint32_t kMaskHigh = 12;
 
 // The packetOffset of every record start after the first setupCount of them (the main
 // video packets), in file order; slots whose first word has bit 31 set are skipped. False
-// on a read failure.
-bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, std::vector<uint32_t>& offsets);
+// on a read failure, and as soon as there are more than mostOffsets: a file of more
+// records than its recording can hold packets is not that recording's, however large.
+bool ReadKtpMainOffsets(std::FILE* ktpFile, uint32_t setupCount, uint64_t mostOffsets,
+                        std::vector<uint32_t>& offsets);
 
 // Record size in bytes for a recording's revision and resolution code.
 uint32_t KtpRecordSize(char revision, int32_t resolutionCode);

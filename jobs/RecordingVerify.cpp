@@ -41,7 +41,12 @@ class Verifier {
     bool Run();
 
   private:
-    void Problem(const char* where, uint64_t offset, const std::string& text);
+    // text: a string, or what makes it when the report still lists problems (the
+    // per-record checks, which a huge companion can fail millions of times).
+    template <class Text>
+    void Problem(const char* where, uint64_t offset, Text&& text) {
+        report.Problem(where, offset, std::forward<Text>(text));
+    }
     void CheckHeader();
     // Past 2 GiB a player's scan stops; everything there is said once, not per packet.
     bool LargerThanAPlayerIndexes() const { return fileSize > kLastPacketOffset + 1; }
@@ -73,10 +78,6 @@ class Verifier {
         Problem("msd", problem.offset, problem.text);
     };
 };
-
-void Verifier::Problem(const char* where, uint64_t offset, const std::string& text) {
-    report.Problem(where, offset, text);
-}
 
 void Verifier::CheckHeader() {
     CheckHeaderFields(header, msdProblem);
@@ -128,9 +129,10 @@ void Verifier::CheckHdp(const std::string& hdpPath) {
             return;
         }
         if (i > 0 && record.timeMs < previousTime) {
-            Problem(
-                "hdp", at + hdp_field::kTimeMs,
-                "timeMs " + std::to_string(record.timeMs) + " is earlier than the record before");
+            Problem("hdp", at + hdp_field::kTimeMs, [&] {
+                return "timeMs " + std::to_string(record.timeMs) +
+                       " is earlier than the record before";
+            });
         }
         previousTime = lastTime = record.timeMs;
         if (i >= walked.size()) {
@@ -138,14 +140,16 @@ void Verifier::CheckHdp(const std::string& hdpPath) {
         }
         const WalkedFacts& packet = walked[i];
         if (record.packetOffset != packet.offset) {
-            Problem("hdp", at + hdp_field::kPacketOffset,
-                    "packetOffset " + std::to_string(record.packetOffset) +
-                        " but the packet is at " + std::to_string(packet.offset));
+            Problem("hdp", at + hdp_field::kPacketOffset, [&] {
+                return "packetOffset " + std::to_string(record.packetOffset) +
+                       " but the packet is at " + std::to_string(packet.offset);
+            });
         }
         if (!packet.setup && record.timeMs != packet.timeMs) {
-            Problem("hdp", at + hdp_field::kTimeMs,
-                    "timeMs " + std::to_string(record.timeMs) + " but the packet's time is " +
-                        std::to_string(packet.timeMs));
+            Problem("hdp", at + hdp_field::kTimeMs, [&] {
+                return "timeMs " + std::to_string(record.timeMs) + " but the packet's time is " +
+                       std::to_string(packet.timeMs);
+            });
         }
     }
     if (records > 0 && header.durationMs > lastTime) {
@@ -184,38 +188,42 @@ void Verifier::CheckKtp(const std::string& ktpPath) {
     BufferedReader reader(ktp.Get());
     for (uint64_t i = 0; i < records; ++i) {
         const uint64_t at = i * recordSize;
-        uint8_t bytes[2 * KtpRecord::kSlotSize];
+        const uint8_t* bytes = reader.Peek(at, recordSize);
         KtpRecord record;
-        if (!reader.ReadExactly(at, bytes, recordSize) ||
-            !ParseKtpRecord(bytes, recordSize, record)) {
+        if (bytes == nullptr || !ParseKtpRecord({bytes, recordSize}, recordSize, record)) {
             Problem("ktp", at, "cannot be read");
             return;
         }
         // Records of packets past 2 GiB have bit 31 set; the recording's size says it once.
         if ((record.packetOffset & kKtpContinuationBit) != 0 && !LargerThanAPlayerIndexes()) {
-            Problem("ktp", at + ktp_field::kPacketOffset, "record start has bit 31 set");
+            Problem("ktp", at + ktp_field::kPacketOffset,
+                    [] { return "record start has bit 31 set"; });
         }
         if (recordSize > KtpRecord::kSlotSize && (record.maskMid & kKtpContinuationBit) == 0) {
-            Problem("ktp", at + ktp_field::kMaskMid, "continuation slot lacks bit 31");
+            Problem("ktp", at + ktp_field::kMaskMid,
+                    [] { return "continuation slot lacks bit 31"; });
         }
         if (header.revision == '2' && record.ResolutionCode() != header.resolutionCode) {
-            Problem("ktp", at + ktp_field::kAttributes,
-                    "resolution code " + std::to_string(record.ResolutionCode()) +
-                        " disagrees with the header's " + std::to_string(header.resolutionCode));
+            Problem("ktp", at + ktp_field::kAttributes, [&] {
+                return "resolution code " + std::to_string(record.ResolutionCode()) +
+                       " disagrees with the header's " + std::to_string(header.resolutionCode);
+            });
         }
         if (i >= expected.size()) {
             continue;
         }
         const WalkedFacts& packet = *expected[i];
         if (record.packetOffset != packet.offset) {
-            Problem("ktp", at + ktp_field::kPacketOffset,
-                    "packetOffset " + std::to_string(record.packetOffset) +
-                        " but the packet is at " + std::to_string(packet.offset));
+            Problem("ktp", at + ktp_field::kPacketOffset, [&] {
+                return "packetOffset " + std::to_string(record.packetOffset) +
+                       " but the packet is at " + std::to_string(packet.offset);
+            });
         } else if (record.VideoAttributes() != packet.videoAttributes) {
-            Problem("ktp", at + ktp_field::kAttributes,
-                    "attributes " + std::to_string(record.VideoAttributes()) +
-                        " but the packet's videoAttributes are " +
-                        std::to_string(packet.videoAttributes));
+            Problem("ktp", at + ktp_field::kAttributes, [&] {
+                return "attributes " + std::to_string(record.VideoAttributes()) +
+                       " but the packet's videoAttributes are " +
+                       std::to_string(packet.videoAttributes);
+            });
         }
     }
 }

@@ -1,14 +1,6 @@
 #include "jobs/VerifyReport.h"
 
 namespace qv {
-namespace {
-
-// Text lists this many problems and counts the rest; a JSON line carries fewer, so
-// that a line stays short enough to read and to append in one write.
-constexpr uint64_t kPrintedProblems = 200;
-constexpr uint64_t kJsonProblems = 10;
-
-}  // namespace
 
 const char* DescribeOutcome(PictureOutcome outcome) {
     switch (outcome) {
@@ -36,7 +28,7 @@ void VerifyReport::PacketProblem(const char* where, uint64_t offset, uint32_t pa
 
 void VerifyReport::Add(VerifyProblem problem) {
     const uint64_t number = problems++;
-    if (number >= kPrintedProblems) {
+    if (number >= kListedProblems) {
         return;
     }
     if (form == Form::kText) {
@@ -83,8 +75,8 @@ bool VerifyReport::Finish() {
         line["firstProblems"] = firstProblems;
         PrintLine(line);
     } else {
-        if (problems > kPrintedProblems) {
-            print("... " + std::to_string(problems - kPrintedProblems) + " more\n");
+        if (problems > kListedProblems) {
+            print("... " + std::to_string(problems - kListedProblems) + " more\n");
         }
         if (!decodedLine.empty()) {
             print(decodedLine + "\n");

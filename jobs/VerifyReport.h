@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,16 @@ class VerifyReport {
     void SetSize(uint64_t bytes) { size = bytes; }
     // where is "msd", "hdp" or "ktp"; offset the byte offset in that file.
     void Problem(const char* where, uint64_t offset, const std::string& text);
+    // The same, with the text made only while the report still lists problems: past the
+    // list a problem is only counted, so millions of them cost no text.
+    template <std::invocable Describe>
+    void Problem(const char* where, uint64_t offset, Describe&& describe) {
+        if (problems < kListedProblems) {
+            Problem(where, offset, std::string(describe()));
+        } else {
+            ++problems;
+        }
+    }
     // A picture or audio section of main packet packetIndex at timeMs that does not decode.
     void PacketProblem(const char* where, uint64_t offset, uint32_t packetIndex, uint32_t timeMs,
                        const std::string& text);
@@ -60,6 +71,11 @@ class VerifyReport {
     void Unreadable(const std::string& reason);
 
   private:
+    // Text lists this many problems and counts the rest; a JSON line carries fewer, so
+    // that a line stays short enough to read and to append in one write.
+    static constexpr uint64_t kListedProblems = 200;
+    static constexpr uint64_t kJsonProblems = 10;
+
     void Add(VerifyProblem problem);
     void PrintLine(const Json& value) const;
 

@@ -112,6 +112,31 @@ TEST_F(CompanionFileTest, AlignKtpRecordFailsOnAContinuationSlotAtTheStart) {
     EXPECT_FALSE(AlignKtpRecord(ktp.Get(), position, packetOffset));
 }
 
+// The main packets' offsets come from the record starts after the setup ones, up to the
+// most the recording can hold; a file of more is refused and nothing is kept.
+TEST_F(CompanionFileTest, KtpMainOffsetsStopPastTheMostTheRecordingHolds) {
+    MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
+    writer.AddSetupPacket(WriterPacket().Video(21));
+    writer.AddVideoPacket(0, kVideoRelative | 42);
+    writer.AddPacket(
+        WriterPacket().Delta(40).Video(kVideoInter | kVideoRelative | 42).Tiles(~0ull));
+    writer.AddVideoPacket(40, kVideoRelative | 42);
+    Open(writer);
+    std::vector<uint32_t> expected;
+    for (const WrittenPacket& packet : writer.MainPackets()) {
+        expected.push_back(packet.fileOffset);
+    }
+    const struct {
+        uint64_t most;
+        bool read;
+    } cases[] = {{3, true}, {1000, true}, {2, false}, {0, false}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> offsets = {7};
+        EXPECT_EQ(ReadKtpMainOffsets(ktp.Get(), 1, c.most, offsets), c.read) << c.most;
+        EXPECT_EQ(offsets, c.read ? expected : std::vector<uint32_t>{}) << c.most;
+    }
+}
+
 // Hand-made little-endian words 0x01020304, 0x05060708, ... so a field read from the wrong
 // place or in the wrong byte order shows.
 std::vector<uint8_t> CountingWords(size_t bytes) {

@@ -1,4 +1,6 @@
 // A recording that goes on past 2 GiB, where a player's scan stops: verify says so once.
+// A companion of millions of bad records: verify describes as many problems as it prints
+// and counts the rest.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PythonJson.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "writer/MsdWriter.h"
@@ -82,6 +85,47 @@ TEST(VerifyLarge, ARecordingPast2GiBIsOneProblemNotOnePerPacket) {
         lines += c == '\n' ? 1 : 0;
     }
     EXPECT_LE(lines, 8u) << result.out;
+}
+
+// A ktp file made 64 MiB long (a hole of zeros after its own records) beside a 320x240
+// recording: every record past the recording's is one problem (resolution code 0), the
+// text describes the first 200 problems and counts the rest, the JSON line the first 10,
+// and both give the same total.
+TEST(VerifyLarge, MillionsOfBadCompanionRecordsAreCountedNotEachDescribed) {
+    const test::TempDir dir;
+    const std::string path = dir.File("long-ktp.msd");
+    MsdWriter writer(WriterOptions::VideoRecording(1));
+    VideoStreamWriter video(writer, VideoStreamOptions{});
+    constexpr uint64_t kPictures = 10;
+    for (uint32_t i = 0; i < kPictures; ++i) {
+        ASSERT_TRUE(video.Add(SyntheticPicture(320, 240, i)));
+    }
+    ASSERT_TRUE(writer.Finish(path, kWriteCompanions));
+    constexpr uint64_t kRecords = (uint64_t{64} << 20) / 8;
+    std::filesystem::resize_file(dir.File("long-ktp.ktp"), kRecords * 8);
+    // The count's problem, then one for each record past the recording's.
+    const uint64_t total = 1 + kRecords - kPictures;
+
+    const test::MsdtoolResult text = test::RunMsdtool(dir, {"verify", path});
+    EXPECT_EQ(text.status, 1);
+    const std::vector<std::string> lines = test::Lines(text.out);
+    ASSERT_EQ(lines.size(), 203u) << text.out.substr(0, 2000);
+    EXPECT_EQ(lines[0],
+              "ktp@0: " + std::to_string(kRecords) + " records for 10 setup and video packets");
+    EXPECT_EQ(lines[1], "ktp@" + std::to_string(kPictures * 8 + 4) +
+                            ": resolution code 0 disagrees with the header's 1");
+    EXPECT_EQ(lines[200], "... " + std::to_string(total - 200) + " more");
+    EXPECT_EQ(lines[201], "decoded: 10 of 10 pictures shown");
+    EXPECT_EQ(lines[202], path + ": " + std::to_string(total) + " problems");
+
+    const test::MsdtoolResult json = test::RunMsdtool(dir, {"verify", "--json", path});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_TRUE(test::PythonReadsJsonLines(dir, dir.File("stdout"),
+                                           "assert len(lines) == 1\n"
+                                           "assert lines[0]['problems'] == " +
+                                               std::to_string(total) +
+                                               "\n"
+                                               "assert len(lines[0]['firstProblems']) == 10\n"));
 }
 
 }  // namespace
