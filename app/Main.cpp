@@ -1,13 +1,13 @@
 #include <QApplication>
-#include <chrono>
+#include <QDialog>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "app/ProgramArguments.h"
 #include "app/SelfRegistration.h"
+#include "app/TerminationSignals.h"
 #include "generated/Version.h"
 #include "ui/CompareWindow.h"
 #include "ui/Installation.h"
@@ -25,21 +25,34 @@ std::filesystem::path ProgramPath(const char* argv0) {
     return path;
 }
 
-// The window's application with its texts in the language asked for.
+// The window's application with its texts in the language asked for. SIGTERM, SIGINT and
+// SIGHUP end every event loop at once: the window's and those of a message box, a menu or
+// a file dialog open over it (each returns as if cancelled, and none can start again).
+// The exit status is run's, or 128 + the number of the signal, as a shell reports it.
 int RunWindow(int argc, char** argv, qv::WindowLanguage language, const std::function<int()>& run) {
     QApplication application(argc, argv);
     const qv::Translation translation(language);
     if (!translation.Loaded()) {
         std::fprintf(stderr, "quenvista: the English translation is missing; Japanese texts\n");
     }
-    return run();
+    const qv::TerminationSignals termination([](int) { QCoreApplication::exit(); });
+    const int status = run();
+    return termination.Received() == 0 ? status : 128 + termination.Received();
+}
+
+// Until the window is closed. One still shown after its loop ended (a signal) is closed as
+// its close box closes it, now that nothing else is on the stack.
+void RunUntilClosed(QDialog& window) {
+    window.exec();
+    if (window.isVisible()) {
+        window.close();
+    }
 }
 
 int RunDialog(qv::StartupRequest request, const std::filesystem::path& programPath) {
     auto dialog = std::make_unique<qv::MainDialog>(std::move(request), programPath.string());
-    dialog->exec();
-    // Gives the other threads a moment before the dialog and its threads go.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunUntilClosed(*dialog);
+    // The dialog's destruction stops the run and joins every thread it started.
     dialog.reset();
     return 0;
 }
@@ -50,7 +63,7 @@ int RunCompare(const std::vector<std::string>& paths) {
         std::fprintf(stderr, "quenvista: %s\n", window->Problem().c_str());
         return 1;
     }
-    window->exec();
+    RunUntilClosed(*window);
     return 0;
 }
 

@@ -63,7 +63,9 @@ constexpr const char* kHelpDetails =
     "/RegServer are the same in any case. The window's menu item that associates .msd\n"
     "files makes this program the user's default for them (mimeapps.list).\n"
     "\n"
+    "SIGTERM, SIGINT (Ctrl+C) and SIGHUP close the window as its close box does.\n"
+    "\n"
     "Exit status 0; 1 when the registration fails or a compared FILE cannot be shown;\n"
-    "2 on a usage error.\n";
+    "2 on a usage error; 128 + N when signal N closed the window (143, 130, 129).\n";
 
 }  // namespace qv
