@@ -78,12 +78,18 @@ TEST_F(CompanionFileTest, FindHdpRecordAtTimeFailsWhenTheWalkLeavesTheFile) {
     EXPECT_EQ(start.record, 1u);
 }
 
-TEST_F(CompanionFileTest, AlignKtpRecordStepsBackFromContinuationSlots) {
-    MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
+// A setup key frame, a relative key frame and a difference frame of every tile: records
+// of two slots each in the ktp file.
+void AddSetupKeyAndDifference(MsdWriter& writer) {
     writer.AddSetupPacket(WriterPacket().Video(21));
     writer.AddVideoPacket(0, kVideoRelative | 42);
     writer.AddPacket(
         WriterPacket().Delta(40).Video(kVideoInter | kVideoRelative | 42).Tiles(~0ull));
+}
+
+TEST_F(CompanionFileTest, AlignKtpRecordStepsBackFromContinuationSlots) {
+    MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
+    AddSetupKeyAndDifference(writer);
     Open(writer);
     const std::vector<WrittenPacket> main = writer.MainPackets();
     const uint32_t offsets[] = {writer.SetupPackets()[0].fileOffset, main[0].fileOffset,
@@ -116,10 +122,7 @@ TEST_F(CompanionFileTest, AlignKtpRecordFailsOnAContinuationSlotAtTheStart) {
 // most the recording can hold; a file of more is refused and nothing is kept.
 TEST_F(CompanionFileTest, KtpMainOffsetsStopPastTheMostTheRecordingHolds) {
     MsdWriter writer(WriterOptions::VideoRecording(0, '2'));
-    writer.AddSetupPacket(WriterPacket().Video(21));
-    writer.AddVideoPacket(0, kVideoRelative | 42);
-    writer.AddPacket(
-        WriterPacket().Delta(40).Video(kVideoInter | kVideoRelative | 42).Tiles(~0ull));
+    AddSetupKeyAndDifference(writer);
     writer.AddVideoPacket(40, kVideoRelative | 42);
     Open(writer);
     std::vector<uint32_t> expected;
