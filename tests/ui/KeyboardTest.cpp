@@ -65,6 +65,9 @@ class Keyboard : public testing::Test {
 
     void ShowAt(uint32_t ms) {
         driver.Dialog().PlayerObject()->ShowFrameAt(ms);
+        // The picture reaches the ring through the renderer's thread: a busy machine may
+        // take longer than one settling pass.
+        driver.WaitUntil([&] { return ShownMs() == static_cast<int32_t>(ms); });
         driver.Settle();
         ASSERT_EQ(ShownMs(), static_cast<int32_t>(ms));
     }
@@ -334,8 +337,10 @@ TEST_F(Keyboard, ButtonsAndTheSliderHaveAccessibleNamesAndTheSliderSaysWhereItIs
     }
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 80; }));
     ShowAt(2000);
-    EXPECT_EQ(dialog.Control(ids::kSlider)->accessibleDescription(),
-              QStringLiteral("再生時間 00時間00分02.000秒、コマ 21 / 80"));
+    const QString described = QStringLiteral("再生時間 00時間00分02.000秒、コマ 21 / 80");
+    driver.WaitUntil(
+        [&] { return dialog.Control(ids::kSlider)->accessibleDescription() == described; });
+    EXPECT_EQ(dialog.Control(ids::kSlider)->accessibleDescription(), described);
     EXPECT_EQ(dialog.SliderToolTip(0),
               QStringLiteral("録画時間 00時間00分00.000秒\n撮影時刻 2026-01-01 00:00:00"));
     // Tab follows the layout: slider, history list, code box, apply.
