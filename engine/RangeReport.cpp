@@ -40,6 +40,11 @@ const char* ItemsOf(const RangeVerdict& verdict) {
     return verdict.audio ? "audio sections whole" : "pictures shown";
 }
 
+// Any byte that is not UTF-8 becomes U+FFFD rather than failing the dump.
+std::string JsonLine(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, RangeReport& report,
@@ -93,11 +98,9 @@ std::string RangeReportText(const RangeReport& report) {
                 CaptureText(report.lastCapture) + "\n";
     }
     const RangeVerdict& verdict = report.verdict;
-    text +=
-        "verify: " +
-        std::string(verdict.problems.empty() && verdict.incomplete.empty() ? "ok" : "problems") +
-        ", " + std::to_string(verdict.good) + " of " + std::to_string(verdict.presented) + " " +
-        ItemsOf(verdict) + "\n";
+    text += "verify: " + std::string(verdict.Sound() ? "ok" : "problems") + ", " +
+            std::to_string(verdict.good) + " of " + std::to_string(verdict.presented) + " " +
+            ItemsOf(verdict) + "\n";
     for (const std::string& problem : verdict.problems) {
         text += "problem: " + problem + "\n";
     }
@@ -131,14 +134,19 @@ std::string RangeReportJson(const RangeReport& report) {
         {"recording", {{"path", report.path}, {"size", report.size}, {"sha256", report.sha256}}},
         {"range", range},
         {"verify",
-         {{"verdict", problems.empty() ? "ok" : "problems"},
+         {{"verdict", verdict.Sound() ? "ok" : "problems"},
           {verdict.audio ? "audioSections" : "pictures", verdict.presented},
           {verdict.audio ? "audioSectionsWhole" : "picturesShown", verdict.good},
           {"problems", problems}}},
         {"program", report.program},
         {"madeAt", report.madeAt},
     };
-    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return JsonLine(value);
+}
+
+std::string UnreadableReportJson(const std::string& path, const std::string& reason) {
+    return JsonLine({{"recording", {{"path", path}, {"size", nullptr}, {"sha256", nullptr}}},
+                     {"verify", {{"verdict", "unreadable"}, {"reason", reason}}}});
 }
 
 std::string UtcNow() {

@@ -16,6 +16,9 @@ struct RangeVerdict {
     std::vector<std::string> problems;
     // Empty when the run reached the end of the range; else why it stopped.
     std::string incomplete;
+
+    // Everything in the range decoded, to its end.
+    bool Sound() const { return problems.empty() && incomplete.empty(); }
 };
 
 // The facts that let someone else check an export: which recording (its size and
@@ -46,9 +49,12 @@ struct RangeReport {
 bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, RangeReport& report,
                    std::string& reason);
 
-// The report as lines of "name: value" text, and as one JSON object (with a newline).
+// The report as lines of "name: value" text, and as one JSON object on one line.
 std::string RangeReportText(const RangeReport& report);
 std::string RangeReportJson(const RangeReport& report);
+// In place of the report of a recording that cannot be read: one JSON line whose verify
+// verdict is "unreadable", with the reason.
+std::string UnreadableReportJson(const std::string& path, const std::string& reason);
 
 // The time now in UTC as ISO 8601: 2026-12-18T23:01:02Z.
 std::string UtcNow();

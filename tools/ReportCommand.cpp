@@ -10,43 +10,63 @@
 namespace qv::tool {
 namespace {
 
+// Written at once, so the reports of processes sharing one output stay whole.
+bool Print(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+}
+
+// The report of the range of one recording; unreadable, that is said on stderr and, in
+// JSON, as a line of its own. The exit status as verify gives it: 0 only for a range that
+// decodes whole.
+int ReportOne(const Command& command, const RangeJob& range, bool json) {
+    CommandObserver observer(command);
+    RangeReport report;
+    std::string reason;
+    if (!BuildRangeReport(range, "msdtool", observer, report, reason)) {
+        Fail(command, reason);
+        if (json && !Print(UnreadableReportJson(range.recording, reason))) {
+            return Fail(command, "standard output cannot be written");
+        }
+        return kExitFailure;
+    }
+    if (!Print(json ? RangeReportJson(report) : RangeReportText(report))) {
+        return Fail(command, "standard output cannot be written");
+    }
+    return report.verdict.Sound() ? kExitOk : kExitFailure;
+}
+
 int RunReport(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     RangeJob range;
     bool haveStart = false;
     bool haveEnd = false;
-    std::vector<std::string> operands;
+    std::vector<std::string> paths;
     const bool json = arguments.TakeFlag("--json");
     if (!TakeCodeOption(command, arguments, range.code, status) ||
         !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
         !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
-        !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+        !TakeRecordingList(command, arguments, paths, status)) {
         return status;
     }
     if (haveStart && haveEnd && range.endMs < range.startMs) {
         return UsageError(command, "--end lies before --start");
     }
-    range.recording = operands[0];
-    CommandObserver observer(command);
-    RangeReport report;
-    std::string reason;
-    if (!BuildRangeReport(range, "msdtool", observer, report, reason)) {
-        return Fail(command, reason);
+    for (const std::string& path : paths) {
+        range.recording = path;
+        if (ReportOne(command, range, json) != kExitOk) {
+            status = kExitFailure;
+        }
     }
-    const std::string text = json ? RangeReportJson(report) : RangeReportText(report);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-        return Fail(command, "standard output cannot be written");
-    }
-    return kExitOk;
+    return status;
 }
 
 }  // namespace
 
 const Command kReportCommand = {
     "report",
-    "REC [--start MS] [--end MS] [--json] [--code DIGITS] [-j N]",
+    "REC... [--from-list FILE] [--start MS] [--end MS] [--json] [--code DIGITS] [-j N]",
     "Print the report an export with --sha256 writes, without exporting.",
     "The report names the recording (path, size in bytes, SHA-256), the range from --start\n"
     "to --end (recorded times in ms, default the whole recording) as the pictures a run\n"
@@ -57,9 +77,13 @@ const Command kReportCommand = {
     "recording {path, size, sha256}, range {startMs, endMs (null: the end), pictures,\n"
     "firstPicture, lastPicture, firstTimeMs, lastTimeMs, firstCapture, lastCapture},\n"
     "verify {verdict, pictures and picturesShown or audioSections and audioSectionsWhole,\n"
-    "problems}, program and madeAt.\n\n"
-    "Exit status 0 when the report was printed (whatever the verdict), 1 when the recording\n"
-    "cannot be read, 2 on a usage error.\n",
+    "problems}, program and madeAt, all on one line.\n\n"
+    "Many recordings: give several, or --from-list FILE with one path a line (\"-\" reads\n"
+    "standard input); each report follows the one before, and with --json each is one\n"
+    "line (JSON Lines). A recording that cannot be read is said on stderr, and with --json\n"
+    "as a line whose verify verdict is \"unreadable\" with its reason.\n\n"
+    "Exit status 0 when every recording is sound (its range decodes whole), 1 when a\n"
+    "problem was found or a recording cannot be read, 2 on a usage error.\n",
     RunReport,
 };
 

@@ -1,6 +1,4 @@
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,40 +11,16 @@
 namespace qv::tool {
 namespace {
 
-// Adds the paths of a list, one a line ("-" reads standard input); false when it cannot
-// be read.
-bool ReadPathList(const std::string& listPath, std::vector<std::string>& paths) {
-    std::ifstream file;
-    if (listPath != "-") {
-        file.open(listPath);
-        if (!file) {
-            return false;
-        }
-    }
-    std::istream& list = listPath == "-" ? std::cin : file;
-    for (std::string line; std::getline(list, line);) {
-        if (!line.empty()) {
-            paths.push_back(line);
-        }
-    }
-    return !list.bad();
-}
-
 int RunVerify(const Command& command, Arguments& arguments) {
     std::vector<std::string> paths;
     int status = kExitOk;
     SecurityCode code;
     int jobs = 1;
-    std::string listPath;
     const bool json = arguments.TakeFlag("--json");
-    const bool fromList = arguments.TakeOption("--from-list", listPath);
     if (!TakeCodeOption(command, arguments, code, status) ||
         !TakeJobsOption(command, arguments, jobs, status) ||
-        !TakeOperandListOrFail(command, arguments, fromList ? 0 : 1, paths, status)) {
+        !TakeRecordingList(command, arguments, paths, status)) {
         return status;
-    }
-    if (fromList && !ReadPathList(listPath, paths)) {
-        return Fail(command, listPath + ": the list cannot be read");
     }
     const VerifyReport::Form form =
         json ? VerifyReport::Form::kJsonLine : VerifyReport::Form::kText;

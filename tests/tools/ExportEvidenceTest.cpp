@@ -113,13 +113,14 @@ TEST(ExportEvidence, ReportNamesTheRecordingAndTheRangeOfPictures) {
     struct Case {
         std::string options;
         std::string range;  // count, first and last picture and time, verdict, counts
+        int status;         // as verify's: 0 only when the range decodes whole
     };
     const Case cases[] = {
-        {"", "6 1 6 0 600 ok 6 6"},
-        {"--start 150 --end 550", "3 3 5 300 500 ok 3 3"},
-        {"--start 250 --end 450", "2 3 4 300 400 ok 2 2"},
+        {"", "6 1 6 0 600 ok 6 6", 0},
+        {"--start 150 --end 550", "3 3 5 300 500 ok 3 3", 0},
+        {"--start 250 --end 450", "2 3 4 300 400 ok 2 2", 0},
         // Nothing to show: a run cannot start there, as an export could not.
-        {"--start 610", "0 None None None None problems 0 0"},
+        {"--start 610", "0 None None None None problems 0 0", 1},
     };
     for (const Case& c : cases) {
         const std::string json = dir.File("report.json");
@@ -129,7 +130,7 @@ TEST(ExportEvidence, ReportNamesTheRecordingAndTheRangeOfPictures) {
         }
         const test::MsdtoolResult result =
             test::RunMsdtool(dir, arguments, test::Streams::Output(json));
-        ASSERT_EQ(result.status, 0) << c.options << "\n" << result.err;
+        ASSERT_EQ(result.status, c.status) << c.options << "\n" << result.err;
         EXPECT_EQ(Shell("python3 -m json.tool '" + json + "' >/dev/null"), 0) << c.options;
         const std::string fields = dir.File("fields");
         ASSERT_EQ(Shell("python3 '" + script + "' '" + json + "' >'" + fields + "'"), 0)

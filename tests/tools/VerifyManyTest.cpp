@@ -77,8 +77,10 @@ TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
         {{}, 2},
     };
     for (const Case& c : cases) {
-        for (const bool json : {false, true}) {
-            std::vector<std::string> arguments = {"verify"};
+        for (const auto& [command, json] :
+             {std::pair("verify", false), std::pair("verify", true), std::pair("report", false),
+              std::pair("report", true)}) {
+            std::vector<std::string> arguments = {command};
             if (json) {
                 arguments.push_back("--json");
             }
@@ -89,6 +91,33 @@ TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
                                                << result.err;
         }
     }
+}
+
+// The reports of many recordings are JSON Lines too, one per recording in turn, an
+// unreadable one among them.
+TEST_F(VerifyManyTest, ReportsOfManyAreOneJsonLineEach) {
+    const std::string list = dir.File("list.txt");
+    std::ofstream(list) << bad << "\n" << missing << "\n" << sound << "\n";
+    const MsdtoolResult result =
+        test::RunMsdtool(dir, {"report", "--json", good, "--from-list", "-", "--end", "2000"},
+                         test::Streams::Input(list));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("missing.msd: not a readable recording"), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(test::PythonReadsJsonLines(
+        dir, dir.File("stdout"),
+        "assert [l['recording']['path'] for l in lines] == ['" + good + "', '" + bad + "', '" +
+            missing + "', '" + sound +
+            "'], lines\n"
+            "assert [l['verify']['verdict'] for l in lines] == "
+            "['ok', 'problems', 'unreadable', 'ok']\n"
+            "g, b, m, s = lines\n"
+            "assert g['range']['endMs'] == 2000 and len(g['recording']['sha256']) == 64, g\n"
+            "assert g['verify']['pictures'] == g['verify']['picturesShown'] > 0, g\n"
+            "assert b['verify']['problems'], b\n"
+            "assert m['recording']['size'] is None and m['verify']['reason'], m\n"
+            "assert s['verify']['audioSections'] == s['verify']['audioSectionsWhole'] > 0, s\n"))
+        << result.out;
 }
 
 // Text gives each recording's report as verify of that recording alone does, one after
