@@ -85,4 +85,13 @@ void ApplyAdjustmentTable(const AdjustmentTable& table, const uint8_t* in, uint8
     }
 }
 
+void ApplyAdjustmentTableToWords(const AdjustmentTable& table, const uint32_t* in, uint32_t* out,
+                                 size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint32_t pixel = in[i];
+        out[i] = 0xff000000u | (uint32_t{table[(pixel >> 16) & 0xff]} << 16) |
+                 (uint32_t{table[(pixel >> 8) & 0xff]} << 8) | table[pixel & 0xff];
+    }
+}
+
 }  // namespace qv

@@ -39,5 +39,8 @@ AdjustmentTable MakeAdjustmentTable(const DisplayAdjustment& adjustment);
 // out[i] = table[in[i]] for every byte of a picture (each channel looked up on its own).
 void ApplyAdjustmentTable(const AdjustmentTable& table, const uint8_t* in, uint8_t* out,
                           size_t bytes);
+// The same for pixels of 0xffRRGGBB words: the three channels looked up, alpha left 255.
+void ApplyAdjustmentTableToWords(const AdjustmentTable& table, const uint32_t* in, uint32_t* out,
+                                 size_t pixels);
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "ui/ReadoutOverlay.h"
@@ -11,6 +12,39 @@
 #include "ui/ZoomOverview.h"
 
 namespace qv {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixels are packed for little-endian");
+
+constexpr uint32_t kOpaque = 0xff000000u;
+
+// A row of B, G, R bytes as 0xffRRGGBB words (bytes B, G, R, 255), four pixels from three
+// words at a time.
+void WidenRow(const uint8_t* in, uint32_t* out, int32_t count) {
+    int32_t x = 0;
+    for (; x + 4 <= count; x += 4, in += 12) {
+        uint32_t words[3];
+        std::memcpy(words, in, sizeof words);
+        out[x] = words[0] | kOpaque;
+        out[x + 1] = (words[0] >> 24) | (words[1] << 8) | kOpaque;
+        out[x + 2] = (words[1] >> 16) | (words[2] << 16) | kOpaque;
+        out[x + 3] = (words[2] >> 8) | kOpaque;
+    }
+    for (; x < count; ++x, in += 3) {
+        out[x] = kOpaque | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
+    }
+}
+
+// The words of an RGB32 image read as ARGB32 (every alpha 255), without a copy. Qt scales
+// and smooths these on its general path, the one a picture of B, G, R bytes takes, so the
+// drawn pixels are those of such a picture; RGB32 has faster paths that round otherwise.
+QImage AsArgb(const QImage& image) {
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                  QImage::Format_ARGB32);
+}
+
+}  // namespace
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     // Opaque, so that a new picture repaints only this control, never the dialog below;
@@ -24,11 +58,12 @@ void PictureWidget::Draw(const uint8_t* bits, int32_t width, int32_t height, int
     {
         std::lock_guard guard(mutex);
         if (picture.width() != width || picture.height() != height) {
-            picture = QImage(width, height, QImage::Format_BGR888);
+            picture = QImage(width, height, QImage::Format_RGB32);
         }
         const size_t rowBytes = static_cast<size_t>(width) * 3;
         for (int32_t row = 0; row < height; ++row) {
-            std::memcpy(picture.scanLine(height - 1 - row), bits + row * rowBytes, rowBytes);
+            WidenRow(bits + row * rowBytes,
+                     reinterpret_cast<uint32_t*>(picture.scanLine(height - 1 - row)), width);
         }
         showing = true;
         ++pictureSerial;
@@ -153,13 +188,15 @@ void PictureWidget::SetAdjustment(const DisplayAdjustment& next) {
 const QImage& PictureWidget::AdjustedPart(const QRect& bounds) {
     if (!adjustedValid || adjustedSerial != pictureSerial || adjustedBounds != bounds) {
         if (adjustedPicture.size() != bounds.size()) {
-            adjustedPicture = QImage(bounds.size(), QImage::Format_BGR888);
+            adjustedPicture = QImage(bounds.size(), QImage::Format_RGB32);
         }
-        const size_t rowBytes = static_cast<size_t>(bounds.width()) * 3;
         for (int row = 0; row < bounds.height(); ++row) {
-            ApplyAdjustmentTable(adjustmentTable,
-                                 picture.constScanLine(bounds.top() + row) + bounds.left() * 3,
-                                 adjustedPicture.scanLine(row), rowBytes);
+            ApplyAdjustmentTableToWords(
+                adjustmentTable,
+                reinterpret_cast<const uint32_t*>(picture.constScanLine(bounds.top() + row)) +
+                    bounds.left(),
+                reinterpret_cast<uint32_t*>(adjustedPicture.scanLine(row)),
+                static_cast<size_t>(bounds.width()));
         }
         adjustedSerial = pictureSerial;
         adjustedBounds = bounds;
@@ -170,7 +207,7 @@ const QImage& PictureWidget::AdjustedPart(const QRect& bounds) {
 
 QImage PictureWidget::Picture() const {
     std::lock_guard guard(mutex);
-    return showing ? picture.copy() : QImage();
+    return showing ? picture.convertToFormat(QImage::Format_BGR888) : QImage();
 }
 
 QSize PictureWidget::DestinationSize() const {
@@ -217,17 +254,19 @@ void PictureWidget::paintEvent(QPaintEvent*) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform,
                                   smoothZoom || !zoom.DrawsBlocks());
             if (adjustment.Neutral()) {
-                painter.drawImage(target, picture, source);
+                // Unscaled, the words are copied as they are: the fast path is safe.
+                const bool unscaled = source.size() == target.size();
+                painter.drawImage(target, unscaled ? picture : AsArgb(picture), source);
             } else {
                 // Only the part shown goes through the table (a pixel more around it for
                 // smooth drawing).
                 const QRect bounds =
                     source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(picture.rect());
-                painter.drawImage(target, AdjustedPart(bounds),
+                painter.drawImage(target, AsArgb(AdjustedPart(bounds)),
                                   source.translated(-QPointF(bounds.topLeft())));
             }
             if (zoom.Zoomed()) {
-                PaintZoomOverview(painter, area, picture, view);
+                PaintZoomOverview(painter, area, AsArgb(picture), view);
             }
         }
     }

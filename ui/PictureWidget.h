@@ -92,6 +92,8 @@ class PictureWidget : public QWidget, public PictureSurface {
     QRect PictureArea() const;
 
     mutable std::mutex mutex;  // guards picture, showing, destination and the facts
+    // RGB32, rows from the top: widened once per picture on the drawing thread, so that a
+    // paint converts nothing.
     QImage picture;
     bool showing = false;
     QSize destination;
