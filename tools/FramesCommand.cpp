@@ -1,12 +1,9 @@
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "jobs/ImageFiles.h"
 #include "jobs/ParallelRun.h"
-#include "jobs/RecordingFiles.h"
+#include "jobs/RangeExport.h"
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/FrameDigest.h"
@@ -39,45 +36,35 @@ int RunFrames(const Command& command, Arguments& arguments) {
         return UsageError(command, "--sha256 is for --digest");
     }
     const std::string& path = operands[0];
-    std::error_code error;
-    if (images && !std::filesystem::is_directory(imagesFolder, error)) {
-        return Fail(command, imagesFolder + ": not a folder");
-    }
     CommandObserver observer(command);
-    ParallelRun run(path, code, images ? 1 : jobs, observer);
+    if (images) {
+        // The pictures as export --images --allow-missing writes them in PPM, from --start
+        // to the end.
+        ExportRequest request;
+        request.range = {path, code, startMs, UINT32_MAX, jobs};
+        request.out = imagesFolder;
+        request.kind = ExportKind::kImages;
+        // Pictures that are not shown are what frames describes, not a failure.
+        request.allowMissing = true;
+        return ExportRange(request, "msdtool", observer) ? kExitOk : kExitFailure;
+    }
+    ParallelRun run(path, code, jobs, observer);
     std::string reason;
     if (!run.Open(reason)) {
         return Fail(command, reason);
-    }
-    std::unique_ptr<ImageWriter> writer;
-    if (images) {
-        writer =
-            std::make_unique<ImageWriter>(imagesFolder, ImageFormat::kPpm, RecordingFiles(path));
-        if (!writer->Allocate()) {
-            return Fail(command, "out of memory");
-        }
     }
     const PlaneDigest planeDigest = sha256 ? PlaneDigest::kSha256 : PlaneDigest::kMd5;
     const PictureRun::End end = run.Run(
         startMs, UINT32_MAX,
         [&](const PictureContext&, const FrameSlot& slot, PictureResult& result) {
-            const uint32_t packetIndex = result.packetIndex;
-            if (!writer) {
-                result.text = FrameDigestLine(packetIndex, slot, planeDigest);
-                return true;
-            }
-            return slot.noPicture != 0 || writer->Write(packetIndex, slot);
+            result.text = FrameDigestLine(result.packetIndex, slot, planeDigest);
+            return true;
         },
         [](const PictureResult& result) {
             std::fputs(result.text.c_str(), stdout);
             return true;
         });
     std::fflush(stdout);
-    if (end == PictureRun::End::kVisitorStopped) {
-        // Pictures a full disk cut short are not left behind.
-        writer->RemoveWritten();
-        return Fail(command, writer->Reason());
-    }
     return end == PictureRun::End::kFinished ? kExitOk : kExitFailure;
 }
 
@@ -96,9 +83,9 @@ const Command kFramesCommand = {
     "same lines whatever its index mode and wherever the run starts.\n"
     "--images DIR writes every shown picture, as the window draws it before stretching,\n"
     "as DIR/<packetIndex>_<timeMs>.ppm.\n"
-    "-j N (--jobs N) decodes --digest on N worker threads (default: one per core), each\n"
-    "running a stretch of the recording from a key picture; the lines are the same as with\n"
-    "-j 1, which is one run.\n",
+    "-j N (--jobs N) decodes on N worker threads (default: one per core), each\n"
+    "running a stretch of the recording from a key picture; the lines and pictures are the\n"
+    "same as with -j 1, which is one run.\n",
     RunFrames,
     /*takesCode=*/true,
 };

@@ -192,20 +192,22 @@ TEST_F(ParallelRunTest, ExportsAreTheSameFiles) {
         const char* name;
         const char* write;
         const char* run;
+        const char* frames;  // frames --images takes no --end
     };
     const Case cases[] = {
-        {"revision 2", "--synthetic 2 --key-interval 6 --relative 1", ""},
+        {"revision 2", "--synthetic 2 --key-interval 6 --relative 1", "", ""},
         {"scanned, bounded", "--synthetic 2 --key-interval 5 --no-companions",
-         "--start 300 --end 1500"},
+         "--start 300 --end 1500", "--start 300"},
         // No picture shown: every frame repeats the black one.
         {"wrong code", "--synthetic 1 --key-interval 5 --security-code 12345678",
-         "--code 1 --allow-missing"},
+         "--code 1 --allow-missing", "--code 1"},
     };
     for (const Case& c : cases) {
         const std::string rec = Write("rec.msd", c.write);
         ExpectSameAsOneJob(c.name, With({"export", rec, y4m}, c.run), {y4m, y4m + ".timestamps"});
         ExpectSameAsOneJob(
             c.name, With({"export", rec, images, "--images", "--format", "png"}, c.run), {images});
+        ExpectSameAsOneJob(c.name, With({"frames", rec, "--images", images}, c.frames), {images});
     }
     // A key picture that keeps part of the one before, and a run that ends early.
     const std::string rec = Write("rec.msd", "--synthetic 2 --key-interval 5");
