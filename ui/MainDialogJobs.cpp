@@ -7,8 +7,8 @@
 #include "ui/ControlIds.h"
 #include "ui/ExportDialog.h"
 #include "ui/MainDialog.h"
+#include "ui/TimeDisplay.h"
 #include "ui/VerifyDialog.h"
-#include "util/TimeText.h"
 
 namespace qv {
 namespace {
@@ -60,7 +60,8 @@ void MainDialog::StartExport() {
     source.rangeText = (source.range.startMs == 0 && source.range.endMs == UINT32_MAX
                             ? tr("録画全体").toStdString() + "  "
                             : std::string()) +
-                       FormatTime(source.range.startMs) + " – " + FormatTime(endMs);
+                       DisplayedTime(source.range.startMs).toStdString() + " – " +
+                       DisplayedTime(endMs).toStdString();
     exportDialog = std::make_unique<ExportDialog>(this, *prompt, std::move(source));
     Present(*exportDialog);
 }

@@ -10,8 +10,8 @@
 
 #include "jobs/RecordingVerify.h"
 #include "ui/Prompt.h"
+#include "ui/TimeDisplay.h"
 #include "util/AtomicFile.h"
-#include "util/TimeText.h"
 
 namespace qv {
 namespace {
@@ -92,7 +92,8 @@ QString VerifyDialog::ProblemText(const VerifyProblem& problem) const {
     const QString number = found != picturePackets.end() && *found == *problem.packetIndex
                                ? QStringLiteral("#%1  ").arg(found - picturePackets.begin() + 1)
                                : QString();
-    return number + QString::fromStdString(FormatTime(problem.timeMs) + "  " + problem.text);
+    return number + DisplayedTime(problem.timeMs) + QStringLiteral("  ") +
+           QString::fromStdString(problem.text);
 }
 
 void VerifyDialog::Finished() {

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,9 +28,11 @@
 #include "ui/CompareWindow.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
+#include "ui/ExportDialog.h"
 #include "ui/GoToBox.h"
 #include "ui/PictureWidget.h"
 #include "ui/StillNameDialog.h"
+#include "ui/VerifyDialog.h"
 
 namespace qv {
 namespace {
@@ -213,6 +216,10 @@ void CollectTexts(QWidget& root, std::vector<std::pair<std::string, QString>>& t
             add("placeholder", edit->placeholderText());
         } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
             add("title", box->title());
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int item = 0; item < combo->count(); ++item) {
+                add("item", combo->itemText(item));
+            }
         } else if (auto* menu = qobject_cast<QMenu*>(widget)) {
             add("title", menu->title());
         } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
@@ -382,6 +389,29 @@ TEST_F(EnglishWindow, TheCompareWindowIsInEnglish) {
     texts.emplace_back("notice", compare.Notice());
     ExpectNoJapanese(texts);
     EXPECT_EQ(compare.windowTitle(), QStringLiteral("Compare"));
+}
+
+TEST_F(EnglishWindow, TheExportAndVerifyDialogsAndTheirOutcomesAreInEnglish) {
+    MainDialog& dialog = Dialog();
+    std::vector<std::pair<std::string, QString>> texts;
+    dialog.Command(ids::kVerifyRecording);
+    VerifyDialog* verify = dialog.OpenVerifyDialog();
+    ASSERT_NE(verify, nullptr);
+    ASSERT_TRUE(driver->WaitUntil([&] { return verify->Done(); }, 60000));
+    CollectTexts(*verify, texts);
+    dialog.Command(ids::kExportRange);
+    ExportDialog* exporter = dialog.OpenExportDialog();
+    ASSERT_NE(exporter, nullptr);
+    CollectTexts(*exporter, texts);
+    exporter->PlaceEdit()->setText(QString::fromStdString((folder / "clip.y4m").string()));
+    exporter->StartButton()->click();
+    ASSERT_TRUE(driver->WaitUntil([&] { return !driver->Prompt().messages.empty(); }, 60000));
+    CollectTexts(*exporter, texts);
+    for (const Prompt::Message& message : driver->Prompt().messages) {
+        texts.emplace_back("message", QString::fromStdString(message.text));
+        texts.emplace_back("message caption", QString::fromStdString(message.caption));
+    }
+    ExpectNoJapanese(texts);
 }
 
 // A text shown by a label or a button with text must fit it, in L and M: the control keeps

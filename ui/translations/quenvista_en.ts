@@ -962,7 +962,7 @@ Remove it from the list?</translation>
     </message>
     <message>
         <source>問題なし: すべてのコマと音声区間を復号できました</source>
-        <translation>Sound: every picture and sound section decodes</translation>
+        <translation>No problems: every frame and sound section decodes</translation>
     </message>
     <message>
         <source>読み込めません: %1</source>
