@@ -74,9 +74,9 @@ inline size_t ReadAheadAfter(uint32_t recentLarge) {
 // Walks `count` packet headers from `start` through reader, skipping the sections, and
 // hands each to visit(const WalkedPacket&), which returns false to stop. Every visited
 // packet has the "PA" tag and is at least a header long. A template, so the index scan
-// pays only for the header fields it uses.
-template <class Visit>
-WalkEnd WalkPackets(BufferedReader& reader, PacketArea area, uint64_t start, uint32_t count,
+// pays only for the header fields it uses; the reader is a BufferedReader or has its Peek.
+template <class Reader, class Visit>
+WalkEnd WalkPackets(Reader& reader, PacketArea area, uint64_t start, uint32_t count,
                     Visit&& visit) {
     const bool main = area == PacketArea::kMain;
     WalkEnd end;

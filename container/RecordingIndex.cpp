@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "container/HeaderPrefetch.h"
 #include "container/PacketHeader.h"
 #include "container/PacketWalk.h"
 #include "util/File.h"
@@ -54,9 +55,12 @@ bool RecordingIndex::Build(const std::string& path, MsdHeader& header) {
         Release();
         return false;
     }
+    HeaderPrefetch headers(file.Get(), reader);
+    headers.Prefetch(path, header.FirstPacketOffset(), std::min(fileSize, kLastPacketOffset + 1),
+                     header.packetCount, HeaderPrefetch::DefaultThreads());
     bool fits = true;
     const WalkEnd end = WalkPackets(
-        reader, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
+        headers, PacketArea::kMain, header.FirstPacketOffset(), header.packetCount,
         [&](const WalkedPacket& packet) {
             const uint32_t j = packet.index;
             const bool isVideo = packet.header.HasSection(kSectionVideo);
