@@ -34,6 +34,13 @@ struct MsdHeader {
     bool IsVideo() const { return !IsAudio() && (contentFlags & kContentVideo) != 0; }
     bool HasSetupPackets() const { return static_cast<int32_t>(setupCount) > 0; }
     uint64_t FirstPacketOffset() const { return kSize + static_cast<uint64_t>(setupBytes); }
+    // The most main packets a recording file of fileSize bytes can hold: each takes at
+    // least its 44-byte header. A companion listing more is damaged.
+    uint64_t MostMainPackets(uint64_t fileSize) const {
+        constexpr uint64_t kPacketHeaderSize = 44;
+        return fileSize > FirstPacketOffset() ? (fileSize - FirstPacketOffset()) / kPacketHeaderSize
+                                              : 0;
+    }
 };
 
 // Byte offsets of the fields inside the 71 bytes (shared by the reader and the writer).

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "container/KtpFile.h"
 #include "engine/KtpChain.h"
@@ -80,7 +82,12 @@ bool Player::FindKtp1Start(uint32_t target, uint32_t hdpRecord, int64_t& p,
                            bool& nothingToPrepare) {
     const int64_t slot = KtpRecord::kSlotSize;
     const int64_t s = static_cast<int32_t>(header.setupCount);
-    const int64_t mainRecords = static_cast<int64_t>(ktpSize / KtpRecord::kSlotSize) - s;
+    // The walk goes no further than the slots of the packets the recording can hold (a
+    // record takes at most two), so that a huge or sparse ktp cannot hold a start for minutes.
+    const int64_t mostPackets = static_cast<int64_t>(
+        std::min<uint64_t>(header.MostMainPackets(msdSize), std::numeric_limits<int32_t>::max()));
+    const int64_t walkable = std::min(static_cast<int64_t>(ktpSize), 2 * slot * (s + mostPackets));
+    const int64_t mainRecords = walkable / slot - s;
     const int32_t t = static_cast<int32_t>(target);
     nothingToPrepare = false;
     if (mainRecords == 0) {
@@ -102,7 +109,7 @@ bool Player::FindKtp1Start(uint32_t target, uint32_t hdpRecord, int64_t& p,
     if (static_cast<int32_t>(v) < t) {
         for (;;) {
             p += slot;
-            if (p >= static_cast<int64_t>(ktpSize)) {
+            if (p >= walkable) {
                 p -= slot;
                 break;
             }

@@ -15,11 +15,8 @@ void Player::LoadVideoPacketOffsets() {
     }
     File ktp;
     const uint32_t setupCount = header.HasSetupPackets() ? header.setupCount : 0;
-    // Every main packet takes at least its header in the recording.
-    const uint64_t firstMain = header.FirstPacketOffset();
     uint64_t size = 0;
-    const uint64_t mostPackets =
-        FileSizeOf(path, size) && size > firstMain ? (size - firstMain) / PacketHeader::kSize : 0;
+    const uint64_t mostPackets = FileSizeOf(path, size) ? header.MostMainPackets(size) : 0;
     // Without them the pictures go unnumbered; playback does not need them.
     if (!ktp.Open(CompanionPath(path, kKtpExtension)) ||
         !ReadKtpMainOffsets(ktp.Get(), setupCount, mostPackets, videoPacketOffsets)) {

@@ -126,6 +126,13 @@ TEST(PlayerBadInput, DamagedRecordingsEndRunsOrFailCommandsAndNeverHang) {
          Indexing::kRevision1,
          {},
          [](const std::string& path) { AppendBytes(CompanionPath(path, kKtpExtension), 5); }},
+        {"ktp with a sparse tail of 1 GiB",
+         Indexing::kRevision1,
+         {},
+         [](const std::string& path) {
+             const std::string ktp = CompanionPath(path, kKtpExtension);
+             std::filesystem::resize_file(ktp, std::filesystem::file_size(ktp) + (1ull << 30));
+         }},
         {"empty ktp",
          Indexing::kRevision2,
          {},
