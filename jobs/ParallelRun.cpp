@@ -106,6 +106,8 @@ struct ParallelRun::Shared {
         bool complete = false;
         RangeEnd end = RangeEnd::kFinished;
         std::vector<PictureResult> results;
+        // With acrossRanges: the first picture as the worker that handed over computed it.
+        std::optional<PictureResult> handedOver;
     };
 
     std::mutex mutex;
@@ -120,6 +122,7 @@ struct ParallelRun::Shared {
     uint32_t startMs = 0;
     uint32_t endMs = UINT32_MAX;
     const Compute* compute = nullptr;
+    bool acrossRanges = false;
 };
 
 // One worker: runs the ranges it takes on its own player and carries its decoder on into
@@ -203,7 +206,7 @@ class ParallelRun::Worker {
     // kept or dropped, then hands over to the next range's worker when it arrived in the
     // same state, and otherwise carries its decoder on into the next range.
     Crossing Cross(size_t current, std::optional<uint64_t> digest,
-                   std::vector<PictureResult>& results) {
+                   std::vector<PictureResult>& results, std::optional<PictureResult>& early) {
         std::unique_lock lock(shared.mutex);
         Shared::Range& mine = shared.ranges[current];
         shared.changed.wait(lock, [&] { return KeptOrDropped(mine); });
@@ -222,6 +225,10 @@ class ParallelRun::Worker {
             std::lock_guard computing(next.computing);
             next.taken = true;
             next.producer = id;
+        }
+        if (handOver && early) {
+            next.handedOver = std::move(early);
+            early.reset();
         }
         next.kept = true;
         Complete(mine, RangeEnd::kHandedOver, results);
@@ -262,10 +269,28 @@ class ParallelRun::Worker {
                     return PictureRun::Next::kDone;
                 }
             }
+            std::optional<PictureResult> early;
             while (current + 1 < count &&
                    packetIndex >= shared.ranges[current + 1].plan.firstPacket) {
                 const bool atNext = packetIndex == shared.ranges[current + 1].plan.firstPacket;
-                switch (Cross(current, atNext ? std::optional(Digest()) : std::nullopt, results)) {
+                if (atNext && shared.acrossRanges &&
+                    static_cast<uint32_t>(slot.timeMs) <= shared.endMs) {
+                    // Computed before the crossing, while the picture before is still this
+                    // worker's last.
+                    early = NewResult(packetIndex, slot,
+                                      shared.ranges[current + 1].plan.picturesBefore);
+                    bool computed = false;
+                    if (!ComputeIfStillMine(current, slot, *early, computed)) {
+                        dropped = true;
+                        return PictureRun::Next::kDone;
+                    }
+                    if (!computed) {
+                        stoppedFor = RangeEnd::kVisitorStopped;
+                        return PictureRun::Next::kStop;
+                    }
+                }
+                switch (Cross(current, atNext ? std::optional(Digest()) : std::nullopt, results,
+                              early)) {
                     case Crossing::kHandedOver:
                         stoppedFor = RangeEnd::kHandedOver;
                         return PictureRun::Next::kDone;
@@ -281,11 +306,13 @@ class ParallelRun::Worker {
                 stoppedFor = RangeEnd::kFinished;
                 return PictureRun::Next::kDone;
             }
-            PictureResult result;
-            result.packetIndex = packetIndex;
-            result.timeMs = slot.timeMs;
-            result.noPicture = slot.noPicture;
-            result.ordinal = shared.ranges[current].plan.picturesBefore + results.size();
+            if (early) {
+                // Carried on into the range: the picture is computed already.
+                results.push_back(std::move(*early));
+                return PictureRun::Next::kContinue;
+            }
+            PictureResult result = NewResult(
+                packetIndex, slot, shared.ranges[current].plan.picturesBefore + results.size());
             bool computed = false;
             if (!ComputeIfStillMine(current, slot, result, computed)) {
                 dropped = true;
@@ -312,6 +339,15 @@ class ParallelRun::Worker {
     }
 
     uint64_t Digest() const { return run.OpenedPlayer().DecodingStateDigest(); }
+
+    static PictureResult NewResult(uint32_t packetIndex, const FrameSlot& slot, uint64_t ordinal) {
+        PictureResult result;
+        result.packetIndex = packetIndex;
+        result.timeMs = slot.timeMs;
+        result.noPicture = slot.noPicture;
+        result.ordinal = ordinal;
+        return result;
+    }
 
     Shared& shared;
     const int id;
@@ -355,6 +391,7 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
     shared.startMs = startMs;
     shared.endMs = endMs;
     shared.compute = &compute;
+    shared.acrossRanges = acrossRanges;
     shared.aheadLimit = kRangesAheadPerWorker * static_cast<size_t>(workers);
     const MsdHeader& header = player.Header();
     for (const PictureRange& plan : PlanPictureRanges(
@@ -391,6 +428,10 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
                 shared.changed.wait(lock, [&] { return shared.ranges[i].complete; });
                 results = std::move(shared.ranges[i].results);
                 rangeEnd = shared.ranges[i].end;
+                const std::optional<PictureResult>& handedOver = shared.ranges[i].handedOver;
+                if (handedOver && !results.empty() && results[0].ordinal == handedOver->ordinal) {
+                    results[0] = *handedOver;
+                }
             }
             bool stopped = false;
             for (const PictureResult& result : results) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Activity.h"
 #include "engine/Player.h"
 #include "jobs/JobObserver.h"
 #include "jobs/PictureRun.h"
@@ -27,6 +28,8 @@ struct PictureResult {
     // repeat lies before what this worker ran.
     bool fitted = false;
     bool repeatsEarlierFrame = false;
+    // activity: how the picture changed from the one shown before it.
+    PictureActivity activity;
 };
 
 // Where Compute is called: the worker (0 to workers - 1), its player, and whether this is
@@ -68,6 +71,11 @@ class ParallelRun {
     bool Open(std::string& reason);
     const Player& OpenedPlayer() const { return first->OpenedPlayer(); }
 
+    // For a Compute that depends on the pictures before (it keeps state per worker): at a
+    // hand-over the worker that ran into a range computes the range's first picture too,
+    // and that result is the one emitted, so every result is what one run gives.
+    void ComputeAcrossRanges() { acrossRanges = true; }
+
     // As PictureRun::Run: from startMs until the end, or until a packet later than endMs.
     PictureRun::End Run(uint32_t startMs, uint32_t endMs, const Compute& compute, const Emit& emit);
 
@@ -80,6 +88,7 @@ class ParallelRun {
     int workers;
     JobObserver& observer;
     uint32_t rangePictures;
+    bool acrossRanges = false;
     std::unique_ptr<PictureRun> first;
 };
 

@@ -61,5 +61,6 @@ extern const Command kWriteCommand;
 extern const Command kAudioCommand;
 extern const Command kExportCommand;
 extern const Command kReportCommand;
+extern const Command kActivityCommand;
 
 }  // namespace qv::tool

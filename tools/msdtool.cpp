@@ -9,9 +9,9 @@
 namespace qv::tool {
 namespace {
 
-const Command* const kCommands[] = {&kInfoCommand,  &kVerifyCommand, &kFramesCommand,
-                                    &kAudioCommand, &kExportCommand, &kReportCommand,
-                                    &kWriteCommand};
+const Command* const kCommands[] = {&kInfoCommand,     &kVerifyCommand, &kFramesCommand,
+                                    &kAudioCommand,    &kExportCommand, &kReportCommand,
+                                    &kActivityCommand, &kWriteCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,

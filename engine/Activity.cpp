@@ -1,0 +1,62 @@
+#include "engine/Activity.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "presentation/BlockDifference.h"
+
+namespace qv {
+
+std::vector<ActivityStretch> FindStretches(std::span<const PictureActivity> pictures,
+                                           double thresholdPercent) {
+    std::vector<ActivityStretch> stretches;
+    bool open = false;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const PictureActivity& picture = pictures[i];
+        if (!picture.shown) {
+            continue;
+        }
+        if (picture.changedPercent <= thresholdPercent) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            stretches.push_back({i, i, i});
+            open = true;
+        }
+        ActivityStretch& stretch = stretches.back();
+        stretch.last = i;
+        if (picture.changedPercent > pictures[stretch.peak].changedPercent) {
+            stretch.peak = i;
+        }
+    }
+    return stretches;
+}
+
+ActivityMeter::ActivityMeter() : previous(new uint8_t[FrameSlot::kLumaCapacity]()) {}
+
+void ActivityMeter::Measure(const FrameSlot& slot, PictureActivity& activity) {
+    activity.shown = slot.noPicture == 0 && slot.width > 0 && slot.height > 0 &&
+                     int64_t{slot.width} * slot.height <= FrameSlot::kLumaCapacity;
+    activity.changedPercent = 0;
+    activity.meanDifference = 0;
+    if (!activity.shown) {
+        return;
+    }
+    if (havePrevious && (slot.width != previousWidth || slot.height != previousHeight)) {
+        activity.changedPercent = 100;
+    } else if (havePrevious) {
+        const BlockDifference difference =
+            CompareLuma(previous.get(), slot.y.get(), slot.width, slot.height, kChangedBlockMean);
+        activity.changedPercent =
+            static_cast<float>(100.0 * difference.changedBlocks / difference.blocks);
+        activity.meanDifference = static_cast<float>(static_cast<double>(difference.absoluteSum) /
+                                                     (int64_t{slot.width} * slot.height));
+    }
+    std::memcpy(previous.get(), slot.y.get(), static_cast<size_t>(slot.width) * slot.height);
+    previousWidth = slot.width;
+    previousHeight = slot.height;
+    havePrevious = true;
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "container/CaptureTime.h"
+#include "presentation/FrameRing.h"
+
+namespace qv {
+
+// A 16 x 16 luma block has changed when its mean absolute difference from the picture
+// shown before is above this: coding noise of an unchanged scene stays below it.
+inline constexpr uint32_t kChangedBlockMean = 8;
+// Pictures with more than this share of changed blocks (in percent) are active unless
+// the user sets another threshold.
+inline constexpr double kDefaultActivityThreshold = 1.0;
+
+// How much of one presented picture changed from the picture shown before it.
+struct PictureActivity {
+    uint32_t packetIndex = 0;
+    int32_t timeMs = 0;
+    CaptureStamp capture;
+    bool shown = false;
+    // Percent of the blocks that changed (0 to 100).
+    float changedPercent = 0;
+    // Mean absolute luma difference over the whole picture (0 to 255).
+    float meanDifference = 0;
+};
+
+// A run of consecutive active pictures, as indices into the list it was found in.
+struct ActivityStretch {
+    size_t first = 0;
+    size_t last = 0;
+    size_t peak = 0;
+};
+
+// Pictures whose changed share is above thresholdPercent, gathered into stretches.
+// Pictures not shown neither end a stretch nor begin one.
+std::vector<ActivityStretch> FindStretches(std::span<const PictureActivity> pictures,
+                                           double thresholdPercent);
+
+// Measures the pictures of one run in order: keeps the luma of the picture shown last.
+class ActivityMeter {
+  public:
+    ActivityMeter();
+
+    // Forgets the picture before: the next one shown counts as unchanged.
+    void Restart() { havePrevious = false; }
+    // Fills shown, changedPercent and meanDifference for the slot and keeps its luma when
+    // it is shown. A picture of another size than the one before counts as changed whole.
+    void Measure(const FrameSlot& slot, PictureActivity& activity);
+
+  private:
+    std::unique_ptr<uint8_t[]> previous;
+    int32_t previousWidth = 0;
+    int32_t previousHeight = 0;
+    bool havePrevious = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,188 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/ActivityEstimate.h"
+#include "jobs/ActivityRun.h"
+#include "jobs/Json.h"
+#include "tools/ActivityPlot.h"
+#include "tools/Command.h"
+#include "tools/CommandObserver.h"
+#include "tools/Options.h"
+#include "tools/Recording.h"
+
+namespace qv::tool {
+namespace {
+
+enum class ActivityOutput { kStretches, kCsv, kJson, kPng };
+
+double Rounded(double value, double scale) {
+    return std::round(value * scale) / scale;
+}
+
+void PrintCsv(const std::vector<PictureActivity>& pictures, bool estimate) {
+    std::printf("packet,time_ms,capture,shown,changed_percent,mean_difference\n");
+    for (const PictureActivity& picture : pictures) {
+        std::printf("%u,%d,%s,%d,%.2f,", picture.packetIndex, picture.timeMs,
+                    CaptureDisplayText(picture.capture).c_str(), picture.shown ? 1 : 0,
+                    picture.changedPercent);
+        if (estimate) {
+            std::printf("\n");
+        } else {
+            std::printf("%.3f\n", picture.meanDifference);
+        }
+    }
+}
+
+void PrintJsonLines(const std::vector<PictureActivity>& pictures, bool estimate) {
+    for (const PictureActivity& picture : pictures) {
+        Json line;
+        line["packet"] = picture.packetIndex;
+        line["time_ms"] = picture.timeMs;
+        line["capture"] = CaptureDisplayText(picture.capture);
+        line["shown"] = picture.shown;
+        line["changed_percent"] = Rounded(picture.changedPercent, 100);
+        line["mean_difference"] =
+            estimate ? Json(nullptr) : Json(Rounded(picture.meanDifference, 1000));
+        std::printf("%s\n", JsonText(line).c_str());
+    }
+}
+
+void PrintStretches(const std::vector<PictureActivity>& pictures,
+                    const std::vector<ActivityStretch>& stretches, double threshold) {
+    std::printf("%zu %s above %.2f%% of blocks changed\n", stretches.size(),
+                stretches.size() == 1 ? "stretch" : "stretches", threshold);
+    for (const ActivityStretch& stretch : stretches) {
+        const PictureActivity& first = pictures[stretch.first];
+        const PictureActivity& last = pictures[stretch.last];
+        const PictureActivity& peak = pictures[stretch.peak];
+        std::printf(
+            "packet %u at %d ms (%s) to packet %u at %d ms (%s), peak %.2f%% at packet %u\n",
+            first.packetIndex, first.timeMs, CaptureDisplayText(first.capture).c_str(),
+            last.packetIndex, last.timeMs, CaptureDisplayText(last.capture).c_str(),
+            peak.changedPercent, peak.packetIndex);
+    }
+}
+
+bool TakeThreshold(const Command& command, Arguments& arguments, double& threshold,
+                   int& exitStatus) {
+    std::string text;
+    if (!arguments.TakeOption("--threshold", text)) {
+        return true;
+    }
+    char* end = nullptr;
+    threshold = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(threshold >= 0 && threshold < 100)) {
+        exitStatus = UsageError(command, "--threshold takes a percentage from 0 to below 100");
+        return false;
+    }
+    return true;
+}
+
+bool TakeOutput(const Command& command, Arguments& arguments, ActivityOutput& output,
+                std::string& pngPath, int& exitStatus) {
+    const bool csv = arguments.TakeFlag("--csv");
+    const bool json = arguments.TakeFlag("--json");
+    const bool png = arguments.TakeOption("--png", pngPath);
+    if (csv + json + png > 1) {
+        exitStatus = UsageError(command, "give at most one of --csv, --json and --png OUT.png");
+        return false;
+    }
+    output = csv    ? ActivityOutput::kCsv
+             : json ? ActivityOutput::kJson
+             : png  ? ActivityOutput::kPng
+                    : ActivityOutput::kStretches;
+    return true;
+}
+
+int RunActivity(const Command& command, Arguments& arguments) {
+    int status = kExitOk;
+    double threshold = kDefaultActivityThreshold;
+    ActivityOutput output = ActivityOutput::kStretches;
+    std::string pngPath;
+    SecurityCode code;
+    int jobs = 1;
+    std::vector<std::string> operands;
+    const bool estimate = arguments.TakeFlag("--estimate");
+    if (!TakeThreshold(command, arguments, threshold, status) ||
+        !TakeOutput(command, arguments, output, pngPath, status) ||
+        !TakeCodeOption(command, arguments, code, status) ||
+        !TakeJobsOption(command, arguments, jobs, status) ||
+        !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+        return status;
+    }
+    const std::string& path = operands[0];
+    std::vector<PictureActivity> pictures;
+    if (estimate) {
+        File file;
+        MsdHeader header;
+        if (!OpenRecording(command, path, file, header, status)) {
+            return status;
+        }
+        if (!header.IsVideo()) {
+            return Fail(command, "a sound recording has no pictures");
+        }
+        pictures = EstimateActivity(path, header);
+    } else {
+        CommandObserver observer(command);
+        std::string reason;
+        const PictureRun::End end = MeasureActivity(path, code, jobs, observer, pictures, reason);
+        if (end == PictureRun::End::kNotStarted && !reason.empty()) {
+            return Fail(command, reason);
+        }
+        if (end != PictureRun::End::kFinished) {
+            return kExitFailure;
+        }
+    }
+    const std::vector<ActivityStretch> stretches = FindStretches(pictures, threshold);
+    switch (output) {
+        case ActivityOutput::kCsv:
+            PrintCsv(pictures, estimate);
+            break;
+        case ActivityOutput::kJson:
+            PrintJsonLines(pictures, estimate);
+            break;
+        case ActivityOutput::kPng: {
+            std::string reason;
+            if (!WriteActivityPlot(pngPath, pictures, stretches, threshold, RecordingFiles(path),
+                                   reason)) {
+                return Fail(command, reason);
+            }
+            break;
+        }
+        case ActivityOutput::kStretches:
+            PrintStretches(pictures, stretches, threshold);
+            break;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command kActivityCommand = {
+    "activity",
+    "REC [--threshold T] [--csv | --json | --png OUT.png] [--estimate] [--code DIGITS] [-j N]",
+    "measure where the pictures of a recording change",
+    "Runs REC at full speed as `frames` does and compares every shown picture with the one\n"
+    "shown before it in 16x16 luma blocks: a block has changed when its mean absolute\n"
+    "difference is above 8. A picture is active when more than T percent of its blocks\n"
+    "changed (--threshold, default 1); consecutive active pictures make a stretch.\n"
+    "Without an output option it prints the stretches: first and last picture with their\n"
+    "recorded time and capture time, and the picture of the peak.\n"
+    "--csv prints one row per presented picture, --json one JSON object per line:\n"
+    "  packet, time_ms, capture, shown, changed_percent, mean_difference\n"
+    "--png OUT.png draws the share of changed blocks over the recording, the time axis\n"
+    "labelled with the capture clock, the stretches shaded.\n"
+    "--estimate decodes nothing: the changed share is that of the tiles the difference\n"
+    "pictures do not leave as they were (key pictures take their neighbours'), from the\n"
+    "packet headers and tile modes alone; mean_difference is left empty. Where the estimate\n"
+    "is 0 the picture did not change.\n"
+    "-j N (--jobs N) decodes on N worker threads (default: one per core); the figures are\n"
+    "the same as with -j 1.\n",
+    RunActivity,
+    /*takesCode=*/true,
+};
+
+}  // namespace qv::tool
