@@ -36,7 +36,7 @@ _msdtool() {
         mapfile -t COMPREPLY < <(compgen -W 'plain delta gsm' -- "$current")
         return 0
         ;;
-    -o | --wav | --y4m | --rgb | --code-file | --from-list)
+    -o | --wav | --y4m | --rgb | --code-file | --from-list | --png)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$current")
         return 0
@@ -50,7 +50,7 @@ _msdtool() {
         ;;
     --code | --start | --end | --tone | --ms | --rate | --packet-ms | --synthetic | \
         --resolution | --interval | --key-interval | --relative | --table-mode | \
-        --tolerance | --security-code | --revision | -j)
+        --tolerance | --security-code | --revision | --threshold | -j)
         return 0
         ;;
     esac
