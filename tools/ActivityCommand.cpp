@@ -146,8 +146,10 @@ int RunActivity(const Command& command, Arguments& arguments) {
             break;
         case ActivityOutput::kPng: {
             std::string reason;
-            if (!WriteActivityPlot(pngPath, pictures, stretches, threshold, RecordingFiles(path),
-                                   reason)) {
+            const bool written = WriteActivityPlot(pngPath, pictures, stretches, threshold,
+                                                   RecordingFiles(path), reason);
+            ReleaseFontCaches();
+            if (!written) {
                 return Fail(command, reason);
             }
             break;

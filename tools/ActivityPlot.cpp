@@ -1,6 +1,7 @@
 #include "tools/ActivityPlot.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -220,6 +221,11 @@ bool WriteActivityPlot(const std::string& path, std::span<const PictureActivity>
         return false;
     }
     return true;
+}
+
+void ReleaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace qv::tool

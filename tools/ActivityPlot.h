@@ -16,4 +16,8 @@ bool WriteActivityPlot(const std::string& path, std::span<const PictureActivity>
                        std::span<const ActivityStretch> stretches, double threshold,
                        std::span<const std::string> keepIntact, std::string& reason);
 
+// For a process that draws no more text: hands back the caches of the font libraries, which
+// they otherwise keep to the end (and a leak checker counts).
+void ReleaseFontCaches();
+
 }  // namespace qv::tool
