@@ -35,6 +35,8 @@ constexpr int kTotalTime = 219;
 constexpr int kCodeLabel = 220;
 constexpr int kCodeEdit = 221;
 constexpr int kApplyCodeButton = 222;
+// The activity strip under the slider.
+constexpr int kActivityStrip = 240;
 
 // Bitmaps of the transport buttons.
 constexpr int kPlayBitmap = 202;
@@ -94,6 +96,8 @@ constexpr uint32_t kNullMessage = 0x0000;     // WM_NULL
 constexpr uint32_t kCommandMessage = 0x0111;  // WM_COMMAND
 // The dialog's own: a recording's timeline is built (wParam: its generation).
 constexpr uint32_t kTimelineBuiltMessage = 0x8001;  // WM_APP + 1
+// The activity work left something new (wParam: its generation).
+constexpr uint32_t kActivityReadyMessage = 0x8010;
 
 }  // namespace ids
 }  // namespace qv

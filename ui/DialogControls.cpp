@@ -1,5 +1,7 @@
 #include "ui/DialogControls.h"
 
+#include "ui/ActivityStrip.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -52,6 +54,8 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
     slider = new MarkedSlider(&dialog);
     slider->setTickPosition(QSlider::NoTicks);
     controls[ids::kSlider] = slider;
+    activityStrip = new ActivityStrip(&dialog);
+    controls[ids::kActivityStrip] = activityStrip;
     AddButton(ids::kStillButton, QT_TRANSLATE_NOOP("DialogControls", "静止"));
     AddButton(ids::kGoToStartButton, QT_TRANSLATE_NOOP("DialogControls", "頭"));
     AddButton(ids::kStepBackButton, QT_TRANSLATE_NOOP("DialogControls", "コマ戻"));

@@ -14,6 +14,7 @@ class QWidget;
 namespace qv {
 
 class MarkedSlider;
+class ActivityStrip;
 class PictureWidget;
 
 // The controls of dialog 101, created once on the dialog and found by id. Their places
@@ -38,6 +39,7 @@ class DialogControls {
     QSlider* Slider() const;
     // The same slider, with the marks it draws.
     MarkedSlider* Track() const { return slider; }
+    ActivityStrip* Strip() const { return activityStrip; }
     QLabel* CurrentTime() const { return currentTime; }
     QLabel* TotalTime() const { return totalTime; }
     QListWidget* HistoryList() const { return historyList; }
@@ -52,6 +54,7 @@ class DialogControls {
     std::map<int, QWidget*> controls;
     PictureWidget* picture = nullptr;
     MarkedSlider* slider = nullptr;
+    ActivityStrip* activityStrip = nullptr;
     QLabel* currentTime = nullptr;
     QLabel* totalTime = nullptr;
     QListWidget* historyList = nullptr;

@@ -20,6 +20,8 @@ struct ControlPlace {
     QRect medium;  // M
 };
 
+constexpr int kFullScreenStripHeight = 6;
+
 // Outer sizes, frame included.
 constexpr QSize kWindowSizes[] = {{870, 610}, {550, 370}};
 
@@ -34,6 +36,7 @@ const std::vector<ControlPlace>& ControlPlaces() {
             {ids::kPicture, {10, 10, 640, 480}, {10, 10, 320, 240}},
             {ids::kTransportBox, {5, 495, 330, 85}, {5, 255, 330, 85}},
             {ids::kSlider, {15, 510, 310, 25}, {15, 270, 310, 25}},
+            {ids::kActivityStrip, {15, 533, 310, 6}, {15, 293, 310, 6}},
             {ids::kHistoryHeading, {660, 5, 200, 20}, {340, 5, 200, 20}},
             {ids::kHistoryList, {660, 30, 200, 465}, {340, 30, 200, 225}},
             {ids::kTimeBox, {660, 495, 200, 85}, {340, 255, 200, 85}},
@@ -162,6 +165,12 @@ int DialogLayout::ApplyFullScreen() {
         QWidget* control = controls.at(place.id);
         if (place.id == ids::kPictureFrame || place.id == ids::kPicture) {
             control->setGeometry(0, 0, screenWidth, screenHeight);
+        } else if (place.id == ids::kActivityStrip) {
+            // Along the bottom edge, over the picture.
+            control->setGeometry(0, screenHeight - kFullScreenStripHeight, screenWidth,
+                                 kFullScreenStripHeight);
+            control->show();
+            control->raise();
         } else {
             control->hide();
         }

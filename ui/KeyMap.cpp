@@ -56,6 +56,8 @@ KeyCommand PlainKeyCommand(Key key, bool shift) {
             return KeyCommand::kSaveStill;
         case Key::kLetterI:
             return KeyCommand::kToggleReadouts;
+        case Key::kLetterN:
+            return shift ? KeyCommand::kPreviousStretch : KeyCommand::kNextStretch;
         case Key::kQuestion:
         case Key::kF1:
             return KeyCommand::kShowKeys;

@@ -30,6 +30,7 @@ enum class Key {
     kLetterM,
     kPageUp,
     kPageDown,
+    kLetterN,
     kQuestion,
     kF1,
     kEscape,
@@ -105,6 +106,8 @@ enum class KeyCommand {
     kPreviousBookmark,
     kNextBookmark,
     kShowBookmarks,
+    kNextStretch,  // the start of the next stretch of activity
+    kPreviousStretch,
 };
 
 // How far the move keys go: the short pair (5 s) and the long pair (60 s).

@@ -55,6 +55,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     codeEntry = std::make_unique<SecurityCodeEntry>(*controls->CodeEdit());
     history = std::make_unique<History>(*controls->HistoryList(), *prompt, *this);
     ConnectSlider();
+    SetUpActivity();
     BuildCommandTable();
     SetUpKeys();
     SetUpMarks();
@@ -65,6 +66,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
 
 // The renderer and the Player go first: they use the ring, the events and the locks.
 MainDialog::~MainDialog() {
+    activityWork.reset();
     if (timelineBuilder.joinable()) {
         timelineBuilder.join();
     }
@@ -115,6 +117,7 @@ void MainDialog::setVisible(bool visible) {
 void MainDialog::InitDialog() {
     setWindowIcon(icon);
     menus = std::make_unique<DialogMenus>(*this, [this](int id) { Command(id); });
+    AddStretchMenu();
     UpdateReadouts();
     ApplyLayout(DialogLayout::kLarge);
     PostMessage(UM_FINISH_INIT, 0);
@@ -176,6 +179,7 @@ void MainDialog::Teardown() {
     }
     tornDown = true;
     refreshTimer.stop();
+    stretchMenu = nullptr;
     menus.reset();
     controls->ClearButtonBitmaps();
 }

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "container/PictureTimeline.h"
+#include "engine/Activity.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
 #include "presentation/FrameRing.h"
 #include "presentation/RendererHost.h"
+#include "ui/ActivityWork.h"
 #include "ui/CommandLine.h"
 #include "ui/DialogControls.h"
 #include "ui/DialogLayout.h"
@@ -138,6 +140,10 @@ class MainDialog : public QDialog,
     // The export and verify dialogs last opened, while they are open (else null).
     ExportDialog* OpenExportDialog() const;
     VerifyDialog* OpenVerifyDialog() const;
+    // The stretches of activity above the threshold, as far as the activity is known.
+    const std::vector<ActivityStretch>& Stretches() const { return stretches; }
+    const KnownActivity& Activity() const { return activity; }
+    double ActivityThreshold() const { return activityThreshold; }
 
   Q_SIGNALS:
     // After the picture and both times were cleared; the path as the history holds it.
@@ -205,6 +211,17 @@ class MainDialog : public QDialog,
 
     // The compare window over recordings the user picks (MainDialogCompare.cpp).
     void OpenCompare();
+
+    // The activity strip, its stretches and the jumps between them (MainDialogActivity.cpp).
+    void SetUpActivity();
+    void StartActivity(const std::string& path);
+    void ActivityReady(uint64_t generation);
+    void UpdateStretches();
+    void JumpToStretch(bool forward);
+    void StepThreshold(int steps);
+    void AddStretchMenu();
+    void FillStretchMenu();
+    QString StretchText(const ActivityStretch& stretch) const;
 
     // Zoom, pan and the display adjustments (MainDialogZoom.cpp).
     void RunDisplayCommand(KeyCommand command);
@@ -283,6 +300,14 @@ class MainDialog : public QDialog,
     std::mutex builtTimelineLock;     // guards builtTimeline and builtGeneration
     std::unique_ptr<PictureTimeline> builtTimeline;
     uint64_t builtGeneration = 0;
+    // Works out the activity of the recording opened last; what it left is taken on the
+    // UI thread from the posted kActivityReadyMessage.
+    std::unique_ptr<ActivityWork> activityWork;
+    uint64_t activityGeneration = 0;  // UI thread only, as the fields below
+    KnownActivity activity;
+    std::vector<ActivityStretch> stretches;
+    double activityThreshold = kDefaultActivityThreshold;
+    QMenu* stretchMenu = nullptr;
     HeldStep heldStep;
     bool readoutsShown = true;
     std::string notice;

@@ -55,6 +55,7 @@ std::vector<std::pair<QString, QString>> KeyPanelRows() {
         {QStringLiteral("Enter"), QObject::tr("セキュリティコード欄で: 適用")},
         {QStringLiteral("s"), QObject::tr("静止画を保存")},
         {QStringLiteral("i"), QObject::tr("情報表示 オン / オフ")},
+        {QStringLiteral("n  Shift+n"), QObject::tr("次 / 前の動きのある区間へ")},
         {QStringLiteral("Ctrl+G"), QObject::tr("移動...")},
         {QStringLiteral("Ctrl + + -"), QObject::tr("拡大 / 縮小 (中央で、×1 ～ ×16)")},
         {QStringLiteral("0"), QObject::tr("全体を表示")},
@@ -71,6 +72,7 @@ std::vector<std::pair<QString, QString>> KeyPanelRows() {
         {QObject::tr("ホイール"), QObject::tr("1コマ送り / 戻し (再生中以外)")},
         {QObject::tr("Ctrl + ホイール"), QObject::tr("マウスの位置で拡大 / 縮小")},
         {QObject::tr("ドラッグ"), QObject::tr("拡大中: 見る部分を動かす")},
+        {QObject::tr("Alt + ホイール"), QObject::tr("動きの帯の上で: しきい値 + / -")},
     };
 }
 
@@ -196,6 +198,12 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
             break;
         case KeyCommand::kShowKeys:
             ShowKeyPanel();
+            break;
+        case KeyCommand::kNextStretch:
+            JumpToStretch(true);
+            break;
+        case KeyCommand::kPreviousStretch:
+            JumpToStretch(false);
             break;
         case KeyCommand::kCloseKeyPanel:
             Picture()->SetKeyPanel({}, {});

@@ -96,6 +96,7 @@ void MainDialog::RecordingOpened(const std::string& path, bool opened) {
     shownTimeMs = 0;
     BuildTimeline(opened && player->IsVideo() ? path : std::string());
     LoadMarks(path, opened);
+    StartActivity(opened && player->IsVideo() ? path : std::string());
     UpdateReadouts();
 }
 

@@ -118,6 +118,9 @@ void MainDialog::RouteMessage(const PostedMessages::Message& message) {
         case ids::kTimelineBuiltMessage:
             TimelineBuilt(static_cast<uint64_t>(message.wParam));
             break;
+        case ids::kActivityReadyMessage:
+            ActivityReady(static_cast<uint64_t>(message.wParam));
+            break;
         case ids::kCommandMessage:
             Command(static_cast<int>(message.wParam & 0xFFFF),
                     static_cast<int>((message.wParam >> 16) & 0xFFFF));

@@ -54,6 +54,8 @@ Key KeyOf(int qtKey) {
             return Key::kPageUp;
         case Qt::Key_PageDown:
             return Key::kPageDown;
+        case Qt::Key_N:
+            return Key::kLetterN;
         case Qt::Key_Question:
             return Key::kQuestion;
         case Qt::Key_F1:

@@ -473,6 +473,18 @@ Remove it from the list?</translation>
         <source>メモ (なくてもかまいません):</source>
         <translation>Note (may be left empty):</translation>
     </message>
+    <message>
+        <source>次 / 前の動きのある区間へ</source>
+        <translation>Next / previous stretch of activity</translation>
+    </message>
+    <message>
+        <source>Alt + ホイール</source>
+        <translation>Alt + wheel</translation>
+    </message>
+    <message>
+        <source>動きの帯の上で: しきい値 + / -</source>
+        <translation>Over the activity strip: threshold + / -</translation>
+    </message>
 </context>
 <context>
     <name>StillExport</name>
@@ -818,6 +830,62 @@ Remove it from the list?</translation>
     <message>
         <source>比較できません: %1</source>
         <translation>Cannot compare: %1</translation>
+    </message>
+    <message>
+        <source>動き: しきい値を超える区間 %1 か所</source>
+        <translation>activity: %1 stretches above the threshold</translation>
+    </message>
+    <message>
+        <source> (計算中)</source>
+        <translation> (working it out)</translation>
+    </message>
+    <message>
+        <source> (推定)</source>
+        <translation> (estimate)</translation>
+    </message>
+    <message>
+        <source>動きの帯</source>
+        <translation>Activity strip</translation>
+    </message>
+    <message>
+        <source>n / Shift+n: 次 / 前の区間、Alt + ホイール: しきい値 %1%</source>
+        <translation>n / Shift+n: next / previous stretch, Alt + wheel: threshold %1%</translation>
+    </message>
+    <message>
+        <source>動きのある区間はありません</source>
+        <translation>No stretch of activity</translation>
+    </message>
+    <message>
+        <source>この先に動きのある区間はありません</source>
+        <translation>No stretch of activity after this</translation>
+    </message>
+    <message>
+        <source>この前に動きのある区間はありません</source>
+        <translation>No stretch of activity before this</translation>
+    </message>
+    <message>
+        <source>動きのある区間 %1 / %2</source>
+        <translation>Stretch of activity %1 / %2</translation>
+    </message>
+    <message>
+        <source>しきい値 %1% (区間 %2 か所)</source>
+        <translation>Threshold %1% (%2 stretches)</translation>
+    </message>
+    <message>
+        <source>動きのある区間(&amp;W)</source>
+        <translation>Stretches of activit&amp;y</translation>
+    </message>
+    <message>
+        <source>%1 – %2  (撮影 %3 – %4)  ピーク %5%</source>
+        <translation>%1 – %2  (captured %3 – %4)  peak %5%</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>(推定: 計算が終わると正確になります)</source>
+        <translation>(estimate: exact once worked out)</translation>
     </message>
     <message>
         <source>その先にブックマークはありません</source>

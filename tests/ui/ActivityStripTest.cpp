@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <atomic>
+#include <filesystem>
+
+#include "DialogDriver.h"
+#include "TempFolder.h"
+#include "container/ContentKey.h"
+#include "container/MsdHeader.h"
+#include "support/ActivityRecording.h"
+#include "ui/ActivityCache.h"
+#include "ui/ActivityStrip.h"
+#include "ui/ActivityWork.h"
+#include "ui/ControlIds.h"
+#include "ui/Sidecar.h"
+#include "util/File.h"
+
+namespace qv {
+namespace {
+
+using test::DialogDriver;
+using test::TempFolder;
+
+// Two stretches: the square moves over pictures 10 to 14 and 30 to 35 (40 ms apart). The
+// pictures are those of one scene whose square moves over 10 to 20, held still between.
+bool WriteTwoStretches(const std::string& path) {
+    const test::ActivityScene scene{160, 120, 50, 10, 21};
+    MsdWriter writer(WriterOptions::VideoRecording(2));
+    VideoStreamOptions options;
+    options.keyInterval = 10;
+    VideoStreamWriter stream(writer, options);
+    for (uint32_t i = 0; i < scene.pictures; ++i) {
+        const uint32_t inScene = i < 15 ? i : i < 30 ? 14 : i < 36 ? i - 15 : 20;
+        if (!stream.Add(scene.Picture(inScene))) {
+            return false;
+        }
+    }
+    return writer.Finish(path);
+}
+
+void PressN(MainDialog& dialog, bool shift) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_N, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                    shift ? QStringLiteral("N") : QStringLiteral("n"));
+    QApplication::sendEvent(&dialog, &press);
+}
+
+// The estimate comes first and the measurement replaces it; n and Shift+n go to the starts
+// of the next and the previous stretch, and the strip says how many there are.
+TEST(ActivityStrip, JumpsGoToTheStretchStartsAndTheStripDescribesThem) {
+    TempFolder folder;
+    const std::string path = (folder / "two.msd").string();
+    ASSERT_TRUE(WriteTwoStretches(path));
+    DialogDriver driver({1, 0, {path}});
+    MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitForIdle());
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Activity().measured; }));
+    ASSERT_EQ(dialog.Stretches().size(), 2u);
+    const auto startMs = [&](size_t i) {
+        return static_cast<uint32_t>(
+            dialog.Activity().pictures[dialog.Stretches()[i].first].timeMs);
+    };
+    EXPECT_EQ(startMs(0), 10u * 40);
+    EXPECT_EQ(startMs(1), 30u * 40);
+    EXPECT_EQ(dialog.Control(ids::kActivityStrip)->accessibleDescription(),
+              QStringLiteral("動き: しきい値を超える区間 2 か所"));
+
+    driver.PressKey(Qt::Key_Home);
+    ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == 0; }));
+    struct Step {
+        bool shift;
+        uint32_t ms;
+    };
+    for (const Step step : {Step{false, 400}, Step{false, 1200}, Step{false, 1200}, Step{true, 400},
+                            Step{true, 400}}) {
+        PressN(dialog, step.shift);
+        EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == step.ms; }))
+            << step.shift << " " << step.ms << " at " << dialog.SliderPositionMs();
+    }
+}
+
+MsdHeader HeaderOf(const std::string& path) {
+    File file;
+    MsdHeader header;
+    EXPECT_TRUE(file.Open(path) && ReadMsdHeader(file.Get(), header));
+    return header;
+}
+
+// Runs the work to its end and gives what it left last.
+KnownActivity WorkOut(ActivityWork& work, std::atomic<int>& readies, const std::string& path) {
+    readies = 0;
+    const uint64_t generation = work.Start(path, HeaderOf(path), SecurityCode{});
+    KnownActivity known;
+    for (int i = 0; i < 2000 && !known.measured; ++i) {
+        work.Take(generation, known);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return known;
+}
+
+// The measurement is kept in the sidecar under the recording's content: a renamed copy
+// finds it there instead of measuring again (the kept figures are told apart here by
+// being changed by hand).
+TEST(ActivityWork, KeepsTheMeasurementInTheSidecarByContent) {
+    TempFolder folder;
+    const std::string path = (folder / "rec.msd").string();
+    ASSERT_TRUE(test::WriteActivityRecording(path, test::ActivityScene{}));
+    const std::string sidecars = (folder / "sidecars").string();
+    std::atomic<int> readies{0};
+    ActivityWork work(sidecars, [&](uint64_t) { ++readies; });
+    const KnownActivity measured = WorkOut(work, readies, path);
+    ASSERT_TRUE(measured.measured);
+    ASSERT_EQ(measured.pictures.size(), 60u);
+    EXPECT_GT(measured.pictures[25].changedPercent, 1);
+    EXPECT_EQ(measured.pictures[25].capture, (CaptureStamp{2026, 1, 1, 0, 0, 1}));
+
+    std::string key, reason;
+    ASSERT_TRUE(ContentKeyOf(path, key, reason)) << reason;
+    SidecarStore store(sidecars);
+    nlohmann::json section;
+    ASSERT_TRUE(store.ReadSection(key, "activity", section, reason)) << reason;
+    std::vector<PictureActivity> kept;
+    ASSERT_TRUE(PicturesOfSection(section, kept));
+    kept[5].changedPercent = 42;
+    ASSERT_TRUE(store.WriteSection(key, "activity", ActivitySection(kept), reason)) << reason;
+
+    const std::string copy = (folder / "renamed copy.msd").string();
+    std::filesystem::copy_file(path, copy);
+    const KnownActivity cached = WorkOut(work, readies, copy);
+    ASSERT_TRUE(cached.measured);
+    EXPECT_EQ(cached.pictures[5].changedPercent, 42);
+    EXPECT_EQ(cached.pictures[25].capture, measured.pictures[25].capture);
+}
+
+// A section that is damaged, of another version or another block threshold is not used.
+TEST(ActivityCache, RefusesWhatItDidNotWrite) {
+    std::vector<PictureActivity> pictures(3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        pictures[i] = {i, static_cast<int32_t>(40 * i), {}, true, 1.25f * i, 0.5f};
+    }
+    std::vector<PictureActivity> back;
+    ASSERT_TRUE(PicturesOfSection(ActivitySection(pictures), back));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[2].changedPercent, 2.5f);
+    EXPECT_EQ(back[2].timeMs, 80);
+    const auto changed = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json section = ActivitySection(pictures);
+        change(section);
+        return section;
+    };
+    const nlohmann::json refused[] = {
+        nullptr,
+        nlohmann::json::array(),
+        changed([](nlohmann::json& s) { s["version"] = 2; }),
+        changed([](nlohmann::json& s) { s["version"] = "1"; }),
+        changed([](nlohmann::json& s) { s["blockMean"] = 9; }),
+        changed([](nlohmann::json& s) { s["changed"].erase(0); }),
+        changed([](nlohmann::json& s) { s["mean"][1] = "x"; }),
+        changed([](nlohmann::json& s) { s["changed"][1] = 100001; }),
+        changed([](nlohmann::json& s) { s["packets"][2] = 1; }),
+        changed([](nlohmann::json& s) { s.erase("timesMs"); }),
+    };
+    for (const nlohmann::json& section : refused) {
+        EXPECT_FALSE(PicturesOfSection(section, back)) << section.dump().substr(0, 80);
+        EXPECT_TRUE(back.empty());
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,116 @@
+#include "ui/ActivityWork.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "container/ContentKey.h"
+#include "engine/ActivityEstimate.h"
+#include "jobs/ActivityRun.h"
+#include "ui/ActivityCache.h"
+#include "ui/Sidecar.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kSection = "activity";
+// Nice value of the worker; the threads of its run inherit it.
+constexpr int kWorkerNice = 10;
+
+int MeasuringWorkers() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(1, cores - 2);
+}
+
+}  // namespace
+
+// A run that stops as soon as the work is cancelled, and says nothing.
+class ActivityWork::Observer : public JobObserver {
+  public:
+    explicit Observer(const std::atomic<bool>& cancel) : cancel(cancel) {}
+    bool Cancelled() const override { return cancel.load(std::memory_order_relaxed); }
+
+  private:
+    const std::atomic<bool>& cancel;
+};
+
+ActivityWork::ActivityWork(std::string sidecarFolder, std::function<void(uint64_t)> ready)
+    : sidecarFolder(std::move(sidecarFolder)), ready(std::move(ready)) {}
+
+ActivityWork::~ActivityWork() {
+    Cancel();
+}
+
+uint64_t ActivityWork::Start(const std::string& path, const MsdHeader& header,
+                             const SecurityCode& code) {
+    Cancel();
+    cancel = false;
+    const uint64_t started = ++generation;
+    worker =
+        std::thread([this, path, header, code, started] { Work(path, header, code, started); });
+    return started;
+}
+
+void ActivityWork::Cancel() {
+    cancel = true;
+    if (worker.joinable()) {
+        worker.join();
+    }
+}
+
+bool ActivityWork::Take(uint64_t wanted, KnownActivity& known) {
+    const std::lock_guard guard(lock);
+    if (!left || leftGeneration != wanted || wanted != generation) {
+        return false;
+    }
+    known = std::move(*left);
+    left.reset();
+    return true;
+}
+
+void ActivityWork::Leave(uint64_t from, std::vector<PictureActivity> pictures, bool measured) {
+    {
+        const std::lock_guard guard(lock);
+        left = KnownActivity{std::move(pictures), measured};
+        leftGeneration = from;
+    }
+    ready(from);
+}
+
+void ActivityWork::Work(const std::string& path, const MsdHeader& header, const SecurityCode& code,
+                        uint64_t from) {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+    const std::vector<PictureActivity> estimate = EstimateActivity(path, header, &cancel);
+    if (cancel) {
+        return;
+    }
+    Leave(from, estimate, false);
+    SidecarStore store(sidecarFolder);
+    std::string key, reason;
+    const bool keyed = ContentKeyOf(path, key, reason);
+    nlohmann::json section;
+    std::vector<PictureActivity> pictures;
+    if (keyed && store.ReadSection(key, kSection, section, reason) &&
+        PicturesOfSection(section, pictures)) {
+        AttachCaptureTimes(pictures, estimate);
+        Leave(from, std::move(pictures), true);
+        return;
+    }
+    Observer observer(cancel);
+    if (MeasureActivity(path, code, MeasuringWorkers(), observer, pictures, reason) !=
+        PictureRun::End::kFinished) {
+        return;
+    }
+    const bool allShown = std::all_of(pictures.begin(), pictures.end(),
+                                      [](const PictureActivity& picture) { return picture.shown; });
+    // Pictures a wrong code or damage kept from the screen would be kept as unchanged.
+    if (keyed && allShown) {
+        // A sidecar that cannot be written only costs the measurement next time.
+        store.WriteSection(key, kSection, ActivitySection(pictures), reason);
+    }
+    Leave(from, std::move(pictures), true);
+}
+
+}  // namespace qv

@@ -1,0 +1,170 @@
+// The activity strip under the slider, the stretches above the threshold, the jumps
+// between them and the window menu's list of them.
+#include <QAccessible>
+#include <QAction>
+#include <QMenu>
+#include <QSlider>
+#include <QStyle>
+#include <algorithm>
+
+#include "container/CaptureTime.h"
+#include "engine/Player.h"
+#include "ui/ActivityStrip.h"
+#include "ui/ControlIds.h"
+#include "ui/DialogMenus.h"
+#include "ui/MainDialog.h"
+#include "ui/Readout.h"
+#include "ui/Sidecar.h"
+#include "util/TimeText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kThresholdStep = 0.25;
+constexpr double kLeastThreshold = 0;
+constexpr double kMostThreshold = 99;
+
+}  // namespace
+
+void MainDialog::SetUpActivity() {
+    activityWork =
+        std::make_unique<ActivityWork>(SidecarStore::DefaultFolder(), [this](uint64_t g) {
+            posted.Post({ids::kActivityReadyMessage, static_cast<int64_t>(g), 0});
+        });
+    ActivityStrip* strip = controls->Strip();
+    // The strip's time axis lies under the slider's: half a handle in from either end.
+    strip->SetInset(controls->Slider()->style()->pixelMetric(QStyle::PM_SliderLength) / 2);
+    strip->SetThreshold(activityThreshold);
+    connect(strip, &ActivityStrip::ThresholdSteps, this,
+            [this](int steps) { StepThreshold(steps); });
+    UpdateStretches();
+}
+
+// Never before the first picture: the work starts once the recording is open, on a
+// thread of its own.
+void MainDialog::StartActivity(const std::string& path) {
+    activity = {};
+    controls->Strip()->Clear();
+    if (path.empty()) {
+        activityWork->Cancel();
+        activityGeneration = 0;
+    } else {
+        SecurityCode code;
+        code.codeValue = codeEntry->CodeValue();
+        code.codeKeyY = codeEntry->CodeKeyY();
+        code.codeKeyU = codeEntry->CodeKeyU();
+        code.codeKeyV = codeEntry->CodeKeyV();
+        activityGeneration = activityWork->Start(path, player->Header(), code);
+    }
+    UpdateStretches();
+}
+
+void MainDialog::ActivityReady(uint64_t generation) {
+    if (generation != activityGeneration || !activityWork->Take(generation, activity)) {
+        return;
+    }
+    controls->Strip()->SetActivity(activity.pictures, activity.measured,
+                                   player ? player->Header().durationMs : 0);
+    UpdateStretches();
+}
+
+// The stretches at the threshold now, and the strip's description of them.
+void MainDialog::UpdateStretches() {
+    stretches = FindStretches(activity.pictures, activityThreshold);
+    QString text = tr("動き: しきい値を超える区間 %1 か所").arg(stretches.size());
+    if (!activity.measured) {
+        text += activity.pictures.empty() ? tr(" (計算中)") : tr(" (推定)");
+    }
+    ActivityStrip* strip = controls->Strip();
+    strip->setAccessibleName(tr("動きの帯"));
+    if (strip->accessibleDescription() != text) {
+        strip->setAccessibleDescription(text);
+        QAccessibleEvent changed(strip, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    strip->setToolTip(text + QStringLiteral("\n") +
+                      tr("n / Shift+n: 次 / 前の区間、Alt + ホイール: しきい値 %1%")
+                          .arg(activityThreshold, 0, 'f', 2));
+}
+
+void MainDialog::JumpToStretch(bool forward) {
+    if (stretches.empty()) {
+        ShowNotice(tr("動きのある区間はありません").toStdString());
+        return;
+    }
+    const auto startOf = [this](const ActivityStretch& s) {
+        return static_cast<uint32_t>(activity.pictures[s.first].timeMs);
+    };
+    const auto next = std::find_if(stretches.begin(), stretches.end(),
+                                   [&](const auto& s) { return startOf(s) > shownTimeMs; });
+    const auto previous = std::find_if(stretches.rbegin(), stretches.rend(),
+                                       [&](const auto& s) { return startOf(s) < shownTimeMs; });
+    const ActivityStretch* target = nullptr;
+    if (forward && next != stretches.end()) {
+        target = &*next;
+    } else if (!forward && previous != stretches.rend()) {
+        target = &*previous;
+    }
+    if (target == nullptr) {
+        ShowNotice((forward ? tr("この先に動きのある区間はありません")
+                            : tr("この前に動きのある区間はありません"))
+                       .toStdString());
+        return;
+    }
+    const size_t number = static_cast<size_t>(target - stretches.data()) + 1;
+    MoveToTime(startOf(*target),
+               tr("動きのある区間 %1 / %2").arg(number).arg(stretches.size()).toStdString());
+}
+
+// Shown while it changes: the threshold and the stretches it leaves.
+void MainDialog::StepThreshold(int steps) {
+    activityThreshold =
+        std::clamp(activityThreshold + steps * kThresholdStep, kLeastThreshold, kMostThreshold);
+    controls->Strip()->SetThreshold(activityThreshold);
+    UpdateStretches();
+    ShowNotice(tr("しきい値 %1% (区間 %2 か所)")
+                   .arg(activityThreshold, 0, 'f', 2)
+                   .arg(stretches.size())
+                   .toStdString());
+}
+
+void MainDialog::AddStretchMenu() {
+    QMenu* window = menus->WindowMenu();
+    QAction* before = menus->Action(ids::kMenuCancel);
+    stretchMenu = new QMenu(tr("動きのある区間(&W)"), window);
+    window->insertMenu(before, stretchMenu);
+    window->insertSeparator(before);
+    connect(stretchMenu, &QMenu::aboutToShow, this, [this] { FillStretchMenu(); });
+}
+
+// "start – end (capture start – end), peak": each item shows the stretch's first picture.
+QString MainDialog::StretchText(const ActivityStretch& stretch) const {
+    const PictureActivity& first = activity.pictures[stretch.first];
+    const PictureActivity& last = activity.pictures[stretch.last];
+    return tr("%1 – %2  (撮影 %3 – %4)  ピーク %5%")
+        .arg(QString::fromStdString(FormatTime(static_cast<uint32_t>(first.timeMs))),
+             QString::fromStdString(FormatTime(static_cast<uint32_t>(last.timeMs))),
+             QString::fromStdString(CaptureDisplayText(first.capture)),
+             QString::fromStdString(CaptureDisplayText(last.capture)))
+        .arg(activity.pictures[stretch.peak].changedPercent, 0, 'f', 2);
+}
+
+void MainDialog::FillStretchMenu() {
+    stretchMenu->clear();
+    if (stretches.empty()) {
+        stretchMenu->addAction(tr("(なし)"))->setEnabled(false);
+        return;
+    }
+    for (const ActivityStretch& stretch : stretches) {
+        const uint32_t startMs = static_cast<uint32_t>(activity.pictures[stretch.first].timeMs);
+        connect(stretchMenu->addAction(StretchText(stretch)), &QAction::triggered, this,
+                [this, startMs] { MoveToTime(startMs, SeekNotice(startMs)); });
+    }
+    if (!activity.measured) {
+        stretchMenu->addSeparator();
+        stretchMenu->addAction(tr("(推定: 計算が終わると正確になります)"))->setEnabled(false);
+    }
+}
+
+}  // namespace qv
