@@ -19,9 +19,9 @@ constexpr const char* kSection = "activity";
 // Nice value of the worker; the threads of its run inherit it.
 constexpr int kWorkerNice = 10;
 
+// Half the cores: the rest stay with playback and whatever else the machine does.
 int MeasuringWorkers() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(1, cores - 2);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
 }
 
 }  // namespace

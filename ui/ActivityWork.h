@@ -22,7 +22,7 @@ struct KnownActivity {
 };
 
 // Works out the activity of the recording opened last on a thread of its own, at a low
-// priority and on fewer workers than there are cores, so that playback keeps its pace:
+// priority and on half the cores, so that playback keeps its pace:
 // first the estimate, then the figures the sidecar keeps for the recording's content or,
 // without them, the measurement, which is then kept there. A new start or the owner's end
 // cancels the work before.
