@@ -252,6 +252,16 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
                                    controls->Slider());
                 return true;
             }
+            if (watched == controls->Control(ids::kActivityStrip)) {
+                // The strip spans the slider's width, or the screen's in full screen.
+                QWidget* strip = controls->Control(ids::kActivityStrip);
+                const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+                const int x = at.x() * controls->Slider()->width() / std::max(1, strip->width());
+                QToolTip::showText(strip->mapToGlobal(at),
+                                   SliderToolTip(x) + QStringLiteral("\n") + strip->toolTip(),
+                                   strip);
+                return true;
+            }
             return false;
         default:
             return false;
