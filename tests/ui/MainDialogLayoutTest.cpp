@@ -186,6 +186,8 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "書き出し(In → Out)...(&E)",
                                   "ファイルを検証...(&Y)",
                                   "-",
+                                  "動きのある区間(&W)",
+                                  "-",
                                   "キャンセル(&C)"}));
     for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
         EXPECT_TRUE(dialog.MenuAction(id)->isEnabled()) << id;
