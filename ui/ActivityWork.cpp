@@ -106,9 +106,11 @@ void ActivityWork::Work(const std::string& path, const MsdHeader& header, const 
     const bool allShown = std::all_of(pictures.begin(), pictures.end(),
                                       [](const PictureActivity& picture) { return picture.shown; });
     // Pictures a wrong code or damage kept from the screen would be kept as unchanged.
+    // A damaged sidecar is left for the features that report it: moved aside from here,
+    // no one would say so. One that cannot be written only costs the measurement next time.
     if (keyed && allShown) {
-        // A sidecar that cannot be written only costs the measurement next time.
-        store.WriteSection(key, kSection, ActivitySection(pictures), reason);
+        store.WriteSection(key, kSection, ActivitySection(pictures), reason,
+                           SidecarStore::OnDamage::kRefuse);
     }
     Leave(from, std::move(pictures), true);
 }

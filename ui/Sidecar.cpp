@@ -158,7 +158,8 @@ bool SidecarStore::ReadSection(const std::string& key, const std::string& sectio
 }
 
 bool SidecarStore::WriteSection(const std::string& key, const std::string& section,
-                                const nlohmann::json& value, std::string& reason) {
+                                const nlohmann::json& value, std::string& reason,
+                                OnDamage onDamage) {
     if (!CheckKey(key, reason) || !MakeFolder(folder, reason)) {
         return false;
     }
@@ -170,6 +171,10 @@ bool SidecarStore::WriteSection(const std::string& key, const std::string& secti
         case Loaded::kObject:
             break;
         case Loaded::kDamaged:
+            if (onDamage == OnDamage::kRefuse) {
+                reason = path.string() + ": damaged, left as it is";
+                return false;
+            }
             if (!SetAside(path, reason)) {
                 return false;
             }

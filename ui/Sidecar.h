@@ -32,8 +32,12 @@ class SidecarStore {
                      std::string& reason) const;
     // Replaces one section, keeping the others, and renames the new file into place; the
     // folder is made (for the user alone) when missing. A null value removes the section.
+    // A background writer refuses (kRefuse) instead of moving a damaged file aside, so
+    // that the feature the user works with finds it and says so.
+    enum class OnDamage { kSetAside, kRefuse };
     bool WriteSection(const std::string& key, const std::string& section,
-                      const nlohmann::json& value, std::string& reason);
+                      const nlohmann::json& value, std::string& reason,
+                      OnDamage onDamage = OnDamage::kSetAside);
 
     // The file of key (whether it exists or not).
     std::filesystem::path PathOf(const std::string& key) const;

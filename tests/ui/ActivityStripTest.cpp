@@ -130,6 +130,11 @@ TEST(ActivityWork, KeepsTheMeasurementInTheSidecarByContent) {
     ASSERT_TRUE(cached.measured);
     EXPECT_EQ(cached.pictures[5].changedPercent, 42);
     EXPECT_EQ(cached.pictures[25].capture, measured.pictures[25].capture);
+
+    // A damaged sidecar stays as it is for the marks to report; the figures still come.
+    test::WriteTextFile(store.PathOf(key), "{\"marks\": [");
+    EXPECT_TRUE(WorkOut(work, readies, copy).measured);
+    EXPECT_EQ(test::ReadTextFile(store.PathOf(key)), "{\"marks\": [");
 }
 
 // A section that is damaged, of another version or another block threshold is not used.
