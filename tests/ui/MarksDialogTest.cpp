@@ -242,6 +242,9 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     std::string reason;
     ASSERT_TRUE(ContentKeyOf(path, key, reason));
     const std::filesystem::path file = SidecarStore(SidecarStore::DefaultFolder()).PathOf(key);
+    // The activity work writes the same sidecar in the background: it is done before the
+    // file is damaged by hand, behind the store's lock.
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Dialog().Activity().measured; }));
     test::WriteTextFile(file, "{\"bookmarks\": [");
     const std::string copy = (folder / "copy.msd").string();
     std::filesystem::copy_file(path, copy);
