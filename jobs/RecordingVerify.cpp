@@ -239,7 +239,8 @@ void Verifier::CheckStarts() {
         packets.push_back({walked[packet].offset, walked[packet].timeMs});
     }
     // The decoding of the pictures says it for a video recording.
-    if (!VerifyStarts(path, header, packets, durationPastRecords, report) && header.IsAudio()) {
+    if (!VerifyStarts(path, header, packets, durationPastRecords, jobs, report) &&
+        header.IsAudio()) {
         Problem("msd", 0, "the player cannot open the recording: no sound plays");
     }
 }

@@ -1,6 +1,10 @@
 #include "jobs/StartVerify.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
+#include <thread>
+#include <utility>
 
 #include "jobs/PlayerCheck.h"
 
@@ -50,22 +54,61 @@ void ReportStretch(const MsdHeader& header, const std::vector<PacketTime>& packe
                              " ms): no run starts at their times: " + cause);
 }
 
+struct StartFailureAt {
+    size_t index = 0;
+    Player::StartFailure why{};
+};
+
+// The times that start no run, in order, with why: `jobs` players check a share each.
+bool FailedStarts(const std::string& path, const std::vector<uint32_t>& times, int jobs,
+                  int32_t& indexMode, std::vector<StartFailureAt>& failed) {
+    const size_t shares = std::clamp<size_t>(static_cast<size_t>(std::max(jobs, 1)), 1,
+                                             std::max<size_t>(times.size() / 64, 1));
+    std::vector<PlayerCheck> checks(shares);
+    std::vector<std::vector<StartFailureAt>> found(shares);
+    std::string reason;
+    for (PlayerCheck& check : checks) {
+        if (!check.Open(path, reason)) {
+            return false;
+        }
+    }
+    indexMode = checks.front().Opened().IndexModeValue();
+    const auto checkShare = [&](size_t k) {
+        const size_t begin = times.size() * k / shares;
+        const size_t end = times.size() * (k + 1) / shares;
+        checks[k].Opened().CheckStarts(std::span(times).subspan(begin, end - begin),
+                                       [&](size_t i, Player::StartFailure why) {
+                                           found[k].push_back({begin + i, why});
+                                       });
+    };
+    std::vector<std::jthread> workers;
+    for (size_t k = 1; k < shares; ++k) {
+        workers.emplace_back(checkShare, k);
+    }
+    checkShare(0);
+    workers.clear();
+    for (std::vector<StartFailureAt>& share : found) {
+        failed.insert(failed.end(), share.begin(), share.end());
+    }
+    return true;
+}
+
 }  // namespace
 
 bool VerifyStarts(const std::string& path, const MsdHeader& header,
-                  const std::vector<PacketTime>& packets, bool endReported, VerifyReport& report) {
-    PlayerCheck check;
-    std::string reason;
-    if (!check.Open(path, reason)) {
-        return false;
-    }
+                  const std::vector<PacketTime>& packets, bool endReported, int jobs,
+                  VerifyReport& report) {
     std::vector<uint32_t> times;
     times.reserve(packets.size() + 1);
     for (const PacketTime& packet : packets) {
         times.push_back(packet.timeMs);
     }
     times.push_back(header.durationMs);
-    const int32_t indexMode = check.Opened().IndexModeValue();
+    int32_t indexMode = 0;
+    std::vector<StartFailureAt> failed;
+    if (!FailedStarts(path, times, jobs, indexMode, failed)) {
+        return false;
+    }
     std::optional<size_t> first;
     size_t last = 0;
     Player::StartFailure failure{};
@@ -76,14 +119,14 @@ bool VerifyStarts(const std::string& path, const MsdHeader& header,
         }
         first.reset();
     };
-    check.Opened().CheckStarts(times, [&](size_t i, Player::StartFailure why) {
+    for (const auto& [i, why] : failed) {
         if (!first || i != last + 1 || why != failure || i == packets.size()) {
             flush();
             first = i;
             failure = why;
         }
         last = i;
-    });
+    }
     flush();
     return true;
 }

@@ -18,8 +18,11 @@ struct PacketTime {
 // Checks on a player, in the index mode it uses, that a run starts at every time a user
 // can pick: each main packet's, and durationMs at the end of the time bar (unless
 // endReported: the hdp check has said it). Neighbouring packets that fail alike make one
-// problem. False when the player does not open the recording (not reported).
+// problem. The times are shared out to `jobs` players, each on its own thread (a time's
+// check does not depend on the others). False when the player does not open the recording
+// (not reported).
 bool VerifyStarts(const std::string& path, const MsdHeader& header,
-                  const std::vector<PacketTime>& packets, bool endReported, VerifyReport& report);
+                  const std::vector<PacketTime>& packets, bool endReported, int jobs,
+                  VerifyReport& report);
 
 }  // namespace qv
