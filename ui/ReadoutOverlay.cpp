@@ -47,45 +47,94 @@ void PaintReadoutBand(QPainter& painter, const QRect& area, const QStringList& l
     painter.restore();
 }
 
+namespace {
+
+constexpr int kColumnGap = 3 * kPadding;
+
+KeyPanelLayout KeyPanelAt(QFont font, int pixelSize, int columns, const QRect& area,
+                          const std::vector<std::pair<QString, QString>>& rows,
+                          const QString& footer) {
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    KeyPanelLayout layout;
+    layout.pixelSize = pixelSize;
+    layout.columns = columns;
+    layout.lineHeight = metrics.height();
+    layout.rowsPerColumn = (static_cast<int>(rows.size()) + columns - 1) / columns;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t column = i / static_cast<size_t>(layout.rowsPerColumn);
+        layout.keyWidth[column] =
+            std::max(layout.keyWidth[column], metrics.horizontalAdvance(rows[i].first));
+        layout.textWidth[column] =
+            std::max(layout.textWidth[column], metrics.horizontalAdvance(rows[i].second));
+    }
+    int columnsWidth = (columns - 1) * 2 * kColumnGap;
+    for (int column = 0; column < columns; ++column) {
+        columnsWidth += layout.keyWidth[column] + kColumnGap + layout.textWidth[column];
+    }
+    const int width = std::max(columnsWidth, metrics.horizontalAdvance(footer)) + 4 * kPadding;
+    const int height = (layout.rowsPerColumn + 2) * layout.lineHeight + 4 * kPadding;
+    layout.fits = width <= area.width() && height <= area.height();
+    layout.size = QSize(std::min(width, area.width()), std::min(height, area.height()));
+    return layout;
+}
+
+}  // namespace
+
+KeyPanelLayout LayOutKeyPanel(const QFont& base, const QRect& area,
+                              const std::vector<std::pair<QString, QString>>& rows,
+                              const QString& footer) {
+    const int largest = ReadoutPixelSize(area);
+    for (const int columns : {1, 2}) {
+        for (int pixels = largest; pixels >= kSmallestPanelPixels; --pixels) {
+            const KeyPanelLayout layout = KeyPanelAt(base, pixels, columns, area, rows, footer);
+            if (layout.fits) {
+                return layout;
+            }
+        }
+    }
+    return KeyPanelAt(base, kSmallestPanelPixels, 2, area, rows, footer);
+}
+
 void PaintKeyPanel(QPainter& painter, const QRect& area,
                    const std::vector<std::pair<QString, QString>>& rows, const QString& footer) {
     if (area.isEmpty()) {
         return;
     }
     painter.save();
-    // Every row and the footer fit the area: in M the font gets smaller.
-    QFont font = ReadoutFont(painter, area);
-    const int lines = static_cast<int>(rows.size()) + 2;
-    while (font.pixelSize() > kSmallestPanelPixels &&
-           lines * QFontMetrics(font).height() + 4 * kPadding > area.height()) {
-        font.setPixelSize(font.pixelSize() - 1);
-    }
+    const KeyPanelLayout layout = LayOutKeyPanel(painter.font(), area, rows, footer);
+    QFont font = painter.font();
+    font.setPixelSize(layout.pixelSize);
     painter.setFont(font);
-    const QFontMetrics metrics(painter.font());
-    const int lineHeight = metrics.height();
-    int keyWidth = 0;
-    int textWidth = metrics.horizontalAdvance(footer);
-    for (const auto& [key, text] : rows) {
-        keyWidth = std::max(keyWidth, metrics.horizontalAdvance(key));
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
-    }
-    const int gap = 3 * kPadding;
-    const int width = std::min(area.width(), keyWidth + gap + textWidth + 4 * kPadding);
-    const int height = std::min(area.height(), lines * lineHeight + 4 * kPadding);
-    const QRect panel(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
+    const QFontMetrics metrics(font);
+    const int lineHeight = layout.lineHeight;
+    const QRect panel(area.center().x() - layout.size.width() / 2,
+                      area.center().y() - layout.size.height() / 2, layout.size.width(),
+                      layout.size.height());
     painter.fillRect(panel, kPanel);
     painter.setPen(Qt::white);
-    int y = panel.top() + 2 * kPadding;
-    const int keyLeft = panel.left() + 2 * kPadding;
-    const int textLeft = keyLeft + keyWidth + gap;
-    for (const auto& [key, text] : rows) {
-        painter.drawText(QRect(keyLeft, y, keyWidth, lineHeight), Qt::AlignLeft, key);
-        painter.drawText(QRect(textLeft, y, panel.right() - textLeft, lineHeight), Qt::AlignLeft,
-                         text);
-        y += lineHeight;
+    const int top = panel.top() + 2 * kPadding;
+    int keyLeft = panel.left() + 2 * kPadding;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int column = static_cast<int>(i) / layout.rowsPerColumn;
+        const int row = static_cast<int>(i) % layout.rowsPerColumn;
+        if (row == 0 && column > 0) {
+            keyLeft += layout.keyWidth[column - 1] + kColumnGap + layout.textWidth[column - 1] +
+                       2 * kColumnGap;
+        }
+        const int textLeft = keyLeft + layout.keyWidth[column] + kColumnGap;
+        const int y = top + row * lineHeight;
+        const int textWidth =
+            std::max(0, std::min(layout.textWidth[column], panel.right() - textLeft));
+        painter.drawText(QRect(keyLeft, y, layout.keyWidth[column], lineHeight), Qt::AlignLeft,
+                         rows[i].first);
+        painter.drawText(QRect(textLeft, y, textWidth, lineHeight), Qt::AlignLeft,
+                         metrics.elidedText(rows[i].second, Qt::ElideRight, textWidth));
     }
-    painter.drawText(QRect(keyLeft, y + lineHeight, panel.width() - 4 * kPadding, lineHeight),
-                     Qt::AlignLeft, footer);
+    painter.drawText(
+        QRect(panel.left() + 2 * kPadding, top + (layout.rowsPerColumn + 1) * lineHeight,
+              panel.width() - 4 * kPadding, lineHeight),
+        Qt::AlignLeft, footer);
     painter.restore();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "ui/PictureWidget.h"
+#include "ui/ReadoutOverlay.h"
 
 namespace qv {
 namespace {
@@ -287,6 +288,19 @@ TEST_F(Keyboard, TheKeyPanelOpensWithQuestionMarkAndAnyKeyClosesItDoingNothingEl
     SendKey(list, Qt::Key_Escape);
     EXPECT_FALSE(dialog.Picture()->KeyPanelShown());
     EXPECT_TRUE(dialog.isVisible());
+
+    // Every key and the footer fit the picture's height, in L and in M (in two columns
+    // where one is too tall).
+    for (const int size : {ids::kSizeL, ids::kSizeM}) {
+        dialog.Command(size);
+        driver.Settle();
+        PictureWidget& picture = *dialog.Picture();
+        const KeyPanelLayout layout = LayOutKeyPanel(
+            picture.font(), picture.rect(), picture.KeyPanelRows(), picture.KeyPanelFooter());
+        EXPECT_GE(layout.rowsPerColumn * layout.columns,
+                  static_cast<int>(picture.KeyPanelRows().size()));
+        EXPECT_LE((layout.rowsPerColumn + 2) * layout.lineHeight, picture.rect().height()) << size;
+    }
 }
 
 TEST_F(Keyboard, GoToRefusesInsideTheBoxAndShowsTheExactPicture) {
