@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include "container/PacketHeader.h"
+
 namespace qv {
 
 constexpr uint8_t kContentAudio = 0x02;
@@ -37,9 +39,9 @@ struct MsdHeader {
     // The most main packets a recording file of fileSize bytes can hold: each takes at
     // least its 44-byte header. A companion listing more is damaged.
     uint64_t MostMainPackets(uint64_t fileSize) const {
-        constexpr uint64_t kPacketHeaderSize = 44;
-        return fileSize > FirstPacketOffset() ? (fileSize - FirstPacketOffset()) / kPacketHeaderSize
-                                              : 0;
+        return fileSize > FirstPacketOffset()
+                   ? (fileSize - FirstPacketOffset()) / PacketHeader::kSize
+                   : 0;
     }
 };
 

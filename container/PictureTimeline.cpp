@@ -23,8 +23,8 @@ bool PictureTimeline::Build(const std::string& path, const MsdHeader& header) {
     }
     // Never more than the file can hold, whatever the header says.
     const uint64_t start = header.FirstPacketOffset();
-    const uint64_t room = fileSize > start ? (fileSize - start) / PacketHeader::kSize : 0;
-    pictures.reserve(static_cast<size_t>(std::min<uint64_t>(header.videoPacketCount, room)));
+    pictures.reserve(static_cast<size_t>(
+        std::min<uint64_t>(header.videoPacketCount, header.MostMainPackets(fileSize))));
 
     std::optional<int64_t> previous;
     BufferedReader reader(file.Get());

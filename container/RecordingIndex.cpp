@@ -16,9 +16,8 @@ namespace {
 // after `start`. A larger count fails the walk when it reaches the end of the file (or
 // ends early at the 2 GiB limit), so it never sizes a table.
 uint32_t PacketsTheFileCanHold(uint64_t fileSize, const MsdHeader& header) {
-    const uint64_t start = header.FirstPacketOffset();
-    const uint64_t capacity = fileSize > start ? (fileSize - start) / PacketHeader::kSize : 0;
-    return static_cast<uint32_t>(std::min<uint64_t>(header.packetCount, capacity));
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(header.packetCount, header.MostMainPackets(fileSize)));
 }
 
 }  // namespace
