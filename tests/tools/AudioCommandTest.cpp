@@ -85,6 +85,16 @@ TEST_F(AudioCommandTest, MixedFormatsAreWrittenAs16BitAtTheHighestRate) {
         // 0 and 255 widened to 16 bits, each sample twice; then 2,240 GSM samples.
         EXPECT_EQ(wav.substr(44, 8), std::string("\x00\x80\x00\x80\x00\x7F\x00\x7F", 8));
         EXPECT_EQ(wav.size(), 44u + 8u + 2u * 2240u);
+        // Python's own WAV reader takes the file as written.
+        const test::ProgramRun read =
+            test::RunProgram(dir, {"python3", "-c",
+                                   "import sys, wave\n"
+                                   "w = wave.open(sys.argv[1])\n"
+                                   "print(w.getnchannels(), w.getframerate(), w.getsampwidth(), "
+                                   "w.getnframes(), len(w.readframes(w.getnframes())))",
+                                   out});
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, "1 22050 2 2244 4488\n");
     }
 }
 
