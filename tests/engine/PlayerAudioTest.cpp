@@ -8,6 +8,7 @@
 #include "engine/Player.h"
 #include "platform/Messages.h"
 #include "platform/WaveOutVirtual.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "writer/AudioStreamWriter.h"
 
@@ -21,7 +22,7 @@ constexpr uint32_t kTimeoutMs = 60000;
 TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
     test::TempDir dir;
     const std::string wav = dir.File("played.wav");
-    setenv("QUENVISTA_AUDIO", ("wav:" + wav).c_str(), 1);
+    const test::ScopedEnvironment audioBackend("QUENVISTA_AUDIO", "wav:" + wav);
     MsdWriter writer(WriterOptions::AudioRecording());
     AddAudioStream(writer, SynthesizeTone(11025, 600, 300.0, 0.4),
                    {AudioCoding::kPlain, false, false, 0, 200});
@@ -82,7 +83,7 @@ TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
 TEST(PlayerAudio, TheLastSoundPlaysOutBeforeTheRunFinishes) {
     test::TempDir dir;
     const std::string wav = dir.File("played.wav");
-    setenv("QUENVISTA_AUDIO", ("wav:" + wav).c_str(), 1);
+    const test::ScopedEnvironment audioBackend("QUENVISTA_AUDIO", "wav:" + wav);
     for (const uint32_t ms : {100u, 1200u}) {
         MsdWriter writer(WriterOptions::AudioRecording());
         AddAudioStream(writer, SynthesizeTone(11025, ms, 440.0, 0.4),
@@ -106,7 +107,7 @@ TEST(PlayerAudio, TheLastSoundPlaysOutBeforeTheRunFinishes) {
 }
 
 TEST(PlayerAudio, WithoutADevicePlayFailsAtOnce) {
-    setenv("QUENVISTA_AUDIO", "none", 1);
+    const test::ScopedEnvironment audioBackend("QUENVISTA_AUDIO", "none");
     test::TempDir dir;
     MsdWriter writer(WriterOptions::AudioRecording());
     AddAudioStream(writer, SynthesizeTone(11025, 300, 300.0, 0.4), {});

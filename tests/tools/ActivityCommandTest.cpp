@@ -8,6 +8,7 @@
 #include "support/ActivityRecording.h"
 #include "support/PythonJson.h"
 #include "support/RunProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 namespace qv {
@@ -69,7 +70,7 @@ TEST(ActivityCommand, FiguresAreThoseOfTheShownPicturesOnAnyNumberOfWorkers) {
         {640, kNoCompanions, "3"},
         {80, kWriteCompanions, "2"},
     };
-    ::setenv("QUENVISTA_RANGE_PICTURES", "7", 1);
+    const test::ScopedEnvironment rangeSize("QUENVISTA_RANGE_PICTURES", "7");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " -j " + c.jobs);
         test::TempDir dir;
@@ -89,7 +90,6 @@ TEST(ActivityCommand, FiguresAreThoseOfTheShownPicturesOnAnyNumberOfWorkers) {
             EXPECT_EQ(rows[i + 1], ExpectedRow(shown, i));
         }
     }
-    ::unsetenv("QUENVISTA_RANGE_PICTURES");
 }
 
 // The stretches lie exactly where the square moves; a recording where nothing changes has

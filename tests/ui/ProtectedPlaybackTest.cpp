@@ -9,6 +9,7 @@
 #include "ProtectedRecordings.h"
 #include "TempFolder.h"
 #include "engine/Player.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 
@@ -92,9 +93,9 @@ TEST(ProtectedPlayback, CodeAppliedDuringARunTakesEffectWhereTheRunWas) {
 // Plays a GSM recording to the end through the wav: backend and returns what was played.
 std::string PlayedSound(const std::string& recording, const char* code,
                         const std::filesystem::path& wav) {
-    ::setenv("QUENVISTA_AUDIO", ("wav:" + wav.string()).c_str(), 1);
     std::string played;
     {
+        const test::ScopedEnvironment audioBackend("QUENVISTA_AUDIO", "wav:" + wav.string());
         DialogDriver driver;
         if (code != nullptr) {
             EnterCode(driver, code);
@@ -105,7 +106,6 @@ std::string PlayedSound(const std::string& recording, const char* code,
             driver.WaitForIdle();
         }
     }
-    ::setenv("QUENVISTA_AUDIO", "null", 1);
     return test::ReadTextFile(wav);
 }
 

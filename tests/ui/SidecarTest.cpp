@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/RunProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/TempFolder.h"
 
 namespace qv {
@@ -94,18 +95,13 @@ TEST_F(SidecarTest, OnlyHexKeysNameFiles) {
 }
 
 TEST(SidecarFolder, LiesInTheUsersDataFolder) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string before = saved != nullptr ? saved : "";
-    ::setenv("XDG_DATA_HOME", "/srv/data", 1);
-    EXPECT_EQ(SidecarStore::DefaultFolder(), "/srv/data/quenvista/sidecars");
-    ::setenv("XDG_DATA_HOME", "relative", 1);
+    {
+        const test::ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
+        EXPECT_EQ(SidecarStore::DefaultFolder(), "/srv/data/quenvista/sidecars");
+    }
+    const test::ScopedEnvironment data("XDG_DATA_HOME", "relative");
     EXPECT_EQ(SidecarStore::DefaultFolder(),
               std::string(std::getenv("HOME")) + "/.local/share/quenvista/sidecars");
-    if (saved != nullptr) {
-        ::setenv("XDG_DATA_HOME", before.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_DATA_HOME");
-    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
 #include "support/RunProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/JpegFile.h"
 
 #include <jpeglib.h>
@@ -221,9 +222,8 @@ TEST(StillExportTest, StillPathStaysInItsFolder) {
 TEST(StillExportTest, UnwritableProgramFolderSendsStillsToThePicturesFolder) {
     TempFolder home{test::kDesktopToolsBase};  // handed to xdg-user-dir
     test::WriteTextFile(home / "config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    ::setenv("HOME", home.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    const test::ScopedEnvironment homeVariable("HOME", home.Path().string());
+    const test::ScopedEnvironment configVariable("XDG_CONFIG_HOME", (home / "config").string());
     const std::filesystem::path folder = StillExport::StillFolder(home / "missing-program-folder");
     EXPECT_EQ(folder, home / "Bilder" / "Quenvista");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -232,8 +232,6 @@ TEST(StillExportTest, UnwritableProgramFolderSendsStillsToThePicturesFolder) {
     EXPECT_EQ(StillExport::StillFolder(home / "missing-program-folder"),
               home / "Pictures" / "Quenvista");
     EXPECT_EQ(StillExport::StillFolder(home.Path()), home.Path());
-    ::setenv("HOME", oldHome.c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(JpegFileTest, LibraryFailureShowsItsTextAndFailsTheWrite) {
