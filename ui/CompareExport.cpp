@@ -53,10 +53,11 @@ std::vector<std::string> KeptIntact(const std::vector<ComparePaneSource>& panes)
     return files;
 }
 
-// One pane's y4m: its picture of every instant, decoded on a windowless Player.
+// One pane's y4m: its picture of every instant, decoded on a windowless Player of its own.
+// The frames count on from `counted`; a cancel stops at the next frame, leaving no file.
 bool ExportPane(const ComparePaneSource& source, size_t pane, const std::vector<Instant>& instants,
-                const std::string& path, const std::vector<std::string>& keep,
-                std::string& reason) {
+                const std::string& path, const std::vector<std::string>& keep, CountScope& counting,
+                uint64_t counted, JobObserver& observer, std::string& reason) {
     HeadlessHost host;
     host.SetCodeValues(source.code.codeValue, source.code.codeKeyY, source.code.codeKeyU,
                        source.code.codeKeyV);
@@ -93,6 +94,10 @@ bool ExportPane(const ComparePaneSource& source, size_t pane, const std::vector<
     PictureStepper stepper(*player, timeline);
     uint64_t frame = 0;
     for (const Instant& instant : instants) {
+        if (observer.Cancelled()) {
+            reason = kCancelledReason;
+            return false;
+        }
         const int64_t shown = instant.pictures[pane];
         const bool drawn = shown >= 0 && stepper.Show(static_cast<size_t>(shown));
         const int32_t timeMs = static_cast<int32_t>(instant.clockMs - instants.front().clockMs);
@@ -100,6 +105,7 @@ bool ExportPane(const ComparePaneSource& source, size_t pane, const std::vector<
             !writer.PutTime(timeMs, drawn && picture.Fitted())) {
             break;
         }
+        counting.Count(counted + frame);
     }
     player.reset();
     if (!writer.Close()) {
@@ -143,14 +149,15 @@ std::string CsvText(const CompareClock& clock, const std::vector<ComparePaneSour
     return text;
 }
 
-// The compare, then each recording's report over the pictures it showed.
+// The compare, then each recording's report over the pictures it showed (each verify counts
+// its pictures).
 bool ReportText(const CompareClock& clock, const std::vector<ComparePaneSource>& panes,
-                const std::vector<Instant>& instants, std::string& text, std::string& reason) {
+                const std::vector<Instant>& instants, JobObserver& observer, std::string& text,
+                std::string& reason) {
     text = "compare of " + std::to_string(panes.size()) + " recordings\n";
     text += "from: " + InstantText(instants.front().clockMs) + "\n";
     text += "to: " + InstantText(instants.back().clockMs) + "\n";
     text += "instants: " + std::to_string(instants.size()) + "\n";
-    JobObserver silent;
     for (size_t pane = 0; pane < panes.size(); ++pane) {
         RangeJob range;
         range.recording = panes[pane].recording;
@@ -167,7 +174,11 @@ bool ReportText(const CompareClock& clock, const std::vector<ComparePaneSource>&
             }
         }
         RangeReport report;
-        if (!BuildRangeReport(range, std::string("quenvista"), silent, report, reason)) {
+        if (!BuildRangeReport(range, std::string("quenvista"), observer, report, reason)) {
+            return false;
+        }
+        if (observer.Cancelled()) {
+            reason = kCancelledReason;
             return false;
         }
         text += "\npane " + std::to_string(pane + 1) + " (offset " +
@@ -180,32 +191,38 @@ bool ReportText(const CompareClock& clock, const std::vector<ComparePaneSource>&
 }  // namespace
 
 bool ExportCompare(const CompareClock& clock, const std::vector<ComparePaneSource>& panes,
-                   const std::string& name, std::string& reason) {
+                   const std::string& name, JobObserver& observer) {
     const std::vector<Instant> instants = InstantsOf(clock);
     if (instants.empty() || panes.size() != clock.PaneCount()) {
-        reason = "nothing to export";
+        observer.Say("nothing to export");
         return false;
     }
     const std::vector<std::string> keep = KeptIntact(panes);
     std::vector<std::string> written;
-    // A failed export takes what it wrote with it.
-    const auto fail = [&written] {
+    std::string reason;
+    // A failed or cancelled export takes what it wrote with it.
+    const auto fail = [&] {
         for (const std::string& path : written) {
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
         }
+        observer.Say(observer.Cancelled() ? kCancelledReason : reason);
         return false;
     };
-    for (size_t pane = 0; pane < panes.size(); ++pane) {
-        const std::string path = name + "." + std::to_string(pane + 1) + ".y4m";
-        if (!ExportPane(panes[pane], pane, instants, path, keep, reason)) {
-            return fail();
+    {
+        CountScope counting(observer, "pictures", instants.size() * panes.size());
+        for (size_t pane = 0; pane < panes.size(); ++pane) {
+            const std::string path = name + "." + std::to_string(pane + 1) + ".y4m";
+            if (!ExportPane(panes[pane], pane, instants, path, keep, counting,
+                            pane * instants.size(), observer, reason)) {
+                return fail();
+            }
+            written.push_back(path);
+            written.push_back(path + ".timestamps");
         }
-        written.push_back(path);
-        written.push_back(path + ".timestamps");
     }
     std::string report;
-    if (!ReportText(clock, panes, instants, report, reason)) {
+    if (!ReportText(clock, panes, instants, observer, report, reason)) {
         return fail();
     }
     const std::pair<std::string, std::string> texts[] = {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/JobObserver.h"
 #include "ui/CompareClock.h"
 #include "video/SecurityCode.h"
 
@@ -19,8 +20,10 @@ struct ComparePaneSource {
 // pane's picture of that instant or black), NAME.timestamps (the instants, in ms from the
 // first, for all of them), NAME.csv (which picture each pane showed at each instant),
 // NAME.report.txt (the compare and every recording's report) and NAME.sha256 over all of
-// these. Each file appears whole or not at all; false with the reason.
+// these. Every recording is read through Players of the export's own, so it may run on any
+// thread. It counts the frames of all panes, then the pictures of each recording's verify;
+// a cancel or failure leaves no file behind and is false, having said why.
 bool ExportCompare(const CompareClock& clock, const std::vector<ComparePaneSource>& panes,
-                   const std::string& name, std::string& reason);
+                   const std::string& name, JobObserver& observer);
 
 }  // namespace qv

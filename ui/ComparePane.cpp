@@ -35,15 +35,8 @@ ComparePane::ComparePane(const std::string& path, QSize pictureSize, QWidget* pa
     column->addWidget(nameLabel);
     picture = new PictureWidget(this);
     picture->setFixedSize(pictureSize);
-    PictureWidget::ReadoutContext context;
-    context.shown = false;  // the pane's own readouts stand below the picture
-    picture->SetReadoutContext(context);
+    SetReadout({}, false);
     column->addWidget(picture);
-    readout = new QLabel(this);
-    readout->setTextFormat(Qt::PlainText);
-    readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    readout->setMinimumHeight(readout->fontMetrics().lineSpacing() * 5);
-    column->addWidget(readout);
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("オフセット"), this));
@@ -105,12 +98,27 @@ PictureSurface* ComparePane::PictureControl() {
     return picture;
 }
 
-void ComparePane::SetReadout(const QString& text) {
-    readout->setText(text);
+// The pane's lines on the picture's readout band, as the main window's; a picture is
+// repainted only when they change.
+void ComparePane::SetReadout(const QStringList& lines, bool shown) {
+    std::vector<std::string> text;
+    for (const QString& line : lines) {
+        text.push_back(line.toStdString());
+    }
+    if (readout.shown == shown && readout.lines == text) {
+        return;
+    }
+    readout.shown = shown;
+    readout.lines = std::move(text);
+    picture->SetReadoutContext(readout);
 }
 
 QString ComparePane::ReadoutText() const {
-    return readout->text();
+    QStringList lines;
+    for (const std::string& line : picture->ReadoutText()) {
+        lines << QString::fromStdString(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void ComparePane::SetSelected(bool selected) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "presentation/FrameRing.h"
 #include "presentation/RendererHost.h"
 #include "ui/ComparePaneDecoder.h"
+#include "ui/PictureWidget.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,11 +20,10 @@ class QSpinBox;
 namespace qv {
 
 class FrameRenderer;
-class PictureWidget;
 class SecurityCodeEntry;
 
-// One recording of a compare: its name, picture, readouts, offset field and security
-// code, with its own frame ring, renderer and decoder thread.
+// One recording of a compare: its name over the picture, its readouts on the picture's
+// band, offset field and security code, with its own frame ring, renderer and decoder thread.
 class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     Q_OBJECT
 
@@ -54,7 +55,9 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     ComparePaneDecoder& Decoder() { return *decoder; }
     PictureWidget* Picture() const { return picture; }
     QSpinBox* OffsetField() const { return offsetField; }
-    void SetReadout(const QString& text);
+    // The readouts over the picture, hidden when not shown.
+    void SetReadout(const QStringList& lines, bool shown);
+    // The lines over the picture now, one a line.
     QString ReadoutText() const;
     void SetSelected(bool selected);
 
@@ -78,7 +81,7 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
 
     QLabel* nameLabel = nullptr;
     PictureWidget* picture = nullptr;
-    QLabel* readout = nullptr;
+    PictureWidget::ReadoutContext readout;
     QSpinBox* offsetField = nullptr;
     QLineEdit* codeBox = nullptr;
     std::unique_ptr<SecurityCodeEntry> codeEntry;

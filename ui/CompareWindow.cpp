@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/CompareExport.h"
 #include "ui/ComparePane.h"
 #include "ui/CompareStill.h"
 #include "ui/PictureWidget.h"
@@ -147,14 +146,17 @@ void CompareWindow::BuildTransport() {
     still->setAutoDefault(false);
     row->addWidget(still);
     connect(still, &QPushButton::clicked, this, [this] { AskStill(); });
-    auto* exportButton = new QPushButton(tr("書き出し"), this);
+    exportButton = new QPushButton(tr("書き出し"), this);
     exportButton->setFocusPolicy(Qt::NoFocus);
     exportButton->setAutoDefault(false);
     row->addWidget(exportButton);
     connect(exportButton, &QPushButton::clicked, this, [this] { AskExport(); });
     column->addLayout(row);
+    auto* status = new QHBoxLayout;
     noticeLabel = new QLabel(this);
-    column->addWidget(noticeLabel);
+    status->addWidget(noticeLabel, 1);
+    BuildExportProgress(*status);
+    column->addLayout(status);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -240,9 +242,13 @@ QString CompareWindow::Notice() const {
     return noticeLabel->text();
 }
 
-void CompareWindow::ShowNotice(const QString& text) {
+void CompareWindow::ShowNotice(const QString& text, bool stays) {
     noticeLabel->setText(text);
-    noticeTimer.start(kNoticeMs);
+    if (stays) {
+        noticeTimer.stop();
+    } else {
+        noticeTimer.start(kNoticeMs);
+    }
 }
 
 void CompareWindow::Tick() {
@@ -363,6 +369,10 @@ void CompareWindow::RunKey(KeyCommand command) {
         case KeyCommand::kNormalSpeed:
             SetRate(speed::kNormal);
             return;
+        case KeyCommand::kToggleReadouts:
+            readoutsShown = !readoutsShown;
+            UpdateReadouts();
+            return;
         case KeyCommand::kGoTo:
             goToBox->setFocus();
             return;
@@ -441,32 +451,13 @@ void CompareWindow::AskStill() {
                    : tr("保存できません: %1").arg(QString::fromStdString(reason)));
 }
 
-bool CompareWindow::Export(const std::string& name, std::string& reason) {
-    std::vector<ComparePaneSource> sources;
-    for (ComparePane* pane : panes) {
-        sources.push_back({pane->Path(), SecurityCode{pane->CodeValue(), pane->CodeKeyY(),
-                                                      pane->CodeKeyU(), pane->CodeKeyV()}});
-    }
-    return ExportCompare(clock, sources, name, reason);
-}
-
-// The export runs here, on the window's thread: the window waits for it.
-void CompareWindow::AskExport() {
-    Pause();
-    const QString name = QFileDialog::getSaveFileName(
-        this, tr("書き出し"), QDir::home().filePath(QStringLiteral("compare")),
-        tr("書き出す名前（拡張子なし）"));
-    if (name.isEmpty()) {
-        return;
-    }
-    std::string reason;
-    ShowNotice(Export(QFile::encodeName(name).toStdString(), reason)
-                   ? tr("書き出しました: %1").arg(name)
-                   : tr("書き出せません: %1").arg(QString::fromStdString(reason)));
-}
-
+// A window closed while it exports stops the export and waits for it.
 void CompareWindow::done(int result) {
     tick.stop();
+    if (ExportRunning()) {
+        exportJob.Cancel();
+        FinishExport();
+    }
     QDialog::done(result);
 }
 

@@ -11,9 +11,12 @@
 #include "ui/CompareOffsets.h"
 #include "ui/KeyMap.h"
 #include "ui/Sidecar.h"
+#include "ui/WindowJob.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 
@@ -50,9 +53,17 @@ class CompareWindow : public QDialog {
     void SelectPane(size_t pane);
     // A PNG of every pane as shown; false with the reason.
     bool SaveStill(const std::string& path, std::string& reason);
-    // The aligned span as one y4m per pane with the shared times, the table of what each
-    // pane showed, the report and the hashes, beside NAME.
-    bool Export(const std::string& name, std::string& reason);
+    // Starts the export of the aligned span beside NAME (one y4m per pane with the shared
+    // times, the table of what each pane showed, the report and the hashes) on a thread of
+    // its own, from the compare as it stands now; false while one runs. The window goes on
+    // meanwhile, shows its progress and tells its outcome as a notice.
+    bool StartExport(const std::string& name);
+    // Until the window has told the outcome.
+    bool ExportRunning() const { return exportPoll.isActive(); }
+    // Stops the export; it leaves no file behind.
+    void CancelExport();
+    QProgressBar* ExportProgress() const { return exportProgress; }
+    bool ReadoutsShown() const { return readoutsShown; }
 
     const CompareClock& Clock() const { return clock; }
     size_t PaneCount() const { return panes.size(); }
@@ -78,9 +89,13 @@ class CompareWindow : public QDialog {
     void SliderMoved(int value);
     void RunKey(KeyCommand command);
     size_t PaneForStep() const;
-    void ShowNotice(const QString& text);
+    // A notice that goes after a moment, or stays until the next one.
+    void ShowNotice(const QString& text, bool stays = false);
     void AskStill();
     void AskExport();
+    void BuildExportProgress(QHBoxLayout& row);
+    void PollExport();
+    void FinishExport();
     void ReadOffsets(const std::vector<std::string>& paths);
     void WriteOffsets();
 
@@ -90,6 +105,7 @@ class CompareWindow : public QDialog {
     // What each pane was last asked to show.
     std::vector<std::optional<size_t>> requested;
     size_t selected = 0;
+    bool readoutsShown = true;
 
     bool playing = false;
     double rate = 1.0;
@@ -103,6 +119,11 @@ class CompareWindow : public QDialog {
     CompareOffsets keptOffsets;
     bool offsetsKnown = false;
     QTimer offsetWrite;
+    // The export's own thread reads copies of the clock and of the panes' sources only;
+    // the job is started, polled and cancelled here.
+    WindowJob exportJob;
+    QTimer exportPoll;
+    QString exportName;
 
     QWidget* paneArea = nullptr;
     QSlider* slider = nullptr;
@@ -113,6 +134,11 @@ class CompareWindow : public QDialog {
     QLabel* noticeLabel = nullptr;
     QPushButton* playButton = nullptr;
     QLineEdit* goToBox = nullptr;
+    QPushButton* exportButton = nullptr;
+    QWidget* exportBox = nullptr;
+    QLabel* exportState = nullptr;
+    QProgressBar* exportProgress = nullptr;
+    QPushButton* exportCancel = nullptr;
 };
 
 }  // namespace qv

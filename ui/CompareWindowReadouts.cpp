@@ -1,4 +1,5 @@
-// The readouts of the panes, the shared clock's text and the go-to box.
+// The readouts of the panes (on each picture's band, hidden and shown again with the main
+// window's key), the shared clock's text and the go-to box.
 #include <QLabel>
 
 #include "container/CaptureTime.h"
@@ -59,15 +60,15 @@ void CompareWindow::UpdateReadouts() {
                       : view.showing == CompareClock::Showing::kAfterLast
                           ? tr("この時刻にはもう画像がありません")
                           : tr("撮影時刻のある画像がありません"));
-            lines << QString();
         }
         lines << tr("オフセット %1").arg(OffsetText(clock.Offset(i)));
         const bool clockSet = view.showing == CompareClock::Showing::kPicture
                                   ? placement.Pictures()[view.picture].afterClockSet
                                   : placement.ClockWasSet();
-        lines << (clockSet ? tr("録画中に時計が合わせ直されています（撮影時刻を優先）")
-                           : QString());
-        panes[i]->SetReadout(lines.join(QLatin1Char('\n')));
+        if (clockSet) {
+            lines << tr("録画中に時計が合わせ直されています（撮影時刻を優先）");
+        }
+        panes[i]->SetReadout(lines, readoutsShown);
     }
     const CompareClock::Span span = clock.Union();
     timeLabel->setText(span.empty ? QString() : QString::fromStdString(InstantText(clock.Now())));

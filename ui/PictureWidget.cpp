@@ -133,6 +133,9 @@ std::vector<std::string> PictureWidget::ReadoutText() const {
     if (!readout.shown) {
         return {};
     }
+    if (readout.lines) {
+        return *readout.lines;
+    }
     const ReadoutWords words{tr("コマ").toStdString(), tr("パケット").toStdString(), TimePattern()};
     return ReadoutLines(CurrentReadout(), words);
 }

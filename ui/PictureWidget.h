@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ class PictureWidget : public QWidget, public PictureSurface {
         bool markStrip = false;
         SliderMarks marks;
         uint32_t positionMs = 0;
+        // Lines the window tells in place of the picture's own (a compare pane's, of the
+        // shared clock).
+        std::optional<std::vector<std::string>> lines;
     };
     void SetReadoutContext(const ReadoutContext& context);
     // The lines drawn over the picture now.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CompareCameras.h"
 #include "support/RunProgram.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/Y4mFile.h"
 #include "ui/CompareExport.h"
@@ -15,6 +19,33 @@ namespace {
 using test::TempDir;
 
 constexpr size_t kFrame = 160 * 120 * 3 / 2;
+
+// Keeps the stretches counted and what was said; cancels once `cancelAfter` counts have
+// come in (0: from the start).
+class Watcher : public JobObserver {
+  public:
+    explicit Watcher(std::optional<uint64_t> cancelAfter = std::nullopt)
+        : cancelAfter(cancelAfter) {}
+    void BeginCount(const char*, uint64_t total) override { totals.push_back(total); }
+    void Count(uint64_t) override { ++counts; }
+    void Say(const std::string& text) override { said.push_back(text); }
+    bool Cancelled() const override { return cancelAfter && counts >= *cancelAfter; }
+
+    std::vector<uint64_t> totals;
+    std::vector<std::string> said;
+
+  private:
+    const std::optional<uint64_t> cancelAfter;
+    std::atomic<uint64_t> counts{0};
+};
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
 
 // Two cameras a second apart, ten pictures a second each for two seconds: the instants are
 // every 100 ms from the first camera's first picture to the second's last.
@@ -42,8 +73,11 @@ class CompareExportTest : public ::testing::Test {
 
 TEST_F(CompareExportTest, EveryPaneGetsAFrameForEveryInstant) {
     const std::string name = dir.File("out/cmp");
-    std::string reason;
-    ASSERT_TRUE(ExportCompare(clock, panes, name, reason)) << reason;
+    Watcher watcher;
+    ASSERT_TRUE(ExportCompare(clock, panes, name, watcher)) << testing::PrintToString(watcher.said);
+    // The frames of both panes, then each recording's verify for its report.
+    ASSERT_EQ(watcher.totals.size(), 3u);
+    EXPECT_EQ(watcher.totals[0], 60u);
 
     const test::Y4m first = test::ReadY4m(test::Slurp(name + ".1.y4m"), kFrame);
     const test::Y4m second = test::ReadY4m(test::Slurp(name + ".2.y4m"), kFrame);
@@ -67,8 +101,8 @@ TEST_F(CompareExportTest, EveryPaneGetsAFrameForEveryInstant) {
 
 TEST_F(CompareExportTest, TheTableAndTheHashesReadBackWithOtherReaders) {
     const std::string name = dir.File("out/cmp");
-    std::string reason;
-    ASSERT_TRUE(ExportCompare(clock, panes, name, reason)) << reason;
+    Watcher watcher;
+    ASSERT_TRUE(ExportCompare(clock, panes, name, watcher)) << testing::PrintToString(watcher.said);
 
     const char* const script =
         "import csv, sys\n"
@@ -104,14 +138,54 @@ TEST_F(CompareExportTest, TheTableAndTheHashesReadBackWithOtherReaders) {
 }
 
 TEST_F(CompareExportTest, AFailedExportLeavesNothingBehind) {
-    std::string reason;
     // A pane's output that would replace its own recording is refused.
     const std::string name = dir.File("a");
     std::filesystem::copy_file(panes[0].recording, dir.File("a.2.y4m"));
     panes[1].recording = dir.File("a.2.y4m");
-    EXPECT_FALSE(ExportCompare(clock, panes, name, reason));
+    Watcher watcher;
+    EXPECT_FALSE(ExportCompare(clock, panes, name, watcher));
     EXPECT_FALSE(std::filesystem::exists(name + ".1.y4m"));
+    EXPECT_FALSE(std::filesystem::exists(name + ".1.y4m.timestamps"));
     EXPECT_FALSE(std::filesystem::exists(name + ".sha256"));
+    ASSERT_FALSE(watcher.said.empty());
+    EXPECT_NE(watcher.said.back().find("a.2.y4m"), std::string::npos) << watcher.said.back();
+}
+
+// A folder that cannot be written, and a disk that is full once the first pane's y4m is in.
+TEST_F(CompareExportTest, AnUnwritableFolderOrAFullDiskIsSaidAndLeavesNothing) {
+    struct Case {
+        size_t bytes;
+        bool readOnly;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{1 << 20, true, "cmp.1.y4m: cannot be written: Read-only file system"},
+          Case{1200 << 10, false, "cmp.2.y4m: cannot be written: No space left on device"}}) {
+        SCOPED_TRACE(c.said);
+        const test::SmallFileSystem out(c.bytes, c.readOnly);
+        if (!out.Mounted()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+        Watcher watcher;
+        EXPECT_FALSE(ExportCompare(clock, panes, out.File("cmp"), watcher));
+        ASSERT_FALSE(watcher.said.empty());
+        EXPECT_NE(watcher.said.back().find(c.said), std::string::npos) << watcher.said.back();
+        EXPECT_EQ(FilesIn(out.Path()), std::vector<std::string>{});
+    }
+}
+
+// Cancelled from the start, in the first pane, once the first pane's files are in, and in
+// the verify for the report.
+TEST_F(CompareExportTest, ACancelStopsAtOnceAndLeavesNothing) {
+    for (const uint64_t after : {0u, 10u, 40u, 61u}) {
+        SCOPED_TRACE(after);
+        Watcher watcher(after);
+        EXPECT_FALSE(ExportCompare(clock, panes, dir.File("out/cmp"), watcher));
+        EXPECT_EQ(watcher.said, std::vector<std::string>{kCancelledReason});
+        // Nothing past the stretch it was cancelled in.
+        EXPECT_EQ(watcher.totals.size(), after <= 60 ? 1u : 2u);
+        EXPECT_EQ(FilesIn(dir.File("out")), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "CompareCameras.h"
@@ -113,6 +120,90 @@ TEST_F(CompareWindowTest, AStillHoldsEveryPaneAsShown) {
     EXPECT_NE(read.pixelColor(middle), QColor(Qt::black));  // the first pane's picture
     EXPECT_FALSE(window.SaveStill(folder.File("no/such/folder/still.png"), reason));
     EXPECT_NE(reason.find("no/such/folder"), std::string::npos);
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A timer of the window's thread goes on firing, and the panes step, while the export runs;
+// the export then tells where it went, and its files pass sha256sum.
+TEST_F(CompareWindowTest, TheWindowGoesOnWhileItExports) {
+    std::filesystem::create_directory(folder.File("out"));
+    int firedWhileExporting = 0;
+    QTimer timer;
+    // Started before the export, so it fires ahead of the window's poll of the job.
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (window.ExportRunning()) {
+            ++firedWhileExporting;
+        }
+    });
+    timer.start(0);
+    ASSERT_TRUE(window.StartExport(folder.File("out/cmp")));
+    EXPECT_TRUE(window.ExportRunning());
+    EXPECT_TRUE(window.ExportProgress()->isVisible());
+    EXPECT_FALSE(window.StartExport(folder.File("out/again")));  // one at a time
+    EXPECT_TRUE(window.Step(+1, false));
+    ASSERT_TRUE(PumpUntil([this] { return !window.ExportRunning(); }, 60000));
+    EXPECT_GT(firedWhileExporting, 0);
+    EXPECT_FALSE(window.ExportProgress()->isVisible());
+    EXPECT_TRUE(window.Notice().startsWith(QStringLiteral("書き出しました")))
+        << window.Notice().toStdString();
+    EXPECT_EQ(FilesIn(folder.File("out")),
+              (std::set<std::string>{"cmp.1.y4m", "cmp.1.y4m.timestamps", "cmp.2.y4m",
+                                     "cmp.2.y4m.timestamps", "cmp.timestamps", "cmp.csv",
+                                     "cmp.report.txt", "cmp.sha256"}));
+    const test::ProgramRun check = test::RunProgram(
+        folder, {"env", "-C", folder.File("out"), "sha256sum", "--strict", "-c", "cmp.sha256"});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// The cancel button, and closing the window, stop the export at once: nothing is left.
+TEST_F(CompareWindowTest, ACancelOrClosingTheWindowLeavesNoFile) {
+    std::filesystem::create_directory(folder.File("out"));
+    ASSERT_TRUE(window.StartExport(folder.File("out/cmp")));
+    window.CancelExport();
+    ASSERT_TRUE(PumpUntil([this] { return !window.ExportRunning(); }, 60000));
+    EXPECT_TRUE(window.Notice().startsWith(QStringLiteral("書き出しを中止しました")))
+        << window.Notice().toStdString();
+    EXPECT_EQ(FilesIn(folder.File("out")), std::set<std::string>{});
+
+    ASSERT_TRUE(window.StartExport(folder.File("out/cmp")));
+    window.close();
+    EXPECT_FALSE(window.ExportRunning());
+    EXPECT_EQ(FilesIn(folder.File("out")), std::set<std::string>{});
+}
+
+// The readouts stand on each picture's band, as in the main window, and its key hides
+// them; the names stay.
+TEST_F(CompareWindowTest, TheReadoutKeyHidesTheBandsOverThePictures) {
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(DrawnSoon(window, 0));
+    const QImage shown = window.Pane(0)->Picture()->grab().toImage();
+    EXPECT_TRUE(window.Pane(0)->ReadoutText().startsWith(QStringLiteral("コマ 1 / 20")));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
+    QApplication::sendEvent(&window, &press);
+    EXPECT_FALSE(window.ReadoutsShown());
+    EXPECT_EQ(window.Pane(0)->ReadoutText(), QString());
+    EXPECT_EQ(window.Pane(1)->ReadoutText(), QString());
+    const QImage hidden = window.Pane(0)->Picture()->grab().toImage();
+    ASSERT_EQ(shown.size(), hidden.size());
+    // Only the bottom of the picture changed.
+    const int height = shown.height();
+    EXPECT_EQ(shown.copy(0, 0, shown.width(), height * 3 / 4),
+              hidden.copy(0, 0, hidden.width(), height * 3 / 4));
+    EXPECT_NE(shown.copy(0, height * 3 / 4, shown.width(), height / 4),
+              hidden.copy(0, height * 3 / 4, hidden.width(), height / 4));
+    const QList<QLabel*> labels = window.Pane(0)->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("a.msd") && label->isVisible();
+    }));
+    QApplication::sendEvent(&window, &press);
+    EXPECT_TRUE(window.Pane(1)->ReadoutText().contains(QStringLiteral("まだ画像がありません")));
 }
 
 TEST(CompareWindowOffsets, AreKeptForTheSameRecordingsInAnyOrderOrName) {

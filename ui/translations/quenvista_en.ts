@@ -671,8 +671,36 @@ Remove it from the list?</translation>
         <translation>Exported: %1</translation>
     </message>
     <message>
-        <source>書き出せません: %1</source>
-        <translation>Cannot export: %1</translation>
+        <source>%v / %m コマ</source>
+        <translation>%v / %m pictures</translation>
+    </message>
+    <message>
+        <source>書き出しの進み具合</source>
+        <translation>Export progress</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>書き出し中...</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message>
+        <source>中止しています...</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>レポートのために検証中...</source>
+        <translation>Verifying for the report...</translation>
+    </message>
+    <message>
+        <source>書き出しを中止しました。ファイルは残っていません。</source>
+        <translation>Export cancelled. No files were left behind.</translation>
+    </message>
+    <message>
+        <source>書き出せません（ファイルは残っていません）: %1</source>
+        <translation>Cannot export (no files were left behind): %1</translation>
     </message>
 </context>
 <context>
