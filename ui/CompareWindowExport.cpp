@@ -20,6 +20,8 @@ namespace qv {
 namespace {
 
 constexpr int kExportPollMs = 50;
+// Wide enough for "1234567 / 1234567 pictures" beside the notices.
+constexpr int kProgressWidth = 240;
 
 int BarValue(uint64_t count) {
     return static_cast<int>(std::min<uint64_t>(count, INT32_MAX));
@@ -34,6 +36,7 @@ void CompareWindow::BuildExportProgress(QHBoxLayout& row) {
     exportState = new QLabel(exportBox);
     exportProgress = new QProgressBar(exportBox);
     exportProgress->setFormat(tr("%v / %m コマ"));
+    exportProgress->setMinimumWidth(kProgressWidth);
     exportProgress->setAccessibleName(tr("書き出しの進み具合"));
     exportCancel = new QPushButton(tr("キャンセル"), exportBox);
     exportCancel->setFocusPolicy(Qt::NoFocus);
