@@ -62,14 +62,15 @@ ProgramArguments UsageError(std::string error) {
     return parsed;
 }
 
-// A compare needs every recording it names, and two to four of them.
+// A compare needs every recording it names, and two to five of them (which of them have
+// pictures, the window sees).
 ProgramArguments CompareRequest(ProgramArguments parsed) {
     if (!parsed.missingFiles.empty()) {
         return UsageError("--compare: no such file " + parsed.missingFiles.front());
     }
     const size_t count = parsed.request.startupPaths.size();
     if (count < kFewestCompared || count > kMostCompared) {
-        return UsageError("--compare takes 2 to 4 recordings");
+        return UsageError("--compare takes 2 to 5 recordings");
     }
     parsed.action = ProgramArguments::Action::Compare;
     return parsed;

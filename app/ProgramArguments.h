@@ -12,7 +12,7 @@ namespace qv {
 
 // The program's GNU-style arguments, turned into what the dialog would have parsed from a
 // Windows command line: quenvista [--size=L|--size=M] [FILE...], --help, --version,
-// --compare FILE FILE [FILE [FILE]] (the compare window instead of the player), and
+// --compare FILE FILE [FILE...] (the compare window instead of the player), and
 // --regserver or --unregserver (also -RegServer, /RegServer, any case) as the last argument.
 struct ProgramArguments {
     enum class Action { Run, Compare, Help, Version, Register, Unregister, UsageError };
@@ -28,14 +28,15 @@ struct ProgramArguments {
 };
 
 constexpr size_t kFewestCompared = 2;
-constexpr size_t kMostCompared = 4;
+// Four with pictures and one sound track.
+constexpr size_t kMostCompared = 5;
 
 ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments,
                                        const std::filesystem::path& currentFolder);
 
 constexpr const char* kUsage =
     "usage: quenvista [--size=L|--size=M] [--lang=en|ja] [FILE...]\n"
-    "       quenvista [--lang=en|ja] --compare FILE FILE [FILE [FILE]]\n"
+    "       quenvista [--lang=en|ja] --compare FILE FILE [FILE [FILE [FILE]]]\n"
     "       quenvista --regserver | --unregserver | --help | --version\n";
 
 // Printed after the usage by --help: every switch (the manual page is made from it).
@@ -50,8 +51,10 @@ constexpr const char* kHelpDetails =
     "                 without it English when the locale asks for English (the first\n"
     "                 of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set; LANGUAGE is\n"
     "                 a colon list of preferences), else Japanese\n"
-    "  --compare      show the two to four FILEs side by side in the compare window,\n"
-    "                 each at the instant it was captured, under one transport\n"
+    "  --compare      show the FILEs side by side in the compare window, each at the\n"
+    "                 instant it was captured, under one transport: one to four with\n"
+    "                 pictures and at most one sound recording, heard as their sound\n"
+    "                 track while they play at 1x\n"
     "  --regserver    write the application entry applications/quenvista.desktop in the\n"
     "                 user's data folder ($XDG_DATA_HOME, else ~/.local/share) for this\n"
     "                 program; refused for a program path that is not UTF-8 or holds '%'\n"

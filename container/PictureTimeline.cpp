@@ -14,7 +14,7 @@ void PictureTimeline::Clear() {
     clockRunsBackwards = false;
 }
 
-bool PictureTimeline::Build(const std::string& path, const MsdHeader& header) {
+bool PictureTimeline::Build(const std::string& path, const MsdHeader& header, uint8_t section) {
     Clear();
     File file;
     uint64_t fileSize = 0;
@@ -23,14 +23,16 @@ bool PictureTimeline::Build(const std::string& path, const MsdHeader& header) {
     }
     // Never more than the file can hold, whatever the header says.
     const uint64_t start = header.FirstPacketOffset();
-    pictures.reserve(static_cast<size_t>(
-        std::min<uint64_t>(header.videoPacketCount, header.MostMainPackets(fileSize))));
+    const uint64_t announced =
+        section == kSectionVideo ? header.videoPacketCount : header.packetCount;
+    pictures.reserve(
+        static_cast<size_t>(std::min<uint64_t>(announced, header.MostMainPackets(fileSize))));
 
     std::optional<int64_t> previous;
     BufferedReader reader(file.Get());
     const WalkEnd end = WalkPackets(
         reader, PacketArea::kMain, start, header.packetCount, [&](const WalkedPacket& packet) {
-            if (!packet.header.HasSection(kSectionVideo)) {
+            if (!packet.header.HasSection(section)) {
                 return true;
             }
             const std::optional<int64_t> seconds = CaptureSeconds(CaptureOf(packet.header));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/MsdHeader.h"
+#include "container/PacketHeader.h"
 
 namespace qv {
 
@@ -22,8 +23,8 @@ class PictureTimeline {
     };
 
     // False when the recording cannot be read or a packet header is broken; the pictures
-    // before the damage are kept.
-    bool Build(const std::string& path, const MsdHeader& header);
+    // before the damage are kept. With kSectionAudio it lists the sound packets instead.
+    bool Build(const std::string& path, const MsdHeader& header, uint8_t section = kSectionVideo);
     void Clear();
 
     const std::vector<Picture>& Pictures() const { return pictures; }

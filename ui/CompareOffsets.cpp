@@ -13,6 +13,22 @@ namespace qv {
 namespace {
 
 const char* const kSection = "compare";
+const char* const kSoundSection = "compareSound";
+
+// {"offsets": [{"recording": KEY, "offsetMs": N}, ...]} of the sound recordings.
+bool FindSoundEntry(const nlohmann::json& section, const std::string& key, size_t& at) {
+    if (!section.is_object() || !section.contains("offsets") || !section["offsets"].is_array()) {
+        return false;
+    }
+    for (at = 0; at < section["offsets"].size(); ++at) {
+        const nlohmann::json& entry = section["offsets"][at];
+        if (entry.is_object() && entry.value("recording", "") == key &&
+            entry.contains("offsetMs") && entry["offsetMs"].is_number_integer()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -71,6 +87,43 @@ bool CompareOffsets::Write(SidecarStore& store, const std::vector<int64_t>& offs
         entries.push_back({{"recording", contentKeys[pane]}, {"offsetMs", offsets[pane]}});
     }
     return store.WriteSection(setKey, kSection, {{"offsets", entries}}, reason);
+}
+
+bool CompareOffsets::ReadSound(const SidecarStore& store, const std::string& soundPath,
+                               int64_t& offset, std::string& reason) const {
+    offset = 0;
+    std::string key;
+    nlohmann::json section;
+    if (!ContentKeyOf(soundPath, key, reason) ||
+        !store.ReadSection(setKey, kSoundSection, section, reason)) {
+        return false;
+    }
+    size_t at = 0;
+    if (FindSoundEntry(section, key, at)) {
+        offset = section["offsets"][at]["offsetMs"].get<int64_t>();
+    }
+    return true;
+}
+
+bool CompareOffsets::WriteSound(SidecarStore& store, const std::string& soundPath, int64_t offset,
+                                std::string& reason) const {
+    std::string key;
+    nlohmann::json section;
+    if (!ContentKeyOf(soundPath, key, reason) ||
+        !store.ReadSection(setKey, kSoundSection, section, reason)) {
+        return false;
+    }
+    size_t at = 0;
+    if (!FindSoundEntry(section, key, at)) {
+        if (!section.is_object() || !section.contains("offsets") ||
+            !section["offsets"].is_array()) {
+            section = {{"offsets", nlohmann::json::array()}};
+        }
+        section["offsets"].push_back({{"recording", key}});
+        at = section["offsets"].size() - 1;
+    }
+    section["offsets"][at]["offsetMs"] = offset;
+    return store.WriteSection(setKey, kSoundSection, section, reason);
 }
 
 }  // namespace qv

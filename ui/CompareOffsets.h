@@ -21,6 +21,13 @@ class CompareOffsets {
     bool Read(const SidecarStore& store, std::vector<int64_t>& offsets, std::string& reason) const;
     bool Write(SidecarStore& store, const std::vector<int64_t>& offsets, std::string& reason) const;
 
+    // The offset of a sound track with this set, by the sound's content key (0 for none
+    // kept); each sound recording keeps its own.
+    bool ReadSound(const SidecarStore& store, const std::string& soundPath, int64_t& offset,
+                   std::string& reason) const;
+    bool WriteSound(SidecarStore& store, const std::string& soundPath, int64_t offset,
+                    std::string& reason) const;
+
     const std::string& SetKey() const { return setKey; }
 
   private:

@@ -25,6 +25,17 @@ constexpr int kWheelNotch = 120;
 
 }  // namespace
 
+QSpinBox* NewOffsetField(QWidget* parent) {
+    auto* field = new QSpinBox(parent);
+    field->setRange(-kLargestOffsetMs, kLargestOffsetMs);
+    field->setSingleStep(kOffsetWheelStepMs);
+    field->setSuffix(QStringLiteral(" ms"));
+    field->setAccessibleName(ComparePane::tr("オフセット"));
+    // The window keeps the keys of the transport until a field is clicked.
+    field->setFocusPolicy(Qt::ClickFocus);
+    return field;
+}
+
 ComparePane::ComparePane(const std::string& path, QSize pictureSize, QWidget* parent)
     : QWidget(parent), path(path), pictureSize(pictureSize) {
     auto* column = new QVBoxLayout(this);
@@ -40,13 +51,7 @@ ComparePane::ComparePane(const std::string& path, QSize pictureSize, QWidget* pa
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("オフセット"), this));
-    offsetField = new QSpinBox(this);
-    offsetField->setRange(-kLargestOffsetMs, kLargestOffsetMs);
-    offsetField->setSingleStep(kOffsetWheelStepMs);
-    offsetField->setSuffix(QStringLiteral(" ms"));
-    offsetField->setAccessibleName(tr("オフセット"));
-    // The window keeps the keys of the transport until a field is clicked.
-    offsetField->setFocusPolicy(Qt::ClickFocus);
+    offsetField = NewOffsetField(this);
     row->addWidget(offsetField);
     row->addStretch();
     row->addWidget(new QLabel(tr("暗証番号"), this));

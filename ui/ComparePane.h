@@ -22,6 +22,10 @@ namespace qv {
 class FrameRenderer;
 class SecurityCodeEntry;
 
+// The field of an offset in ms of a compare (a pane's, the sound track's): the wheel turns
+// it by 10 ms; it takes the keys only once clicked.
+QSpinBox* NewOffsetField(QWidget* parent);
+
 // One recording of a compare: its name over the picture, its readouts on the picture's
 // band, offset field and security code, with its own frame ring, renderer and decoder thread.
 class ComparePane : public QWidget, public PlayerHost, public RendererHost {

@@ -16,16 +16,21 @@ constexpr int64_t kLongestHoldMs = 1000;
 
 }  // namespace
 
-void ComparePlacement::Place(const std::vector<PictureTimeline::Picture>& source) {
+void ComparePlacement::Place(const std::vector<PictureTimeline::Picture>& source, Inside inside) {
     pictures.clear();
     pictures.reserve(source.size());
     clockWasSet = false;
-    PlaceCaptured(source);
+    std::vector<size_t> segmentStarts;
+    PlaceCaptured(source, segmentStarts);
+    if (inside == Inside::kContinuous) {
+        PlaceContinuous(segmentStarts);
+    }
     PlaceUncaptured();
     Order();
 }
 
-void ComparePlacement::PlaceCaptured(const std::vector<PictureTimeline::Picture>& source) {
+void ComparePlacement::PlaceCaptured(const std::vector<PictureTimeline::Picture>& source,
+                                     std::vector<size_t>& segmentStarts) {
     // The run of pictures whose recorded times agree with their capture seconds, and the
     // run of pictures of one capture second, each by its first picture.
     const Picture* segment = nullptr;
@@ -52,10 +57,32 @@ void ComparePlacement::PlaceCaptured(const std::vector<PictureTimeline::Picture>
         }
         if (!segment) {
             segment = &out;
+            segmentStarts.push_back(pictures.size() - 1);
         }
         const int64_t inside = std::clamp<int64_t>(int64_t{in.timeMs} - second->timeMs, 0, 999);
         out.clockMs = seconds * 1000 + inside;
         out.afterClockSet = clockWasSet;
+    }
+}
+
+void ComparePlacement::PlaceContinuous(std::span<const size_t> segmentStarts) {
+    for (size_t s = 0; s < segmentStarts.size(); ++s) {
+        const size_t first = segmentStarts[s];
+        const size_t end = s + 1 < segmentStarts.size() ? segmentStarts[s + 1] : pictures.size();
+        const int64_t firstMs = pictures[first].timeMs;
+        std::optional<int64_t> start;
+        for (size_t i = first; i < end; ++i) {
+            if (pictures[i].captureSeconds) {
+                const int64_t earliest =
+                    *pictures[i].captureSeconds * 1000 - (int64_t{pictures[i].timeMs} - firstMs);
+                start = start ? std::max(*start, earliest) : earliest;
+            }
+        }
+        for (size_t i = first; i < end; ++i) {
+            if (pictures[i].captureSeconds) {
+                pictures[i].clockMs = *start + (int64_t{pictures[i].timeMs} - firstMs);
+            }
+        }
     }
 }
 

@@ -14,8 +14,15 @@ namespace qv {
 // recorded time since the first picture of the same second. Where the recorded times and
 // the capture seconds drift apart by more than a second, the camera's clock was set: the
 // capture second is trusted and the pictures from there on say so.
+//
+// A sound is continuous: its packets rarely start on a second, and placing the first of
+// each second at the second's start would tear it. Its packets keep their recorded
+// distances through each run between clock settings, the run as early as it can lie with
+// no packet before its capture second.
 class ComparePlacement {
   public:
+    enum class Inside { kFromSecondsFirst, kContinuous };
+
     struct Picture {
         uint32_t packetIndex = 0;
         uint32_t timeMs = 0;
@@ -27,7 +34,8 @@ class ComparePlacement {
         bool afterClockSet = false;
     };
 
-    void Place(const std::vector<PictureTimeline::Picture>& pictures);
+    void Place(const std::vector<PictureTimeline::Picture>& pictures,
+               Inside inside = Inside::kFromSecondsFirst);
 
     // In file order; the index is the picture number from #1 minus one.
     const std::vector<Picture>& Pictures() const { return pictures; }
@@ -47,7 +55,10 @@ class ComparePlacement {
     int64_t ClockOfRank(size_t rank) const { return pictures[byClock[rank]].clockMs; }
 
   private:
-    void PlaceCaptured(const std::vector<PictureTimeline::Picture>& source);
+    // The first picture of every run of agreeing recorded times and capture seconds.
+    void PlaceCaptured(const std::vector<PictureTimeline::Picture>& source,
+                       std::vector<size_t>& segmentStarts);
+    void PlaceContinuous(std::span<const size_t> segmentStarts);
     void PlaceUncaptured();
     void Order();
 

@@ -19,6 +19,8 @@
 #include <cmath>
 
 #include "ui/ComparePane.h"
+#include "ui/CompareSound.h"
+#include "ui/CompareSoundBar.h"
 #include "ui/CompareStill.h"
 #include "ui/PictureWidget.h"
 #include "ui/QtKeyPress.h"
@@ -32,7 +34,6 @@ constexpr int kTickMs = 10;
 // At full speed the next instant follows as soon as every pane has drawn.
 constexpr int kFullSpeedTickMs = 1;
 constexpr int kNoticeMs = 2000;
-constexpr int kOffsetWriteDelayMs = 500;
 // Slider steps at most; a longer span takes more milliseconds per step.
 constexpr int64_t kSliderSteps = 1000000;
 
@@ -45,9 +46,16 @@ QSize PictureSizeFor(size_t panes) {
 CompareWindow::CompareWindow(const std::vector<std::string>& paths, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(tr("比較"));
-    BuildPanes(paths);
+    const ComparedRecordings sorted = SortCompared(paths);
+    problem = sorted.problem;
+    BuildPanes(sorted.pictures);
     BuildTransport();
-    ReadOffsets(paths);
+    BuildSound();
+    ReadOffsets(sorted.pictures);
+    std::string reason;
+    if (sorted.sound && !SetSound(*sorted.sound, reason) && problem.empty()) {
+        problem = *sorted.sound + ": " + reason;
+    }
     const CompareClock::Span span = clock.Union();
     clock.SetTime(span.firstMs);
     UpdateSlider();
@@ -100,6 +108,8 @@ void CompareWindow::BuildPanes(const std::vector<std::string>& paths) {
 void CompareWindow::BuildTransport() {
     auto* column = new QVBoxLayout(this);
     column->addWidget(paneArea);
+    soundBar = new CompareSoundBar(this);
+    column->addWidget(soundBar);
     slider = new QSlider(Qt::Horizontal, this);
     slider->setAccessibleName(tr("位置"));
     column->addWidget(slider);
@@ -300,6 +310,7 @@ void CompareWindow::Present() {
     }
     UpdateReadouts();
     UpdateSlider();
+    FollowSound();
 }
 
 void CompareWindow::UpdateSlider() {
@@ -429,6 +440,7 @@ void CompareWindow::WriteOffsets() {
     if (!keptOffsets.Write(sidecar, offsets, reason)) {
         ShowNotice(tr("オフセットを保存できません: %1").arg(QString::fromStdString(reason)));
     }
+    WriteSoundOffset();
 }
 
 bool CompareWindow::SaveStill(const std::string& path, std::string& reason) {
@@ -453,6 +465,7 @@ void CompareWindow::AskStill() {
 
 // A window closed while it exports stops the export and waits for it.
 void CompareWindow::done(int result) {
+    Pause();  // the sound stops with the window
     tick.stop();
     if (ExportRunning()) {
         exportJob.Cancel();

@@ -23,18 +23,25 @@ class QSlider;
 namespace qv {
 
 class ComparePane;
+class CompareSoundBar;
 
-// Two to four recordings side by side (a 2 x 2 grid from three on) on one clock: every
+// One to four recordings side by side (a 2 x 2 grid from three on) on one clock: every
 // pane shows its last picture captured at or before the shared instant, under one
 // transport. Steps go to the pane under the mouse (else the selected one); with Shift all
-// panes step to the next instant at which any of them changes.
+// panes step to the next instant at which any of them changes. A sound recording among
+// them, or chosen later, is the sound track: heard at its capture times while the clock
+// runs at 1x.
 class CompareWindow : public QDialog {
     Q_OBJECT
 
   public:
-    // The offsets are kept in the sidecar store of the user's data.
+    // The offsets are kept in the sidecar store of the user's data. At most one of the
+    // recordings may be a sound recording, and at least one must have pictures.
     explicit CompareWindow(const std::vector<std::string>& paths, QWidget* parent = nullptr);
     ~CompareWindow() override;
+
+    // The offsets go to the sidecar this long after the last change (a turned wheel).
+    static constexpr int kOffsetWriteDelayMs = 500;
 
     // Why the compare cannot be shown, or empty when every recording opened.
     const std::string& Problem() const { return problem; }
@@ -50,6 +57,11 @@ class CompareWindow : public QDialog {
     // The go-to box's text; false (with a notice) when it leads nowhere.
     bool GoTo(const std::string& text);
     void SetOffset(size_t pane, int64_t offsetMs);
+    // Makes a sound recording the sound track, replacing the one there; false with the
+    // reason, the track unchanged.
+    bool SetSound(const std::string& path, std::string& reason);
+    void SetSoundOffset(int64_t offsetMs);
+    CompareSoundBar* SoundBar() const { return soundBar; }
     void SelectPane(size_t pane);
     // A PNG of every pane as shown; false with the reason.
     bool SaveStill(const std::string& path, std::string& reason);
@@ -98,6 +110,12 @@ class CompareWindow : public QDialog {
     void FinishExport();
     void ReadOffsets(const std::vector<std::string>& paths);
     void WriteOffsets();
+    // The sound track (CompareWindowSound.cpp).
+    void BuildSound();
+    void AskSound();
+    // Tells the sound track what the clock does, after every change of it.
+    void FollowSound();
+    void WriteSoundOffset();
 
     std::vector<ComparePane*> panes;
     CompareClock clock;
@@ -126,6 +144,7 @@ class CompareWindow : public QDialog {
     QString exportName;
 
     QWidget* paneArea = nullptr;
+    CompareSoundBar* soundBar = nullptr;
     QSlider* slider = nullptr;
     // Milliseconds of the shared clock per slider step.
     int64_t sliderUnitMs = 1;

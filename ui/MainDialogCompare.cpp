@@ -1,4 +1,5 @@
-// The window menu's compare: two to four recordings chosen together.
+// The window menu's compare: up to four recordings with pictures and one sound recording,
+// chosen together.
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,14 +10,16 @@
 namespace qv {
 
 void MainDialog::OpenCompare() {
-    const QStringList chosen =
-        QFileDialog::getOpenFileNames(this, tr("比較する録画を2～4個選んでください"), QString(),
-                                      tr("MSDファイル (*.msd);;すべてのファイル (*)"));
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        this, tr("比較する録画を選んでください（映像1～4個と音声1個まで）"), QString(),
+        tr("MSDファイル (*.msd);;すべてのファイル (*)"));
     if (chosen.isEmpty()) {
         return;
     }
-    if (chosen.size() < 2 || chosen.size() > 4) {
-        QMessageBox::information(this, tr("比較"), tr("比較できるのは2～4個の録画です。"));
+    if (chosen.size() < 2 || chosen.size() > 5) {
+        QMessageBox::information(
+            this, tr("比較"),
+            tr("比較できるのは映像1～4個と音声1個までの、合わせて2個以上の録画です。"));
         return;
     }
     std::vector<std::string> paths;

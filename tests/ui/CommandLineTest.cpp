@@ -104,11 +104,17 @@ TEST_F(CommandLineTest, ProgramArgumentsGiveTheSameRequest) {
         {{"/regserver"}, Action::Register, 0, 2, {}, {}},
         {{"--UnregServer"}, Action::Unregister, 0, 2, {}, {}},
         {{"--regserver", "two.msd"}, Action::Run, 1, 2, {two}, {}},
-        // A compare takes two to four recordings, every one of them there.
+        // A compare takes two to five recordings, every one of them there.
         {{"--compare", "two.msd", two}, Action::Compare, 1, 2, {two, two}, {}},
         {{"two.msd", "--compare", two, two, two}, Action::Compare, 1, 2, {two, two, two, two}, {}},
         {{"--compare", "two.msd"}, Action::UsageError, 0, 2, {}, {}},
-        {{"--compare", "two.msd", two, two, two, two}, Action::UsageError, 0, 2, {}, {}},
+        {{"--compare", "two.msd", two, two, two, two},
+         Action::Compare,
+         1,
+         2,
+         {two, two, two, two, two},
+         {}},
+        {{"--compare", "two.msd", two, two, two, two, two}, Action::UsageError, 0, 2, {}, {}},
         {{"--compare", "two.msd", "gone.msd"}, Action::UsageError, 0, 2, {}, {}},
     };
     for (const Case& c : cases) {

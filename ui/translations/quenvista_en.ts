@@ -561,6 +561,53 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
+    <name>qv::CompareSoundBar</name>
+    <message>
+        <source>音声...</source>
+        <translation>Sound...</translation>
+    </message>
+    <message>
+        <source>音声の録画を選ぶ（今の音声と差し替え）</source>
+        <translation>Choose a sound recording (it replaces the one there)</translation>
+    </message>
+    <message>
+        <source>音声を外す</source>
+        <translation>Remove sound</translation>
+    </message>
+    <message>
+        <source>音声 %1</source>
+        <translation>Sound %1</translation>
+    </message>
+    <message>
+        <source>音声なし</source>
+        <translation>No sound</translation>
+    </message>
+    <message>
+        <source>「音声...」で音声の録画を加えられます</source>
+        <translation>Add a sound recording with &quot;Sound...&quot;</translation>
+    </message>
+    <message>
+        <source>撮影時刻 %1   録画時刻 %2</source>
+        <translation>Captured %1   recorded %2</translation>
+    </message>
+    <message>
+        <source>この時刻には音声がありません</source>
+        <translation>No sound at this instant</translation>
+    </message>
+    <message>
+        <source>オフセット %1%2 ms   %3</source>
+        <translation>Offset %1%2 ms   %3</translation>
+    </message>
+    <message>
+        <source>等速で再生中</source>
+        <translation>playing at 1x</translation>
+    </message>
+    <message>
+        <source>等速の再生中だけ鳴ります</source>
+        <translation>heard only while playing at 1x</translation>
+    </message>
+</context>
+<context>
     <name>qv::CompareWindow</name>
     <message>
         <source>比較</source>
@@ -702,6 +749,30 @@ Remove it from the list?</translation>
         <source>書き出せません（ファイルは残っていません）: %1</source>
         <translation>Cannot export (no files were left behind): %1</translation>
     </message>
+    <message>
+        <source>音声を外しました</source>
+        <translation>Sound removed</translation>
+    </message>
+    <message>
+        <source>音声の録画を選んでください</source>
+        <translation>Choose a sound recording</translation>
+    </message>
+    <message>
+        <source>MSDファイル (*.msd);;すべてのファイル (*)</source>
+        <translation>MSD files (*.msd);;All files (*)</translation>
+    </message>
+    <message>
+        <source>音声にできません: %1: %2</source>
+        <translation>Cannot use as sound: %1: %2</translation>
+    </message>
+    <message>
+        <source>音声を差し替えました: %1</source>
+        <translation>Sound replaced: %1</translation>
+    </message>
+    <message>
+        <source>音声を加えました: %1</source>
+        <translation>Sound added: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::ExportDialog</name>
@@ -840,20 +911,12 @@ Remove it from the list?</translation>
         <translation>, frame %1 / %2</translation>
     </message>
     <message>
-        <source>比較する録画を2～4個選んでください</source>
-        <translation>Choose 2 to 4 recordings to compare</translation>
-    </message>
-    <message>
         <source>MSDファイル (*.msd);;すべてのファイル (*)</source>
         <translation>MSD files (*.msd);;All files (*)</translation>
     </message>
     <message>
         <source>比較</source>
         <translation>Compare</translation>
-    </message>
-    <message>
-        <source>比較できるのは2～4個の録画です。</source>
-        <translation>A compare takes 2 to 4 recordings.</translation>
     </message>
     <message>
         <source>比較できません: %1</source>
@@ -986,6 +1049,14 @@ Remove it from the list?</translation>
     <message>
         <source>録画全体</source>
         <translation>Whole recording</translation>
+    </message>
+    <message>
+        <source>比較する録画を選んでください（映像1～4個と音声1個まで）</source>
+        <translation>Choose the recordings to compare (1 to 4 with pictures, up to 1 sound)</translation>
+    </message>
+    <message>
+        <source>比較できるのは映像1～4個と音声1個までの、合わせて2個以上の録画です。</source>
+        <translation>A compare takes 1 to 4 recordings with pictures and up to 1 sound recording, 2 or more in all.</translation>
     </message>
 </context>
 <context>
