@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 
 #include "container/ContentKey.h"
@@ -15,19 +16,34 @@ namespace {
 const char* const kSection = "compare";
 const char* const kSoundSection = "compareSound";
 
-// {"offsets": [{"recording": KEY, "offsetMs": N}, ...]} of the sound recordings.
-bool FindSoundEntry(const nlohmann::json& section, const std::string& key, size_t& at) {
-    if (!section.is_object() || !section.contains("offsets") || !section["offsets"].is_array()) {
+bool HoldsOffsets(const nlohmann::json& section) {
+    return section.is_object() && section.contains("offsets") && section["offsets"].is_array();
+}
+
+// The content key of a sound recording and the section of the sound tracks' offsets,
+// {"offsets": [{"recording": KEY, "offsetMs": N}, ...]} (made empty when absent).
+bool ReadSoundSection(const SidecarStore& store, const std::string& setKey,
+                      const std::string& soundPath, std::string& key, nlohmann::json& section,
+                      std::string& reason) {
+    if (!ContentKeyOf(soundPath, key, reason) ||
+        !store.ReadSection(setKey, kSoundSection, section, reason)) {
         return false;
     }
-    for (at = 0; at < section["offsets"].size(); ++at) {
+    if (!HoldsOffsets(section)) {
+        section = {{"offsets", nlohmann::json::array()}};
+    }
+    return true;
+}
+
+std::optional<size_t> SoundEntry(const nlohmann::json& section, const std::string& key) {
+    for (size_t at = 0; at < section["offsets"].size(); ++at) {
         const nlohmann::json& entry = section["offsets"][at];
         if (entry.is_object() && entry.value("recording", "") == key &&
             entry.contains("offsetMs") && entry["offsetMs"].is_number_integer()) {
-            return true;
+            return at;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -60,7 +76,7 @@ bool CompareOffsets::Read(const SidecarStore& store, std::vector<int64_t>& offse
     if (!store.ReadSection(setKey, kSection, section, reason)) {
         return false;
     }
-    if (!section.is_object() || !section.contains("offsets") || !section["offsets"].is_array()) {
+    if (!HoldsOffsets(section)) {
         return true;
     }
     std::vector<bool> taken(section["offsets"].size(), false);
@@ -94,13 +110,11 @@ bool CompareOffsets::ReadSound(const SidecarStore& store, const std::string& sou
     offset = 0;
     std::string key;
     nlohmann::json section;
-    if (!ContentKeyOf(soundPath, key, reason) ||
-        !store.ReadSection(setKey, kSoundSection, section, reason)) {
+    if (!ReadSoundSection(store, setKey, soundPath, key, section, reason)) {
         return false;
     }
-    size_t at = 0;
-    if (FindSoundEntry(section, key, at)) {
-        offset = section["offsets"][at]["offsetMs"].get<int64_t>();
+    if (const std::optional<size_t> at = SoundEntry(section, key)) {
+        offset = section["offsets"][*at]["offsetMs"].get<int64_t>();
     }
     return true;
 }
@@ -109,20 +123,15 @@ bool CompareOffsets::WriteSound(SidecarStore& store, const std::string& soundPat
                                 std::string& reason) const {
     std::string key;
     nlohmann::json section;
-    if (!ContentKeyOf(soundPath, key, reason) ||
-        !store.ReadSection(setKey, kSoundSection, section, reason)) {
+    if (!ReadSoundSection(store, setKey, soundPath, key, section, reason)) {
         return false;
     }
-    size_t at = 0;
-    if (!FindSoundEntry(section, key, at)) {
-        if (!section.is_object() || !section.contains("offsets") ||
-            !section["offsets"].is_array()) {
-            section = {{"offsets", nlohmann::json::array()}};
-        }
+    std::optional<size_t> at = SoundEntry(section, key);
+    if (!at) {
         section["offsets"].push_back({{"recording", key}});
         at = section["offsets"].size() - 1;
     }
-    section["offsets"][at]["offsetMs"] = offset;
+    section["offsets"][*at]["offsetMs"] = offset;
     return store.WriteSection(setKey, kSoundSection, section, reason);
 }
 

@@ -33,7 +33,7 @@ class CompareSoundTrack {
     int64_t Offset() const { return clock.Offset(0); }
     // Where the shared clock's instant falls in the sound; kPicture names the packet.
     CompareClock::View At(int64_t clockMs);
-    // How far into its packet the instant is, for a kPicture view.
+    // How far into its packet the instant of the last At is, for its kPicture view.
     int64_t IntoPacketMs(const CompareClock::View& view) const;
 
     // A packet of the sound to start a run with, on the shared clock: the sound output
