@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSpinBox>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ui/CompareSound.h"
 #include "ui/CompareSoundBar.h"
 #include "ui/CompareWindow.h"
+#include "video/SecurityCode.h"
 #include "writer/AudioStreamWriter.h"
 
 namespace qv {
@@ -27,8 +29,15 @@ constexpr size_t kPacketSamples = 1102;
 constexpr int64_t kBaseMs = 1772359205000;  // 2026-03-01 10:00:05
 
 // A sound recording of 20 packets of a pattern that never repeats (and holds no byte the
-// plain coding escapes), captured from 2026-03-01 10:00:SS.
-std::string WriteSound(const TempFolder& folder, const std::string& name, uint8_t second) {
+// plain coding escapes), captured from 2026-03-01 10:00:SS; in packets of 100 ms unless
+// the stream says otherwise.
+AudioStreamOptions HundredMs() {
+    AudioStreamOptions stream;
+    stream.packetMs = 100;
+    return stream;
+}
+std::string WriteSound(const TempFolder& folder, const std::string& name, uint8_t second,
+                       const AudioStreamOptions& stream = HundredMs()) {
     WriterOptions options = WriterOptions::AudioRecording();
     options.start = {2026, 3, 1, 10, 0, second};
     MsdWriter writer(options);
@@ -38,8 +47,6 @@ std::string WriteSound(const TempFolder& folder, const std::string& name, uint8_
         state = state * 1103515245u + 12345u;
         sample = static_cast<int16_t>((static_cast<int>((state >> 16) % 100) + 1) * 256);
     }
-    AudioStreamOptions stream;
-    stream.packetMs = 100;
     AddAudioStream(writer, samples, stream);
     const std::string path = folder.File(name);
     EXPECT_TRUE(writer.Finish(path, kWriteCompanions));
@@ -149,6 +156,22 @@ bool SoundSettled(const CompareWindow& window) {
     return PumpUntil([&] { return window.SoundBar()->Player()->Idle(); });
 }
 
+// Whether the played sound (at least `least` frames of it) is the reference's from frame
+// `from` on, read by Python's wave.
+std::string PlayedIs(const TempFolder& folder, const std::string& played,
+                     const std::string& reference, size_t from, size_t least) {
+    return test::RunProgram(
+               folder, {"python3", "-c",
+                        "import sys, wave\n"
+                        "played, ref = wave.open(sys.argv[1]), wave.open(sys.argv[2])\n"
+                        "assert played.getparams()[:3] == ref.getparams()[:3]\n"
+                        "n = played.getnframes()\n"
+                        "ref.setpos(int(sys.argv[3]))\n"
+                        "print(n >= int(sys.argv[4]), played.readframes(n) == ref.readframes(n))\n",
+                        played, reference, std::to_string(from), std::to_string(least)})
+        .out;
+}
+
 // What was played after a move of the slider is the recording's sound from the first
 // packet heard at its own instant on, sample for sample (read by Python's wave).
 TEST_F(CompareSoundWindowTest, PlaysTheStretchOfTheSharedInstantAtOneTimesSpeed) {
@@ -170,16 +193,40 @@ TEST_F(CompareSoundWindowTest, PlaysTheStretchOfTheSharedInstantAtOneTimesSpeed)
 
     const std::string reference = folder.File("reference.wav");
     ASSERT_EQ(test::RunMsdtool(folder, {"audio", sound, "-o", reference}).status, 0);
-    const test::ProgramRun compared = test::RunProgram(
-        folder, {"python3", "-c",
-                 "import sys, wave\n"
-                 "played, ref = wave.open(sys.argv[1]), wave.open(sys.argv[2])\n"
-                 "assert played.getparams()[:3] == ref.getparams()[:3]\n"
-                 "n = played.getnframes()\n"
-                 "ref.setpos(int(sys.argv[3]))\n"
-                 "print(n >= 3 * 1102, played.readframes(n) == ref.readframes(n))\n",
-                 played, reference, std::to_string(4 * kPacketSamples)});
-    EXPECT_EQ(compared.out, "True True\n") << compared.err;
+    EXPECT_EQ(PlayedIs(folder, played, reference, 4 * kPacketSamples, 3 * kPacketSamples),
+              "True True\n");
+}
+
+// A protected sound is unscrambled with the code of its own entry, as a pane's pictures
+// are: played from the start of its stream, it is msdtool's sound with that code.
+TEST_F(CompareSoundWindowTest, AProtectedSoundIsHeardWithTheCodeOfItsEntry) {
+    AudioStreamOptions gsm = HundredMs();
+    gsm.coding = AudioCoding::kGsm;
+    gsm.codeValue = DeriveCodeValues("1234").codeValue;
+    const std::string scrambled = WriteSound(folder, "protected.msd", 5, gsm);
+    const std::string early = WriteCamera(folder, "early.msd", 4, 30);
+    const std::string reference = folder.File("reference.wav");
+    ASSERT_EQ(
+        test::RunMsdtool(folder, {"audio", scrambled, "--code", "1234", "-o", reference}).status,
+        0);
+    for (const std::string code : {"1234", "4321"}) {
+        SCOPED_TRACE(code);
+        const std::string played = folder.File("played" + code + ".wav");
+        ::setenv("QUENVISTA_AUDIO", ("wav:" + played).c_str(), 1);
+        CompareWindow window({early, scrambled});
+        auto* box = window.SoundBar()->findChild<QLineEdit*>();
+        box->setText(QString::fromStdString(code));
+        Q_EMIT box->returnPressed();
+        window.Play();
+        // Three packets of 960 samples heard (or, scrambled otherwise, their time gone).
+        ASSERT_TRUE(PumpUntil([&] { return window.Clock().Now() > kBaseMs + 400; }));
+        window.Pause();
+        ASSERT_TRUE(SoundSettled(window));
+        EXPECT_EQ(window.SoundBar()->Player()->Taken().starts, 1u);
+        const bool heard = std::filesystem::exists(played);
+        EXPECT_EQ(heard && PlayedIs(folder, played, reference, 0, 2 * 960) == "True True\n",
+                  code == "1234");
+    }
 }
 
 TEST_F(CompareSoundWindowTest, IsSilentUnlessTheClockRunsAtOneTimesSpeed) {
