@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QSpinBox>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "support/RunProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/CompareSound.h"
 #include "ui/CompareSoundBar.h"
 #include "ui/CompareWindow.h"
@@ -137,17 +137,15 @@ TEST(CompareSoundRecordings, OneSoundRecordingAtATimeWithPictures) {
         EXPECT_NE(SortCompared(c.paths).problem.find(c.problem), std::string::npos)
             << SortCompared(c.paths).problem;
     }
-    qputenv("XDG_DATA_HOME", folder.File("data").c_str());
+    const test::ScopedEnvironment dataHome("XDG_DATA_HOME", folder.File("data"));
     const CompareWindow window({camera, sound, other});
     EXPECT_NE(window.Problem().find("other.msd"), std::string::npos);
 }
 
 class CompareSoundWindowTest : public ::testing::Test {
   protected:
-    CompareSoundWindowTest() { qputenv("XDG_DATA_HOME", folder.File("data").c_str()); }
-    ~CompareSoundWindowTest() override { ::setenv("QUENVISTA_AUDIO", "null", 1); }
-
     TempFolder folder;
+    const test::ScopedEnvironment dataHome{"XDG_DATA_HOME", folder.File("data")};
     const std::string camera = WriteCamera(folder, "a.msd", 5, 20);
     const std::string sound = WriteSound(folder, "sound.msd", 5);
 };
@@ -176,7 +174,7 @@ std::string PlayedIs(const TempFolder& folder, const std::string& played,
 // packet heard at its own instant on, sample for sample (read by Python's wave).
 TEST_F(CompareSoundWindowTest, PlaysTheStretchOfTheSharedInstantAtOneTimesSpeed) {
     const std::string played = folder.File("played.wav");
-    ::setenv("QUENVISTA_AUDIO", ("wav:" + played).c_str(), 1);
+    const test::ScopedEnvironment audioBackend("QUENVISTA_AUDIO", "wav:" + played);
     CompareWindow window({camera, sound});
     ASSERT_EQ(window.Problem(), "");
     window.MoveTo(kBaseMs + 250);
@@ -212,7 +210,7 @@ TEST_F(CompareSoundWindowTest, AProtectedSoundIsHeardWithTheCodeOfItsEntry) {
     for (const std::string code : {"1234", "4321"}) {
         SCOPED_TRACE(code);
         const std::string played = folder.File("played" + code + ".wav");
-        ::setenv("QUENVISTA_AUDIO", ("wav:" + played).c_str(), 1);
+        const test::ScopedEnvironment audioBackend("QUENVISTA_AUDIO", "wav:" + played);
         CompareWindow window({early, scrambled});
         auto* box = window.SoundBar()->findChild<QLineEdit*>();
         box->setText(QString::fromStdString(code));
