@@ -229,7 +229,7 @@ int32_t AudioDecoder::ExpandHalfRate(int32_t count) {
     uint8_t* output = upsampleBuffer.get();
     int32_t previous = carriedSample;
     for (int32_t i = 0; i < count; ++i) {
-        output[2 * i] = static_cast<uint8_t>((previous + input[i]) / 2);
+        output[2 * i] = Halfway(previous, input[i]);
         output[2 * i + 1] = input[i];
         previous = input[i];
     }

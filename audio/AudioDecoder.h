@@ -56,6 +56,10 @@ class AudioDecoder {
     static int32_t DeltaBlockBytes(uint8_t code);
     int32_t DropIfConstant(const int16_t* samples, int32_t byteCount, int32_t queuedCount) const;
     int32_t ExpandHalfRate(int32_t count);
+    // The sample that half-rate sound restores between two stored ones.
+    static uint8_t Halfway(int32_t previous, int32_t next) {
+        return static_cast<uint8_t>((previous + next) / 2);
+    }
 
     // Parts of payloads that did not decode so far: invalid delta block codes and
     // rejected GSM frames (each discards what its pass or chunk would have given).

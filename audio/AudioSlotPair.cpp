@@ -8,8 +8,6 @@ namespace qv {
 
 namespace {
 
-constexpr uint32_t kSectionPrefixBytes = 4;
-
 void ClearSlot(AudioSlot& slot) QV_REQUIRES(slot.lock) {
     slot.length = 0;
     slot.highRate = 0;
@@ -42,15 +40,15 @@ void FreeAudioSlots(std::unique_ptr<AudioSlotPair>& pair) {
 
 int FillAudioSlot(AudioSlotPair& pair, std::FILE* file, uint32_t audioLength,
                   uint8_t audioAttributes, uint32_t positionMs, platform::Event& audioReadyEvent) {
-    if (audioLength < kSectionPrefixBytes) {
+    if (!FillsAudioSlot(audioLength)) {
         return std::fseek(file, audioLength, SEEK_CUR) == 0 ? 1 : 0;
     }
     AudioSlot& slot = pair.slots[pair.writeIndex];
     platform::LockGuard guard(slot.lock);
-    if (std::fseek(file, kSectionPrefixBytes, SEEK_CUR) != 0) {
+    if (std::fseek(file, PacketHeader::kSectionPrefix, SEEK_CUR) != 0) {
         return 0;
     }
-    uint32_t content = audioLength - kSectionPrefixBytes;
+    uint32_t content = audioLength - PacketHeader::kSectionPrefix;
     if (content > static_cast<uint32_t>(slot.capacity)) {
         // The last 44,100 bytes of a longer section are used.
         if (std::fseek(file, static_cast<long>(content - slot.capacity), SEEK_CUR) != 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "container/PacketHeader.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
 
@@ -43,6 +44,12 @@ struct AudioSlotPair {
 // Both slots zero-filled with their buffers; nullptr if an allocation fails.
 std::unique_ptr<AudioSlotPair> AllocateAudioSlots();
 void FreeAudioSlots(std::unique_ptr<AudioSlotPair>& pair);
+
+// A section shorter than its 4-byte prefix fills no slot: FillAudioSlot skips it, and the
+// slot it would have filled is taken again as it was left.
+inline bool FillsAudioSlot(uint32_t audioLength) {
+    return audioLength >= PacketHeader::kSectionPrefix;
+}
 
 // Producer: reads the audio section at the file position (just behind the auxiliary
 // section) into slots[writeIndex], sets audioReadyEvent and flips writeIndex. A section

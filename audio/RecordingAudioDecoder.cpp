@@ -1,5 +1,6 @@
 #include "audio/RecordingAudioDecoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/AudioDecoder.h"
@@ -20,8 +21,8 @@ struct AllFreeQueue : WaveQueueState {
 
 }  // namespace
 
-bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
-                          const std::function<void(const DecodedAudioSection&)>& each) {
+bool DecodeRecordingAudio(const std::string& path, int32_t codeValue, const AudioSectionVisit& each,
+                          const AudioStretch& stretch) {
     File file;
     MsdHeader header;
     if (!file.Open(path) || !ReadMsdHeader(file.Get(), header)) {
@@ -30,23 +31,24 @@ bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
     std::unique_ptr<AudioSlotPair> slots = AllocateAudioSlots();
     AllFreeQueue queue;
     AudioDecoder decoder(queue);
-    if (!slots || !decoder.AllocateBuffers(0)) {
+    if (!slots || !decoder.AllocateBuffers(stretch.rateSelect)) {
         return false;
     }
     decoder.SetCodeValue(codeValue);
     platform::Event ready;
-    int32_t rateSelect = 0;
+    int32_t rateSelect = stretch.rateSelect;
     std::vector<uint8_t> pcm;
-    uint64_t offset = header.FirstPacketOffset();
-    uint32_t timeMs = 0;
-    for (uint32_t index = 0; index < header.packetCount; ++index) {
+    uint64_t offset = stretch.offset != 0 ? stretch.offset : header.FirstPacketOffset();
+    uint32_t timeMs = stretch.timeMs;
+    const uint32_t end = std::min(header.packetCount, stretch.endPacket);
+    for (uint32_t index = stretch.firstPacket; index < end; ++index) {
         PacketHeader packet;
         // A packet too small to hold its header would never let the walk advance.
         if (!ReadPacketHeader(file.Get(), offset, packet) ||
             packet.packetSize < PacketHeader::kSize) {
             return false;
         }
-        timeMs += index > 0 ? packet.deltaMs : 0;
+        timeMs += index > stretch.firstPacket ? packet.deltaMs : 0;
         if (packet.HasSection(kSectionAudio)) {
             const uint64_t audioAt = offset + PacketHeader::kSize +
                                      (packet.HasSection(kSectionAux) ? packet.auxLength : 0);
@@ -78,12 +80,22 @@ bool DecodeRecordingAudio(const std::string& path, int32_t codeValue,
             section.bitsPerSample = slot.gsmCoded != 0 ? 16 : 8;
             section.pcm = pcm;
             section.damaged = decoder.Rejections() != rejectionsBefore;
+            section.carried = slot.halfRate != 0 && slot.gsmCoded == 0;
             each(section);
             ready.Reset();
         }
         offset += packet.packetSize;
     }
     return true;
+}
+
+void CarrySample(bool carried, std::span<uint8_t> pcm, uint8_t& sample) {
+    // A carried section that yields sound has two samples for each it stores.
+    if (!carried || pcm.size() < 2) {
+        return;
+    }
+    pcm[0] = AudioDecoder::Halfway(sample, pcm[1]);
+    sample = pcm.back();
 }
 
 }  // namespace qv

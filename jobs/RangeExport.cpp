@@ -41,8 +41,8 @@ bool ExportWav(const ExportRequest& request, JobObserver& observer,
     written = {request.out};
     std::string note;
     std::string reason;
-    if (!WriteRecordingWav(request.range.recording, request.range.code.codeValue, request.out,
-                           observer, note, reason)) {
+    if (!WriteRecordingWav(request.range.recording, request.range.code.codeValue,
+                           request.range.jobs, request.out, observer, note, reason)) {
         return Failed(observer, reason);
     }
     if (!note.empty()) {

@@ -1,9 +1,9 @@
 #include "jobs/RangeVerify.h"
 
-#include "audio/RecordingAudioDecoder.h"
 #include "container/MsdHeader.h"
 #include "generated/Version.h"
 #include "jobs/ParallelRun.h"
+#include "jobs/ParallelSound.h"
 #include "jobs/VerifyReport.h"
 #include "util/File.h"
 
@@ -54,8 +54,8 @@ void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& 
 
 void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
     verdict.audio = true;
-    const bool read = DecodeRecordingAudio(
-        range.recording, range.code.codeValue, [&](const DecodedAudioSection& section) {
+    const bool read = DecodeRecordingAudioOn(
+        range.recording, range.code.codeValue, range.jobs, [&](const DecodedAudioSection& section) {
             if (section.timeMs < range.startMs || section.timeMs > range.endMs) {
                 return;
             }

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/RecordingAudioDecoder.h"
 #include "container/HdpFile.h"
 #include "container/KtpFile.h"
 #include "container/PacketWalk.h"
 #include "container/RecordingCheck.h"
 #include "container/Resolution.h"
 #include "jobs/ParallelRun.h"
+#include "jobs/ParallelSound.h"
 #include "jobs/RecordingFiles.h"
 #include "jobs/StartVerify.h"
 #include "util/BufferedReader.h"
@@ -298,14 +298,14 @@ void Verifier::DecodePictures() {
     report.Decoded(VerifyReport::Content::kPictures, shown, presented);
 }
 
-// Decodes every audio section as the player would, nothing dropped, and reports the
-// sections that yield no sound or lose part of it.
+// Decodes every audio section as the player would, nothing dropped, on the workers, and
+// reports the sections that yield no sound or lose part of it.
 void Verifier::DecodeSound() {
     uint64_t whole = 0;
     uint64_t sections = 0;
     CountScope counting(observer, "packets", header.packetCount);
     const bool read =
-        DecodeRecordingAudio(path, code.codeValue, [&](const DecodedAudioSection& section) {
+        DecodeRecordingAudioOn(path, code.codeValue, jobs, [&](const DecodedAudioSection& section) {
             ++sections;
             counting.Count(section.packetIndex + 1);
             const WalkedFacts* packet = MainPacket(section.packetIndex);

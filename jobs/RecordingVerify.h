@@ -10,7 +10,7 @@ namespace qv {
 
 // Checks a whole recording and its companions: the header, every setup and main packet,
 // every hdp and ktp record against the packets, then every picture a full-speed run
-// presents (on `jobs` workers) or every audio section, decoded under code. Each problem
+// presents or every audio section, decoded under code on `jobs` workers. Each problem
 // goes to the report, which is finished here. True when the recording is sound. A
 // recording that cannot be opened is said to the observer and reported unreadable.
 bool VerifyRecording(const std::string& path, const SecurityCode& code, int jobs,

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "audio/RecordingAudioDecoder.h"
+#include "jobs/ParallelSound.h"
 #include "jobs/PlayerCheck.h"
 #include "jobs/RecordingFiles.h"
 #include "platform/WavFileWriter.h"
@@ -36,8 +36,9 @@ void AppendConverted(const DecodedAudioSection& section, const platform::WaveFor
 
 }  // namespace
 
-bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const std::string& out,
-                       JobObserver& observer, std::string& note, std::string& reason) {
+bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs,
+                       const std::string& out, JobObserver& observer, std::string& note,
+                       std::string& reason) {
     uint32_t rate = 0;
     uint32_t bits = 0;
     bool mixed = false;
@@ -45,15 +46,16 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     if (!OpenSoundAsThePlayerDoes(recording, reason)) {
         return false;
     }
-    if (!DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
-            ++sections;
-            if (section.pcm.empty()) {
-                return;
-            }
-            mixed |= rate != 0 && (rate != section.sampleRate || bits != section.bitsPerSample);
-            rate = std::max(rate, section.sampleRate);
-            bits = std::max(bits, section.bitsPerSample);
-        })) {
+    if (!DecodeRecordingAudioOn(
+            recording, codeValue, jobs, [&](const DecodedAudioSection& section) {
+                ++sections;
+                if (section.pcm.empty()) {
+                    return;
+                }
+                mixed |= rate != 0 && (rate != section.sampleRate || bits != section.bitsPerSample);
+                rate = std::max(rate, section.sampleRate);
+                bits = std::max(bits, section.bitsPerSample);
+            })) {
         reason = recording + ": cannot be read to its end";
         return false;
     }
@@ -84,7 +86,7 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const st
     uint64_t done = 0;
     CountScope counting(observer, "audio sections", sections);
     const bool decoded =
-        DecodeRecordingAudio(recording, codeValue, [&](const DecodedAudioSection& section) {
+        DecodeRecordingAudioOn(recording, codeValue, jobs, [&](const DecodedAudioSection& section) {
             // The decoder runs to the end; a cancelled export only stops writing.
             cancelled = cancelled || observer.Cancelled();
             if (cancelled) {

@@ -7,12 +7,13 @@
 
 namespace qv {
 
-// Every audio section of a recording, decoded with nothing dropped, into one WAV file,
-// counting the sections; a recording the player would not play as sound is refused
-// (OpenSoundAsThePlayerDoes). When the sections differ in format, note says how they were
-// converted. OUT appears only when it is whole; false with the reason (the file and the
-// system's cause, or kCancelledReason).
-bool WriteRecordingWav(const std::string& recording, int32_t codeValue, const std::string& out,
-                       JobObserver& observer, std::string& note, std::string& reason);
+// Every audio section of a recording, decoded with nothing dropped on `jobs` workers
+// (DecodeRecordingAudioOn), into one WAV file, counting the sections; a recording the player would
+// not play as sound is refused (OpenSoundAsThePlayerDoes). When the sections differ in format, note
+// says how they were converted. OUT appears only when it is whole; false with the reason (the file
+// and the system's cause, or kCancelledReason).
+bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs,
+                       const std::string& out, JobObserver& observer, std::string& note,
+                       std::string& reason);
 
 }  // namespace qv

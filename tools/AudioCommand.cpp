@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/RecordingAudioDecoder.h"
+#include "jobs/ParallelSound.h"
 #include "jobs/PlayerCheck.h"
 #include "jobs/RecordingWav.h"
 #include "tools/Command.h"
@@ -18,11 +18,11 @@ namespace {
 
 // WriteRecordingWav for a command: its note on stderr; the exit status.
 int WriteRecordingWavFor(const Command& command, const std::string& recording, int32_t codeValue,
-                         const std::string& out) {
+                         int jobs, const std::string& out) {
     std::string note;
     std::string reason;
     CommandObserver observer(command);
-    if (!WriteRecordingWav(recording, codeValue, out, observer, note, reason)) {
+    if (!WriteRecordingWav(recording, codeValue, jobs, out, observer, note, reason)) {
         return Fail(command, reason);
     }
     if (!note.empty()) {
@@ -37,8 +37,10 @@ int RunAudio(const Command& command, Arguments& arguments) {
     const bool toWav = arguments.TakeOption("-o", out);
     int status = kExitOk;
     SecurityCode code;
+    int jobs = 1;
     std::vector<std::string> operands;
     if (!TakeCodeOption(command, arguments, code, status) ||
+        !TakeJobsOption(command, arguments, jobs, status) ||
         !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
@@ -46,14 +48,14 @@ int RunAudio(const Command& command, Arguments& arguments) {
         return UsageError(command, "give exactly one of --digest and -o OUT.wav");
     }
     if (toWav) {
-        return WriteRecordingWavFor(command, operands[0], code.codeValue, out);
+        return WriteRecordingWavFor(command, operands[0], code.codeValue, jobs, out);
     }
     std::string reason;
     if (!OpenSoundAsThePlayerDoes(operands[0], reason)) {
         return Fail(command, reason);
     }
-    const bool decoded =
-        DecodeRecordingAudio(operands[0], code.codeValue, [](const DecodedAudioSection& section) {
+    const bool decoded = DecodeRecordingAudioOn(
+        operands[0], code.codeValue, jobs, [](const DecodedAudioSection& section) {
             const size_t samples = section.pcm.size() / (section.bitsPerSample / 8);
             std::printf("%u %u %u %u %zu %s\n", section.packetIndex, section.timeMs,
                         section.sampleRate, section.bitsPerSample, samples,
@@ -66,13 +68,17 @@ int RunAudio(const Command& command, Arguments& arguments) {
 
 const Command kAudioCommand = {
     "audio",
-    "REC [--code DIGITS] (--digest | -o OUT.wav)",
+    "REC [--code DIGITS] [-j N] (--digest | -o OUT.wav)",
     "Decode every audio section as the player does, with nothing dropped.",
     "  --digest     one line per section: INDEX TIME_MS RATE BITS SAMPLES MD5 (MD5 \"-\"\n"
     "               when the section yields nothing)\n"
     "  -o OUT.wav   all sections in one WAV file; when formats differ it is 16-bit at the\n"
     "               highest rate, and a note on stderr says so\n"
-    "  --code       the security code that unscrambles protected GSM sound\n\n"
+    "  --code       the security code that unscrambles protected GSM sound\n"
+    "  -j N         decode on N worker threads (--jobs N; default one per core), each\n"
+    "               from a change of the sound's rate, where one decoder starts afresh;\n"
+    "               the output is the same as with -j 1, and a recording with one rate all\n"
+    "               through is decoded by one thread\n\n"
     "REC is opened as the player opens it: a recording that the player does not open, or\n"
     "at whose start it starts no run, and one it plays as pictures (no audio bit in its\n"
     "contentFlags), are refused with the reason.\n\n"

@@ -1,5 +1,6 @@
 #include "tools/WriteAudio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,14 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
         }
         options.highRate = value == "22050";
     }
+    if (arguments.TakeOption("--rate-every", value)) {
+        request.anyOption = true;
+        request.rateEveryMs = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        if (request.rateEveryMs == 0 || !request.wavPath.empty()) {
+            reason = "--rate-every takes a time in ms, for a tone";
+            return false;
+        }
+    }
     if (arguments.TakeFlag("--half-rate")) {
         request.anyOption = true;
         options.halfRate = true;
@@ -143,8 +152,9 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
 bool WriteAudioRecording(const std::string& outPath, uint32_t companions,
                          const AudioWriteRequest& request, std::string& reason) {
     AudioStreamOptions options = request.options;
-    std::vector<int16_t> samples;
+    MsdWriter writer(WriterOptions::AudioRecording());
     if (!request.wavPath.empty()) {
+        std::vector<int16_t> samples;
         uint32_t rate = 0;
         if (!ReadWavInput(request.wavPath, samples, rate, reason)) {
             return false;
@@ -154,12 +164,18 @@ bool WriteAudioRecording(const std::string& outPath, uint32_t companions,
             return false;
         }
         options.highRate = rate == 22050;
-    } else {
-        samples = SynthesizeTone(options.highRate ? 22050 : 11025, request.durationMs,
-                                 request.toneHz, 0.5);
+        AddAudioStream(writer, samples, options);
+        return FinishRecording(writer, outPath, companions, reason);
     }
-    MsdWriter writer(WriterOptions::AudioRecording());
-    AddAudioStream(writer, samples, options);
+    // The tone in parts of rateEveryMs, each at the other rate, one after the other.
+    const uint32_t partMs = request.rateEveryMs != 0 ? request.rateEveryMs : request.durationMs;
+    for (uint32_t doneMs = 0; doneMs < request.durationMs; doneMs += partMs) {
+        const uint32_t ms = std::min(partMs, request.durationMs - doneMs);
+        options.firstDelayMs = AddAudioStream(
+            writer, SynthesizeTone(options.highRate ? 22050 : 11025, ms, request.toneHz, 0.5),
+            options);
+        options.highRate = !options.highRate;
+    }
     return FinishRecording(writer, outPath, companions, reason);
 }
 

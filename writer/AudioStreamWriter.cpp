@@ -56,8 +56,8 @@ std::vector<uint8_t> ToUnsigned8(std::span<const int16_t> samples) {
     return out;
 }
 
-void AddAudioStream(MsdWriter& writer, std::span<const int16_t> samples,
-                    const AudioStreamOptions& options) {
+uint32_t AddAudioStream(MsdWriter& writer, std::span<const int16_t> samples,
+                        const AudioStreamOptions& options) {
     const uint64_t rate = SampleRateOf(options);
     // Whole GSM frames, and an even count so that half rate keeps every packet whole.
     const size_t unit = options.coding == AudioCoding::kGsm ? 160 : 2;
@@ -68,10 +68,12 @@ void AddAudioStream(MsdWriter& writer, std::span<const int16_t> samples,
     for (size_t start = 0; start < samples.size(); start += perPacket) {
         const size_t count = std::min(perPacket, samples.size() - start);
         const uint64_t startMs = start * 1000 / rate;
-        writer.AddAudioPacket(static_cast<uint32_t>(startMs - previousMs), attributes,
+        const uint64_t delayMs = start == 0 ? options.firstDelayMs : startMs - previousMs;
+        writer.AddAudioPacket(static_cast<uint32_t>(delayMs), attributes,
                               EncodePacket(samples.subspan(start, count), options, gsm));
         previousMs = startMs;
     }
+    return static_cast<uint32_t>(samples.size() * 1000 / rate - previousMs);
 }
 
 std::vector<int16_t> SynthesizeTone(uint32_t sampleRate, uint32_t durationMs, double frequency,

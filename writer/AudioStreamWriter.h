@@ -18,6 +18,8 @@ struct AudioStreamOptions {
     // GSM: the security code value the frames are scrambled under.
     int32_t codeValue = 0;
     uint32_t packetMs = 500;
+    // The delay of the first packet after the packet before it.
+    uint32_t firstDelayMs = 0;
 };
 
 // The audioAttributes byte of the options.
@@ -27,9 +29,10 @@ uint8_t AudioAttributesOf(const AudioStreamOptions& options);
 std::vector<uint8_t> ToUnsigned8(std::span<const int16_t> samples);
 
 // Adds `samples` (16-bit mono at the device rate) as audio packets of packetMs each, the
-// first with delta 0 and each later one as far after the previous as its sound lasts.
-void AddAudioStream(MsdWriter& writer, std::span<const int16_t> samples,
-                    const AudioStreamOptions& options);
+// first with delta firstDelayMs and each later one as far after the previous as its sound
+// lasts. Returns how long the last packet's sound lasts in ms: the delay of what follows.
+uint32_t AddAudioStream(MsdWriter& writer, std::span<const int16_t> samples,
+                        const AudioStreamOptions& options);
 
 // A sine tone; amplitude is a fraction of full scale.
 std::vector<int16_t> SynthesizeTone(uint32_t sampleRate, uint32_t durationMs, double frequency,
