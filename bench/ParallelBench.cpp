@@ -1,4 +1,5 @@
-// msdtool verify and export of a one-hour 640 x 480 recording on 1, 8 and 16 workers.
+// msdtool verify and export of a one-hour 640 x 480 recording, and the WAV export of an
+// hour of GSM sound, on 1, 8 and 16 workers.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "BenchRecordings.h"
 #include "support/TempDir.h"
+#include "writer/AudioStreamWriter.h"
 
 namespace qv::bench {
 namespace {
@@ -35,6 +37,35 @@ const std::string& HourRecording() {
         }
         return hour;
     }();
+    return path;
+}
+
+// One hour of GSM sound at 500 ms a packet (about 6 MB), its rate switching every three
+// minutes (20 stretches for the workers), or at 11,025 Hz all through (one stretch).
+std::string WriteHourOfSound(bool changing) {
+    const std::string hour = Folder().File(changing ? "changing.msd" : "one-rate.msd");
+    constexpr uint32_t kHourMs = 3600 * 1000;
+    const uint32_t partMs = changing ? 180 * 1000 : kHourMs;
+    MsdWriter writer(WriterOptions::AudioRecording());
+    AudioStreamOptions options;
+    options.coding = AudioCoding::kGsm;
+    for (uint32_t doneMs = 0; doneMs < kHourMs; doneMs += partMs) {
+        options.firstDelayMs = AddAudioStream(
+            writer, SynthesizeTone(options.highRate ? 22050 : 11025, partMs, 440.0, 0.5), options);
+        options.highRate = changing && !options.highRate;
+    }
+    if (!writer.Finish(hour, kWriteCompanions)) {
+        FixtureFailed("the hour of sound could not be written");
+    }
+    return hour;
+}
+
+const std::string& HourOfSound(bool changing) {
+    if (changing) {
+        static const std::string path = WriteHourOfSound(true);
+        return path;
+    }
+    static const std::string path = WriteHourOfSound(false);
     return path;
 }
 
@@ -84,6 +115,31 @@ void ParallelExportY4m(benchmark::State& state) {
     }
 }
 BENCHMARK(ParallelExportY4m)->Apply(OnWorkers);
+
+void ExportWav(benchmark::State& state, bool changing) {
+    const std::string& hour = HourOfSound(changing);
+    const std::string jobs = std::to_string(state.range(0));
+    const std::string out = Folder().File("out.wav");
+    for (auto _ : state) {
+        if (!RunMsdtool("export " + hour + " " + out + " -j " + jobs)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+        state.PauseTiming();
+        std::filesystem::remove(out);
+        state.ResumeTiming();
+    }
+}
+
+void ParallelExportWavChanging(benchmark::State& state) {
+    ExportWav(state, true);
+}
+BENCHMARK(ParallelExportWavChanging)->Apply(OnWorkers);
+
+void ParallelExportWavOneRate(benchmark::State& state) {
+    ExportWav(state, false);
+}
+BENCHMARK(ParallelExportWavOneRate)->Apply(OnWorkers);
 
 }  // namespace
 }  // namespace qv::bench

@@ -83,6 +83,12 @@ ROWS = [
     ("msdtool export y4m 5 min of 1 h, -j 16",
      "ParallelExportY4m/jobs:16/iterations:1/repeats:3/real_time",
      "the same, -j 1", "ParallelExportY4m/jobs:1/iterations:1/repeats:3/real_time", None),
+    ("msdtool export wav 1 h GSM, rate every 3 min, -j 8",
+     "ParallelExportWavChanging/jobs:8/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelExportWavChanging/jobs:1/iterations:1/repeats:3/real_time", None),
+    ("msdtool export wav 1 h GSM, one rate, -j 8",
+     "ParallelExportWavOneRate/jobs:8/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelExportWavOneRate/jobs:1/iterations:1/repeats:3/real_time", None),
 ]
 
 # Benchmarks whose one iteration handles this many pictures; shown per picture.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <vector>
 
 #include "jobs/ParallelSound.h"
@@ -14,24 +15,35 @@ namespace qv {
 
 namespace {
 
-// 8-bit unsigned to 16-bit signed, and 11,025 Hz to 22,050 Hz by repeating samples.
-void AppendConverted(const DecodedAudioSection& section, const platform::WaveFormat& format,
-                     std::vector<uint8_t>& out) {
+// The section's samples in the file's format: as they are when the formats agree, else
+// 8-bit unsigned to 16-bit signed and 11,025 Hz to 22,050 Hz by repeating samples, into
+// `converted`.
+std::span<const uint8_t> InFormat(const DecodedAudioSection& section,
+                                  const platform::WaveFormat& format,
+                                  std::vector<uint8_t>& converted) {
     const size_t repeat = format.samplesPerSec / section.sampleRate;
     const size_t bytesPerSample = section.bitsPerSample / 8;
-    for (size_t i = 0; i + bytesPerSample <= section.pcm.size(); i += bytesPerSample) {
-        int16_t sample = section.bitsPerSample == 16
-                             ? static_cast<int16_t>(section.pcm[i] | (section.pcm[i + 1] << 8))
-                             : static_cast<int16_t>((section.pcm[i] - 128) * 256);
+    const size_t samples = section.pcm.size() / bytesPerSample;
+    if (repeat == 1 && format.bitsPerSample == section.bitsPerSample) {
+        return section.pcm.first(samples * bytesPerSample);
+    }
+    converted.resize(samples * repeat * (format.bitsPerSample / 8));
+    uint8_t* out = converted.data();
+    for (size_t i = 0; i < samples * bytesPerSample; i += bytesPerSample) {
+        const int16_t sample =
+            section.bitsPerSample == 16
+                ? static_cast<int16_t>(section.pcm[i] | (section.pcm[i + 1] << 8))
+                : static_cast<int16_t>((section.pcm[i] - 128) * 256);
         for (size_t r = 0; r < repeat; ++r) {
             if (format.bitsPerSample == 8) {
-                out.push_back(section.pcm[i]);
+                *out++ = section.pcm[i];
             } else {
-                out.push_back(static_cast<uint8_t>(sample));
-                out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+                *out++ = static_cast<uint8_t>(sample);
+                *out++ = static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8);
             }
         }
     }
+    return converted;
 }
 
 }  // namespace
@@ -93,11 +105,10 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
                 return;
             }
             counting.Count(++done);
-            converted.clear();
-            AppendConverted(section, format, converted);
-            written = written &&
-                      (converted.empty() ||
-                       writer.Append(converted.data(), static_cast<uint32_t>(converted.size())));
+            const std::span<const uint8_t> samples = InFormat(section, format, converted);
+            written =
+                written && (samples.empty() ||
+                            writer.Append(samples.data(), static_cast<uint32_t>(samples.size())));
         });
     if (cancelled) {
         reason = kCancelledReason;

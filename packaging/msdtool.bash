@@ -48,7 +48,7 @@ _msdtool() {
             return 0
         fi
         ;;
-    --code | --start | --end | --tone | --ms | --rate | --packet-ms | --synthetic | \
+    --code | --start | --end | --tone | --ms | --rate | --rate-every | --packet-ms | --synthetic | \
         --resolution | --interval | --key-interval | --relative | --table-mode | \
         --tolerance | --security-code | --revision | --threshold | -j)
         return 0
