@@ -63,6 +63,13 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+std::vector<std::string> With(std::vector<std::string> arguments, const std::string& options) {
+    for (const std::string& word : Words(options)) {
+        arguments.push_back(word);
+    }
+    return arguments;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

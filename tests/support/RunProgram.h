@@ -37,6 +37,9 @@ ProgramRun RunMsdtool(const TempDir& dir, std::vector<std::string> arguments,
 // The words of a text split at spaces, for arguments that hold no path: "--start 200".
 std::vector<std::string> Words(const std::string& text);
 
+// The arguments followed by the words of options (which hold no path).
+std::vector<std::string> With(std::vector<std::string> arguments, const std::string& options);
+
 // The lines of an output, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
 

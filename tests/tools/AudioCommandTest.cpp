@@ -9,6 +9,7 @@
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
 #include "platform/WavFileWriter.h"
+#include "support/PythonWav.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/VideoRecording.h"
@@ -86,13 +87,7 @@ TEST_F(AudioCommandTest, MixedFormatsAreWrittenAs16BitAtTheHighestRate) {
         EXPECT_EQ(wav.substr(44, 8), std::string("\x00\x80\x00\x80\x00\x7F\x00\x7F", 8));
         EXPECT_EQ(wav.size(), 44u + 8u + 2u * 2240u);
         // Python's own WAV reader takes the file as written.
-        const test::ProgramRun read =
-            test::RunProgram(dir, {"python3", "-c",
-                                   "import sys, wave\n"
-                                   "w = wave.open(sys.argv[1])\n"
-                                   "print(w.getnchannels(), w.getframerate(), w.getsampwidth(), "
-                                   "w.getnframes(), len(w.readframes(w.getnframes())))",
-                                   out});
+        const test::ProgramRun read = test::PythonReadsWav(dir, out);
         ASSERT_EQ(read.status, 0) << read.err;
         EXPECT_EQ(read.out, "1 22050 2 2244 4488\n");
     }

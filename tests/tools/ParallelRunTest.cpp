@@ -18,6 +18,7 @@ namespace {
 using test::MainPackets;
 using test::MsdtoolResult;
 using test::Overwrite;
+using test::With;
 
 bool IsPlainKey(const WalkedPacket& packet) {
     return packet.header.HasSection(kSectionVideo) &&
@@ -89,15 +90,6 @@ class ParallelRunTest : public ::testing::Test {
             }
         }
         unsetenv("QUENVISTA_RANGE_PICTURES");
-    }
-
-    // The arguments followed by the words of options (which hold no path).
-    static std::vector<std::string> With(std::vector<std::string> arguments,
-                                         const std::string& options) {
-        for (const std::string& word : test::Words(options)) {
-            arguments.push_back(word);
-        }
-        return arguments;
     }
 
     test::TempDir dir;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/PacketHeader.h"
+#include "support/PythonWav.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/WalkedFile.h"
@@ -17,6 +18,7 @@ namespace {
 using test::MainPackets;
 using test::MsdtoolResult;
 using test::Overwrite;
+using test::With;
 
 // The tone switches rate every 700 ms, in packets of about 100 ms: a stretch every 7.
 constexpr const char* kChanging = "--ms 4000 --packet-ms 100 --rate-every 700";
@@ -83,14 +85,6 @@ class ParallelSoundTest : public ::testing::Test {
             }
         }
         unsetenv("QUENVISTA_RANGE_SECTIONS");
-    }
-
-    static std::vector<std::string> With(std::vector<std::string> arguments,
-                                         const std::string& options) {
-        for (const std::string& word : test::Words(options)) {
-            arguments.push_back(word);
-        }
-        return arguments;
     }
 
     test::TempDir dir;
@@ -180,16 +174,12 @@ TEST_F(ParallelSoundTest, PythonReadsTheWavOfEightWorkers) {
     setenv("QUENVISTA_RANGE_SECTIONS", "1", 1);
     const MsdtoolResult exported = test::RunMsdtool(dir, {"export", rec, wav, "-j", "8"});
     ASSERT_EQ(exported.status, 0) << exported.err;
-    const test::ProgramRun read = test::RunProgram(
-        dir, {"python3", "-c",
-              "import os, sys, wave\n"
-              "w = wave.open(sys.argv[1])\n"
-              "frames = w.readframes(w.getnframes())\n"
-              "print(w.getnchannels(), w.getframerate(), w.getsampwidth(),\n"
-              "      len(frames) == os.path.getsize(sys.argv[1]) - 44, len(frames) > 100000)",
-              wav});
+    const test::ProgramRun read = test::PythonReadsWav(dir, wav);
     ASSERT_EQ(read.status, 0) << read.err;
-    EXPECT_EQ(read.out, "1 22050 2 True True\n");
+    const uint64_t frames = (std::filesystem::file_size(wav) - 44) / 2;
+    EXPECT_GT(frames, 50000u);
+    EXPECT_EQ(read.out,
+              "1 22050 2 " + std::to_string(frames) + " " + std::to_string(2 * frames) + "\n");
 }
 
 }  // namespace

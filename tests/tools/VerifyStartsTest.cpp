@@ -16,13 +16,7 @@ namespace qv {
 namespace {
 
 using test::MsdtoolResult;
-
-std::vector<std::string> With(std::vector<std::string> arguments, const std::string& options) {
-    for (const std::string& word : test::Words(options)) {
-        arguments.push_back(word);
-    }
-    return arguments;
-}
+using test::With;
 
 // Every picture of a digest was shown: the fifth field of each line is 1.
 bool AllShown(const std::string& digest) {
