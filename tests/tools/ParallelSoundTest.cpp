@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "container/PacketHeader.h"
 #include "support/PythonWav.h"
 #include "support/RunProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "support/WalkedFile.h"
 
@@ -44,8 +44,6 @@ uint64_t PayloadAt(const WalkedPacket& packet) {
 
 class ParallelSoundTest : public ::testing::Test {
   protected:
-    ~ParallelSoundTest() override { unsetenv("QUENVISTA_RANGE_SECTIONS"); }
-
     std::string Write(const std::string& options) {
         const MsdtoolResult written =
             test::RunMsdtool(dir, With({"write", "audio", rec, "--tone", "440"}, options));
@@ -63,12 +61,11 @@ class ParallelSoundTest : public ::testing::Test {
             With({"verify", rec}, run),
         };
         for (const std::vector<std::string>& command : commands) {
-            unsetenv("QUENVISTA_RANGE_SECTIONS");
             std::filesystem::remove(wav);
             const MsdtoolResult one = test::RunMsdtool(dir, With(command, "-j 1"));
             const std::string oneWav = std::filesystem::exists(wav) ? test::Slurp(wav) : "none";
             for (const char* sections : {"1", "4"}) {
-                setenv("QUENVISTA_RANGE_SECTIONS", sections, 1);
+                const test::ScopedEnvironment least("QUENVISTA_RANGE_SECTIONS", sections);
                 for (const char* jobs : {"2", "4", "8"}) {
                     std::filesystem::remove(wav);
                     const MsdtoolResult many =
@@ -84,7 +81,6 @@ class ParallelSoundTest : public ::testing::Test {
                 }
             }
         }
-        unsetenv("QUENVISTA_RANGE_SECTIONS");
     }
 
     test::TempDir dir;
@@ -171,7 +167,7 @@ TEST_F(ParallelSoundTest, DamagedRecordingsGiveWhatOneDecodeGives) {
 
 TEST_F(ParallelSoundTest, PythonReadsTheWavOfEightWorkers) {
     Write(std::string("--coding gsm ") + kChanging);
-    setenv("QUENVISTA_RANGE_SECTIONS", "1", 1);
+    const test::ScopedEnvironment least("QUENVISTA_RANGE_SECTIONS", "1");
     const MsdtoolResult exported = test::RunMsdtool(dir, {"export", rec, wav, "-j", "8"});
     ASSERT_EQ(exported.status, 0) << exported.err;
     const test::ProgramRun read = test::PythonReadsWav(dir, wav);
