@@ -6,10 +6,10 @@
 namespace qv {
 namespace {
 
-constexpr uint32_t kEndBit = 1u << 22;
+constexpr uint32_t kEndBit = 1u << 30;
 
 uint32_t Entry(uint32_t symbols, uint32_t count, int bits) {
-    return symbols | (count << 20) | (static_cast<uint32_t>(bits) << 16);
+    return symbols | (count << 28) | (static_cast<uint32_t>(bits) << 24);
 }
 
 // Walks every path of up to kCodeTableBits bits from node; a cycle ends at that depth.
@@ -37,14 +37,22 @@ void BuildCodeTable(CodeTree& tree) {
     FillFrom(tree, tree.root, 0, 0, single.data());
     for (uint32_t index = 0; index < kCodeTableEntries; ++index) {
         uint32_t entry = single[index];
-        const int bits = CodeBits(entry);
         if (CodeSymbols(entry) == 1) {
-            // The bits after the first code, zero-filled: the second code is known only when
-            // it does not reach into the fill.
-            const uint32_t next = single[(index << bits) & (kCodeTableEntries - 1)];
-            if (CodeSymbols(next) == 1 && bits + CodeBits(next) <= kCodeTableBits) {
-                entry = Entry((entry & 0xFFu) | ((next & 0xFFu) << 8), 2, bits + CodeBits(next));
+            uint32_t symbols = entry & 0xFFu;
+            uint32_t count = 1;
+            int bits = CodeBits(entry);
+            // The bits after the codes before, zero-filled: a further code is known only
+            // when it does not reach into the fill.
+            while (count < kMostSymbolsPerCode) {
+                const uint32_t next = single[(index << bits) & (kCodeTableEntries - 1)];
+                if (CodeSymbols(next) != 1 || bits + CodeBits(next) > kCodeTableBits) {
+                    break;
+                }
+                symbols |= (next & 0xFFu) << (8 * count);
+                bits += CodeBits(next);
+                ++count;
             }
+            entry = Entry(symbols, count, bits);
         }
         tree.table[index] = entry;
     }

@@ -26,9 +26,17 @@ inline void FillRun(uint8_t* out, uint8_t value, uint32_t length) {
 // plane[walk[i]] = values[i] for every i of walk.
 void ScatterValues(std::span<const uint32_t> walk, const uint8_t* values, uint8_t* plane);
 
+// The same for values given by their changes: plane[walk[i]] = changes[0] + ... +
+// changes[i] (modulo 256). Runs laid out this way take one store each, the value's change
+// at the run's first sample and zeros after it, instead of a fill.
+void ScatterSums(std::span<const uint32_t> walk, const uint8_t* changes, uint8_t* plane);
+
 // output[s] = reference[s] moved by the change values[i] stands for (2 v - 256, clamped),
 // s = walk[i], for every i of walk.
 void ScatterChanges(std::span<const uint32_t> walk, const uint8_t* values, const uint8_t* reference,
                     uint8_t* output);
+// The same with the values given by their changes, as ScatterSums takes them.
+void ScatterSummedChanges(std::span<const uint32_t> walk, const uint8_t* changes,
+                          const uint8_t* reference, uint8_t* output);
 
 }  // namespace qv

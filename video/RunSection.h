@@ -110,6 +110,35 @@ constexpr std::array<uint16_t, size_t{1} << kRunTableBits> MakeRunTable() {
 
 inline constexpr std::array<uint16_t, size_t{1} << kRunTableBits> kRunTable = MakeRunTable();
 
+// Up to three runs a lookup, as many as have their codes within kRunTableBits bits, by the
+// same index: in bits 0-3 the bits to skip, in bits 4-5 how many runs, and the lengths in
+// bits 8-14, 15-21 and 22-28 (0 past the last); 0 where kRunTable has 0.
+inline constexpr int kRunsPerLookup = 3;
+inline constexpr int kRunLengthFieldBits = 7;
+
+constexpr std::array<uint32_t, size_t{1} << kRunTableBits> MakeRunGroupTable() {
+    std::array<uint32_t, size_t{1} << kRunTableBits> groups{};
+    for (uint32_t index = 0; index < groups.size(); ++index) {
+        uint32_t bits = 0;
+        uint32_t entry = 0;
+        for (int run = 0; run < kRunsPerLookup; ++run) {
+            // The bits after the codes before, zero-filled: a code counts only when it does
+            // not reach into the fill.
+            const uint32_t code = kRunTable[(index << bits) & (groups.size() - 1)];
+            if (code == 0 || bits + (code >> 8) > kRunTableBits) {
+                break;
+            }
+            bits += code >> 8;
+            entry += (uint32_t{1} << 4) | ((code & 0xFFu) << (8 + kRunLengthFieldBits * run));
+        }
+        groups[index] = entry == 0 ? 0 : entry | bits;
+    }
+    return groups;
+}
+
+inline constexpr std::array<uint32_t, size_t{1} << kRunTableBits> kRunGroupTable =
+    MakeRunGroupTable();
+
 // The runs RunReader yields, with the same failures, through kRunTable; RunReader reads
 // the longer codes and the last bytes of the payload. After a failure End() need not be
 // where RunReader would stop; nothing reads past a failed run.
@@ -135,6 +164,33 @@ class RunTableReader {
         runLength = read.length;
         window = BitWindow(payload, length, read.end);
         return read.ok;
+    }
+
+    // Up to count runs into lengths, as count calls of Next would give them; fewer when
+    // a run fails (the failure sticks). Short codes come up to three a lookup, and no
+    // branch depends on the lengths they hold.
+    uint32_t Take(uint32_t* lengths, uint32_t count) {
+        constexpr uint32_t kMask = (uint32_t{1} << kRunLengthFieldBits) - 1;
+        uint32_t taken = 0;
+        while (taken < count) {
+            while (count - taken >= kRunsPerLookup &&
+                   (window.Held() >= kRunTableBits || window.Refill())) {
+                const uint32_t entry = kRunGroupTable[window.Peek(kRunTableBits)];
+                if (entry == 0) {
+                    break;
+                }
+                window.Skip(static_cast<int>(entry & 15u));
+                lengths[taken] = (entry >> 8) & kMask;
+                lengths[taken + 1] = (entry >> (8 + kRunLengthFieldBits)) & kMask;
+                lengths[taken + 2] = entry >> (8 + 2 * kRunLengthFieldBits);
+                taken += (entry >> 4) & 3u;
+            }
+            if (taken == count || !Next(lengths[taken])) {
+                break;
+            }
+            ++taken;
+        }
+        return taken;
     }
 
     size_t End() const { return ByteAfter(window.Position()); }

@@ -73,7 +73,7 @@ SymbolSection WalkSymbols(BitReader& bits, const CodeTree& tree, uint8_t* symbol
 // (tiles of few runs) never pay for a table.
 constexpr uint32_t kWalkedBeforeTable = 48;
 // Lookups per refill: each takes at most kCodeTableBits of the 57 bits a refill holds.
-constexpr int kLookupsPerRefill = 5;
+constexpr uint32_t kLookupsPerRefill = 5;
 
 // The same symbols, end and failure point as the walk, through the tree's table: the walk
 // reads only codes longer than the table and the last bytes of the payload.
@@ -82,15 +82,15 @@ SymbolSection TableSymbols(const uint8_t* payload, size_t length, uint64_t bit,
                            uint32_t capacity) {
     const uint32_t* table = tree.table.get();
     BitWindow window(payload, length, bit);
-    while (capacity - count >= 2 * kLookupsPerRefill && window.Refill()) {
+    while (capacity - count > kMostSymbolsPerCode * kLookupsPerRefill && window.Refill()) {
         uint32_t entry = 0;
-        for (int i = 0; i < kLookupsPerRefill; ++i) {
+        for (uint32_t i = 0; i < kLookupsPerRefill; ++i) {
             entry = table[window.Peek(kCodeTableBits)];
             if (CodeSymbols(entry) == 0) {
                 break;
             }
-            // Two bytes even for one symbol: the second lies beyond count until overwritten.
-            std::memcpy(symbols + count, &entry, 2);
+            // Four bytes whatever the symbols: those beyond count are overwritten later.
+            std::memcpy(symbols + count, &entry, 4);
             count += CodeSymbols(entry);
             window.Skip(CodeBits(entry));
         }

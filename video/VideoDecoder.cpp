@@ -27,6 +27,8 @@ constexpr uint32_t kTileModeUnchanged = 3;
 constexpr uint32_t kFineFlagBit = 1u << 15;
 constexpr int kPlaneV = 2;
 constexpr char kPlaneLetters[3] = {'Y', 'U', 'V'};
+// Run lengths read ahead of their fill.
+constexpr uint32_t kRunsAtOnce = 256;
 
 bool HasTag(const uint8_t* payload, size_t length) {
     return length >= 4 && std::memcmp(payload, "ms00", 4) == 0;
@@ -76,7 +78,8 @@ struct VideoDecoder::State {
     ScanOrder lumaOrder;
     ScanOrder chromaOrder;
     std::unique_ptr<uint8_t[]> symbols;
-    std::unique_ptr<uint8_t[]> runValues;  // one plane's run values in walk order
+    std::unique_ptr<uint8_t[]>
+        runValues;  // one plane's run values, or their changes, in walk order
     std::array<CodeTree, 3> keptTrees;
     CodeTree scratchTree;
 
@@ -235,32 +238,40 @@ struct VideoDecoder::State {
         return PlaneOutcome::kDecoded;
     }
 
-    // The same writes: the runs filled in walk order, then scattered through the walk up
-    // to where they reached.
+    // The same writes: each run's change of value at its first sample in walk order, then
+    // the running sums scattered through the walk up to where the runs reached.
     PlaneOutcome ApplyRunsFilled(RunTableReader& reader, uint32_t runCount,
                                  std::span<const uint32_t> order, Planes planes, bool relative) {
         const size_t samples = order.size();
-        // Local pointers: the byte stores of the fill could otherwise alias the members.
-        uint8_t* const values = runValues.get();
+        // Local pointers: the byte stores could otherwise alias the members.
+        uint8_t* const changes = runValues.get();
         const uint8_t* const runSymbols = symbols.get();
+        std::memset(changes, 0, samples);
         size_t covered = 0;
-        uint8_t value = 0;
         PlaneOutcome outcome = PlaneOutcome::kDecoded;
-        for (uint32_t r = 0; r < runCount; ++r) {
-            uint32_t runLength = 0;
-            if (!reader.Next(runLength) || runLength > samples - covered) {
-                outcome = PlaneOutcome::kRunsFailed;
-                break;
+        // The lengths of a stretch of runs first, then their stores.
+        std::array<uint32_t, kRunsAtOnce> lengths;
+        for (uint32_t r = 0; r < runCount && outcome == PlaneOutcome::kDecoded;) {
+            const uint32_t asked = std::min(runCount - r, kRunsAtOnce);
+            const uint32_t taken = reader.Take(lengths.data(), asked);
+            for (uint32_t i = 0; i < taken; ++i, ++r) {
+                const uint32_t runLength = lengths[i];
+                if (runLength > samples - covered) {
+                    outcome = PlaneOutcome::kRunsFailed;
+                    break;
+                }
+                changes[covered] = runSymbols[r];
+                covered += runLength;
             }
-            value = static_cast<uint8_t>(value + runSymbols[r]);
-            FillRun(values + covered, value, runLength);
-            covered += runLength;
+            if (taken < asked) {
+                outcome = PlaneOutcome::kRunsFailed;
+            }
         }
         const std::span<const uint32_t> reached = order.first(covered);
         if (relative) {
-            ScatterChanges(reached, values, planes.reference, planes.output);
+            ScatterSummedChanges(reached, changes, planes.reference, planes.output);
         } else {
-            ScatterValues(reached, values, planes.reference);
+            ScatterSums(reached, changes, planes.reference);
         }
         return outcome;
     }

@@ -3,7 +3,9 @@
 // decoders, one of them walking, compared after each picture: result, failure,
 // tablesValid, tileValid, sizes and every plane. Every symbol and run section of each
 // payload (after each "?H" and "?W" marker) is also read both ways and compared section by
-// section: success, symbol count, symbols, end, the kept tree; each run length and the end.
+// section: success, symbol count, symbols, end, the kept tree; each run length and the end,
+// the runs read one at a time and in stretches.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +88,32 @@ void CompareRuns(std::span<const uint8_t> payload, size_t position) {
     Require(walk.End() == table.End());
 }
 
+// The same runs taken in stretches of `stretch` at a time.
+void CompareTakenRuns(std::span<const uint8_t> payload, size_t position, uint32_t stretch) {
+    const std::optional<uint32_t> stored = StoredRunCount(payload.data(), payload.size(), position);
+    if (!stored) {
+        return;
+    }
+    RunReader walk(payload.data(), payload.size(), position + 4);
+    RunTableReader table(payload.data(), payload.size(), position + 4);
+    uint32_t taken[kRunsPerSection];
+    for (uint32_t left = *stored % kRunsPerSection; left > 0;) {
+        const uint32_t asked = std::min(left, stretch);
+        const uint32_t count = table.Take(taken, asked);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t byWalk = 0;
+            Require(walk.Next(byWalk) && byWalk == taken[i]);
+        }
+        if (count < asked) {
+            uint32_t byWalk = 0;
+            Require(!walk.Next(byWalk) && table.Take(taken, 1) == 0);
+            return;
+        }
+        left -= count;
+    }
+    Require(walk.End() == table.End());
+}
+
 void CompareSections(Sections& sections, const VideoPictureInput& picture) {
     ExactBuffer exact(picture.payload);
     const std::span<const uint8_t> payload(exact.Data(), exact.Size());
@@ -103,6 +131,7 @@ void CompareSections(Sections& sections, const VideoPictureInput& picture) {
             ++compared;
         } else if (kind == 'W') {
             CompareRuns(payload, at + 2);
+            CompareTakenRuns(payload, at + 2, 1 + picture.tileMask % 300);
             ++compared;
         }
     }

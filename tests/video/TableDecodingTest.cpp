@@ -209,6 +209,43 @@ TEST(TableDecoding, RunsMatchTheReaderAtEveryCut) {
     }
 }
 
+TEST(TableDecoding, RunsTakenInStretchesMatchTheReader) {
+    std::vector<uint32_t> lengths;
+    std::mt19937 random(5);
+    for (int i = 0; i < 400; ++i) {
+        // Mostly the short codes that come three a lookup, some longer than the table.
+        lengths.push_back(i % 9 == 0 ? 81 + random() % 2000 : 1 + random() % (i % 2 ? 8 : 80));
+    }
+    std::vector<uint8_t> section;
+    WriteRunSection(section, 'Y', 0, 0, lengths);
+    section.erase(section.begin(), section.begin() + 6);
+    section.insert(section.end(), {0xFF, 0xFF, 0xC0});
+    for (const uint32_t stretch : {1u, 2u, 3u, 4u, 5u, 256u, 1000u}) {
+        for (size_t length = 0; length <= section.size(); length += 1 + length % 5) {
+            SCOPED_TRACE(testing::Message() << "stretch " << stretch << ", length " << length);
+            RunReader walk(section.data(), length, 0);
+            RunTableReader table(section.data(), length, 0);
+            std::vector<uint32_t> taken(stretch);
+            bool failed = false;
+            while (!failed) {
+                const uint32_t count = table.Take(taken.data(), stretch);
+                for (uint32_t i = 0; i < count; ++i) {
+                    uint32_t byWalk = 0;
+                    ASSERT_TRUE(walk.Next(byWalk));
+                    ASSERT_EQ(taken[i], byWalk);
+                }
+                failed = count < stretch;
+                if (!failed) {
+                    ASSERT_EQ(table.End(), walk.End());
+                }
+            }
+            uint32_t byWalk = 0;
+            EXPECT_FALSE(walk.Next(byWalk)) << "the walk fails at the same run";
+            EXPECT_EQ(table.Take(taken.data(), stretch), 0u) << "a failure sticks";
+        }
+    }
+}
+
 // Two decoders over the same pictures, one of them walking; after every picture both
 // have the same result, failure, tables state and planes.
 class BothWays {
