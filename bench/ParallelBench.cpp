@@ -1,13 +1,21 @@
 // msdtool verify and export of a one-hour 640 x 480 recording, and the WAV export of an
-// hour of GSM sound, on 1, 8 and 16 workers.
+// hour of GSM sound, on 1, 8 and 16 workers; the y4m export's work without its file, and
+// what writing its bytes into one file takes alone.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchRecordings.h"
+#include "jobs/ParallelRun.h"
+#include "jobs/Y4mExport.h"
 #include "support/TempDir.h"
 #include "writer/AudioStreamWriter.h"
 
@@ -21,7 +29,11 @@ constexpr uint32_t kPictures = 3600 * 1000 / kDeltaMs;
 constexpr int kGroupPictures = 25;
 // The y4m of the whole hour would be 20 GB; the export covers its first five minutes
 // (3,750 frames, 1.7 GB) so that it fits in memory.
+constexpr uint32_t kExportEndMs = 300000;
 constexpr const char* kExportEnd = "300000";
+// The frames of those five minutes (times 0 to 300,000 ms) and the bytes of each.
+constexpr uint64_t kExportFrames = kExportEndMs / kDeltaMs + 1;
+constexpr size_t kFrameBytes = sizeof "FRAME\n" - 1 + kWidth * kHeight * 3 / 2;
 
 test::TempDir& Folder() {
     static test::TempDir folder;
@@ -116,6 +128,86 @@ void ParallelExportY4m(benchmark::State& state) {
 }
 BENCHMARK(ParallelExportY4m)->Apply(OnWorkers);
 
+// The export's run with every picture brought to the frame on its worker, as the export
+// does, and nothing written: decoding and formatting alone.
+void ParallelFormatY4m(benchmark::State& state) {
+    const std::string& hour = HourRecording();
+    const int jobs = static_cast<int>(state.range(0));
+    std::vector<Y4mFramer> framers(static_cast<size_t>(jobs));
+    for (Y4mFramer& framer : framers) {
+        if (!framer.Allocate(kWidth, kHeight)) {
+            state.SkipWithError("no memory for the frames");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        JobObserver silent;
+        ParallelRun run(hour, SecurityCode{}, jobs, silent);
+        std::string reason;
+        if (!run.Open(reason) ||
+            run.Run(
+                0, kExportEndMs,
+                [&](const PictureContext& context, const FrameSlot& slot, PictureResult&) {
+                    return slot.noPicture != 0 ||
+                           framers[static_cast<size_t>(context.worker)].Draw(slot);
+                },
+                [](const PictureResult&) { return true; }) != PictureRun::End::kFinished) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+    }
+}
+BENCHMARK(ParallelFormatY4m)->Apply(OnWorkers);
+
+// The export's bytes (its frames; the header aside) into one new file in the export's
+// folder, made durable as the export's commit makes it: by one writer in order, or by 8
+// writers each at its frames' places, as the export's workers write them.
+void WriteFloor(benchmark::State& state) {
+    const int writers = static_cast<int>(state.range(0));
+    const std::string path = Folder().File("floor.y4m");
+    std::vector<uint8_t> frame(kFrameBytes, 128);
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool written = fd >= 0;
+        std::vector<std::thread> threads;
+        std::vector<char> failed(static_cast<size_t>(writers), 0);
+        for (int w = 0; w < writers && written; ++w) {
+            threads.emplace_back([&, w] {
+                for (uint64_t i = static_cast<uint64_t>(w); i < kExportFrames; i += writers) {
+                    if (pwrite(fd, frame.data(), frame.size(),
+                               static_cast<off_t>(i * kFrameBytes)) !=
+                        static_cast<ssize_t>(frame.size())) {
+                        failed[static_cast<size_t>(w)] = 1;
+                        return;
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        written =
+            written && std::memchr(failed.data(), 1, failed.size()) == nullptr && fsync(fd) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+        if (!written) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    }
+}
+BENCHMARK(WriteFloor)
+    ->ArgName("writers")
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 void ExportWav(benchmark::State& state, bool changing) {
     const std::string& hour = HourOfSound(changing);
     const std::string jobs = std::to_string(state.range(0));

@@ -83,6 +83,19 @@ ROWS = [
     ("msdtool export y4m 5 min of 1 h, -j 16",
      "ParallelExportY4m/jobs:16/iterations:1/repeats:3/real_time",
      "the same, -j 1", "ParallelExportY4m/jobs:1/iterations:1/repeats:3/real_time", None),
+    ("  the same run into no file (decoding and formatting), -j 8",
+     "ParallelFormatY4m/jobs:8/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelFormatY4m/jobs:1/iterations:1/repeats:3/real_time", None),
+    ("  the same run into no file (decoding and formatting), -j 16",
+     "ParallelFormatY4m/jobs:16/iterations:1/repeats:3/real_time",
+     "the same, -j 1", "ParallelFormatY4m/jobs:1/iterations:1/repeats:3/real_time", None),
+    ("msdtool export y4m 5 min of 1 h, -j 8", "ParallelExportY4m/jobs:8/iterations:1/repeats:3/real_time",
+     "one writer's floor: its 1.73 GB into one file of its folder",
+     "WriteFloor/writers:1/iterations:1/repeats:3/real_time", None),
+    ("  8 writers at their frames' places in one file",
+     "WriteFloor/writers:8/iterations:1/repeats:3/real_time",
+     "one writer's floor: its 1.73 GB into one file of its folder",
+     "WriteFloor/writers:1/iterations:1/repeats:3/real_time", None),
     ("msdtool export wav 1 h GSM, rate every 3 min, -j 8",
      "ParallelExportWavChanging/jobs:8/iterations:1/repeats:3/real_time",
      "the same, -j 1", "ParallelExportWavChanging/jobs:1/iterations:1/repeats:3/real_time", None),
@@ -141,6 +154,8 @@ def medians(paths):
 
 
 def show_time(seconds):
+    if seconds >= 1.0:
+        return f"{seconds:.2f} s"
     if seconds >= 1e-3:
         return f"{seconds * 1e3:.2f} ms"
     return f"{seconds * 1e6:.1f} us"

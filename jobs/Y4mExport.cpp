@@ -1,5 +1,6 @@
 #include "jobs/Y4mExport.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,15 +135,32 @@ namespace {
 constexpr char kFrameTag[] = "FRAME\n";
 constexpr size_t kFrameTagBytes = sizeof kFrameTag - 1;
 
-bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, uint64_t offset) {
-    while (count > 0) {
-        const ssize_t written = pwrite(fd, bytes, count, static_cast<off_t>(offset));
+// The tag and the frame in one call: one turn at the file's lock, and no write of a few
+// bytes into a page of its own.
+bool WriteFrameAt(int fd, const uint8_t* bytes, size_t count, uint64_t offset) {
+    iovec pieces[2] = {{const_cast<char*>(kFrameTag), kFrameTagBytes},
+                       {const_cast<uint8_t*>(bytes), count}};
+    iovec* next = pieces;
+    int left = 2;
+    while (left > 0) {
+        const ssize_t written = pwritev(fd, next, left, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
             return false;
         }
-        bytes += written;
-        count -= static_cast<size_t>(written);
         offset += static_cast<uint64_t>(written);
+        for (size_t done = static_cast<size_t>(written); done > 0;) {
+            const size_t taken = std::min(done, next->iov_len);
+            next->iov_base = static_cast<char*>(next->iov_base) + taken;
+            next->iov_len -= taken;
+            done -= taken;
+            if (next->iov_len == 0) {
+                ++next;
+                --left;
+            }
+        }
     }
     return true;
 }
@@ -169,10 +187,7 @@ uint64_t Y4mWriter::FrameOffset(uint64_t number) const {
 
 bool Y4mWriter::PutFrame(uint64_t number, const uint8_t* frameBytes) {
     // The header went out through the stream before any frame is put.
-    const int fd = fileno(video);
-    const uint64_t at = FrameOffset(number);
-    if (WriteAllAt(fd, reinterpret_cast<const uint8_t*>(kFrameTag), kFrameTagBytes, at) &&
-        WriteAllAt(fd, frameBytes, framer.FrameBytes(), at + kFrameTagBytes)) {
+    if (WriteFrameAt(fileno(video), frameBytes, framer.FrameBytes(), FrameOffset(number))) {
         return true;
     }
     int none = 0;
