@@ -200,7 +200,7 @@ struct VideoDecoder::State {
             position = reader.End();
         } else {
             RunTableReader reader(payload, info.payloadLength, *runs);
-            outcome = ApplyRunsFilled(reader, section->count, order, planes, info.relative != 0);
+            outcome = ApplyRunsSummed(reader, section->count, order, planes, info.relative != 0);
             position = reader.End();
         }
         // A V plane ends at a failing run but is still shown.
@@ -240,7 +240,7 @@ struct VideoDecoder::State {
 
     // The same writes: each run's change of value at its first sample in walk order, then
     // the running sums scattered through the walk up to where the runs reached.
-    PlaneOutcome ApplyRunsFilled(RunTableReader& reader, uint32_t runCount,
+    PlaneOutcome ApplyRunsSummed(RunTableReader& reader, uint32_t runCount,
                                  std::span<const uint32_t> order, Planes planes, bool relative) {
         const size_t samples = order.size();
         // Local pointers: the byte stores could otherwise alias the members.
