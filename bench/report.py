@@ -164,6 +164,8 @@ def show_time(seconds):
 def show_rate(seconds, name):
     if name in BYTES:
         return f"{BYTES[name] / seconds / 1e6:,.0f} MB/s"
+    if seconds > 0.1:
+        return f"{1.0 / seconds:.2f}/s"
     return f"{1.0 / seconds:,.0f}/s"
 
 
