@@ -208,6 +208,7 @@ BENCHMARK(WriteFloor)
     ->Repetitions(3)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
 void ExportWav(benchmark::State& state, bool changing) {
     const std::string& hour = HourOfSound(changing);
     const std::string jobs = std::to_string(state.range(0));
