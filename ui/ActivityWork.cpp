@@ -1,14 +1,11 @@
 #include "ui/ActivityWork.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "container/ContentKey.h"
 #include "engine/ActivityEstimate.h"
 #include "jobs/ActivityRun.h"
+#include "platform/ThreadPriority.h"
 #include "ui/ActivityCache.h"
 #include "ui/Sidecar.h"
 
@@ -16,9 +13,6 @@ namespace qv {
 namespace {
 
 constexpr const char* kSection = "activity";
-// Nice value of the worker; the threads of its run inherit it.
-constexpr int kWorkerNice = 10;
-
 // Half the cores: the rest stay with playback and whatever else the machine does.
 int MeasuringWorkers() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
@@ -81,7 +75,8 @@ void ActivityWork::Leave(uint64_t from, std::vector<PictureActivity> pictures, b
 
 void ActivityWork::Work(const std::string& path, const MsdHeader& header, const SecurityCode& code,
                         uint64_t from) {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+    // The threads of its run inherit the priority.
+    platform::LowerThisThread(platform::ThreadPriority::kBackground);
     const std::vector<PictureActivity> estimate = EstimateActivity(path, header, &cancel);
     if (cancel) {
         return;

@@ -7,22 +7,18 @@
 namespace qv {
 
 ComparePaneDecoder::ComparePaneDecoder(PlayerHost& host, std::function<void()> clearPicture)
-    : host(host), clearPicture(std::move(clearPicture)), thread([this] { Loop(); }) {}
+    : host(host),
+      clearPicture(std::move(clearPicture)),
+      thread([this](const Request& request) { Carry(request); }) {}
 
 ComparePaneDecoder::~ComparePaneDecoder() {
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        quit = true;
-    }
-    wake.notify_all();
-    thread.join();
+    thread.Stop();
 }
 
 bool ComparePaneDecoder::Open(const std::string& path, PictureTimeline& listed,
                               std::string& reason) {
     bool opened = false;
-    std::unique_lock<std::mutex> lock(mutex);
-    job = [&] {
+    thread.Run([&] {
         player = std::make_unique<Player>(&host);
         if (!player->Init() || player->Open(path) == 0) {
             reason = "cannot be opened";
@@ -34,10 +30,7 @@ bool ComparePaneDecoder::Open(const std::string& path, PictureTimeline& listed,
             stepper = std::make_unique<PictureStepper>(*player, timeline);
             opened = true;
         }
-    };
-    jobDone = false;
-    wake.notify_all();
-    wake.wait(lock, [this] { return jobDone; });
+    });
     if (opened) {
         listed = timeline;
     }
@@ -45,87 +38,58 @@ bool ComparePaneDecoder::Open(const std::string& path, PictureTimeline& listed,
 }
 
 void ComparePaneDecoder::Show(std::optional<size_t> picture, SteadyTime due) {
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        if (pending && pending->picture) {
-            ++counts.skipped;
-        }
-        pending = Request{picture, due};
-        if (picture) {
-            ++counts.requested;
-        }
-    }
-    wake.notify_all();
+    const bool skipped = thread.Ask([&](std::optional<Request>& pending) {
+        const bool waiting = pending && pending->show && pending->picture;
+        const bool codeChanged = pending && pending->codeChanged;
+        pending = Request{true, picture, due, codeChanged};
+        return waiting;
+    });
+    std::lock_guard<std::mutex> guard(countsLock);
+    counts.skipped += skipped ? 1 : 0;
+    counts.requested += picture ? 1 : 0;
 }
 
 void ComparePaneDecoder::CodeChanged() {
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        reshow = true;
-    }
-    wake.notify_all();
+    thread.Ask([](std::optional<Request>& pending) {
+        if (!pending) {
+            pending.emplace();
+        }
+        pending->codeChanged = true;
+    });
 }
 
 bool ComparePaneDecoder::Idle() const {
-    std::lock_guard<std::mutex> guard(mutex);
-    return !pending && !reshow && !busy;
+    return thread.Idle();
 }
 
 ComparePaneDecoder::Counts ComparePaneDecoder::Taken() const {
-    std::lock_guard<std::mutex> guard(mutex);
+    std::lock_guard<std::mutex> guard(countsLock);
     return counts;
 }
 
-void ComparePaneDecoder::Loop() {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        wake.wait(lock, [this] { return quit || job || pending || reshow; });
-        if (quit) {
-            break;
-        }
-        busy = true;
-        if (job) {
-            const std::function<void()> work = std::move(job);
-            job = nullptr;
-            lock.unlock();
-            work();
-            lock.lock();
-            jobDone = true;
-            wake.notify_all();
-        } else if (pending) {
-            const Request request = *pending;
-            pending.reset();
-            lock.unlock();
-            Carry(request);
-            lock.lock();
-            if (request.picture) {
-                const bool late = std::chrono::steady_clock::now() - request.due > kLateAfter;
-                ++counts.shown;
-                counts.late += late ? 1 : 0;
+// A new code decodes the picture on screen again with it, unless another is asked for.
+void ComparePaneDecoder::Carry(const Request& request) {
+    if (stepper) {
+        std::optional<size_t> picture = request.picture;
+        if (request.codeChanged) {
+            player->ApplySecurityCode();
+            if (!request.show) {
+                picture = stepper->Shown();
             }
-        } else {
-            reshow = false;
-            lock.unlock();
-            if (stepper) {
-                player->ApplySecurityCode();
-                const std::optional<size_t> again = stepper->Shown();
-                stepper->Forget();
-                Carry({again, std::chrono::steady_clock::now()});
-            }
-            lock.lock();
+            stepper->Forget();
         }
-        busy = false;
+        Present(picture);
     }
-    lock.unlock();
-    stepper.reset();
-    player.reset();
+    if (request.show && request.picture) {
+        const bool late = std::chrono::steady_clock::now() - request.due > kLateAfter;
+        std::lock_guard<std::mutex> guard(countsLock);
+        ++counts.shown;
+        counts.late += late ? 1 : 0;
+    }
 }
 
-void ComparePaneDecoder::Carry(const Request& request) {
-    if (!stepper) {
-        return;
-    }
-    if (!request.picture || !stepper->Show(*request.picture)) {
+void ComparePaneDecoder::Present(std::optional<size_t> picture) {
+    if (!picture || !stepper->Show(*picture)) {
         ResetRing(host);
         clearPicture();
         stepper->Forget();

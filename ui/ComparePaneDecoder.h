@@ -1,16 +1,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "container/PictureTimeline.h"
+#include "platform/NewestRequestThread.h"
 
 namespace qv {
 
@@ -55,11 +54,14 @@ class ComparePaneDecoder {
 
   private:
     struct Request {
+        // Show asked for picture, due then; the code changed since the last request.
+        bool show = false;
         std::optional<size_t> picture;
         SteadyTime due;
+        bool codeChanged = false;
     };
-    void Loop();
     void Carry(const Request& request);
+    void Present(std::optional<size_t> picture);
 
     PlayerHost& host;
     const std::function<void()> clearPicture;
@@ -69,17 +71,10 @@ class ComparePaneDecoder {
     PictureTimeline timeline;
     std::unique_ptr<PictureStepper> stepper;
 
-    mutable std::mutex mutex;  // guards everything below
-    std::condition_variable wake;
-    std::function<void()> job;  // Open's work, run once on the thread
-    bool jobDone = false;
-    std::optional<Request> pending;
-    bool reshow = false;
-    bool busy = false;
-    bool quit = false;
+    mutable std::mutex countsLock;  // guards counts
     Counts counts;
-    // Declared last: started when everything above exists, joined first.
-    std::thread thread;
+    // Declared last: stopped first, before anything Carry uses goes away.
+    platform::NewestRequestThread<Request> thread;
 };
 
 }  // namespace qv

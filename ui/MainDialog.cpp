@@ -15,6 +15,7 @@
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
 #include "ui/ExportDialog.h"
+#include "ui/HoverPreview.h"
 #include "ui/PictureWidget.h"
 #include "ui/QtPrompt.h"
 #include "ui/StillExport.h"
@@ -220,6 +221,9 @@ void MainDialog::ApplySecurityCode() {
     });
     if (changed && transport) {
         transport->CodeChanged();
+    }
+    if (changed) {
+        OpenPreviews();
     }
 }
 

@@ -43,6 +43,7 @@ class BookmarkPanel;
 class DialogMenus;
 class ExportDialog;
 class FrameRenderer;
+class HoverPreview;
 class PictureWidget;
 class Player;
 class StillExport;
@@ -131,6 +132,8 @@ class MainDialog : public QDialog,
     const PictureTimeline& Timeline() const { return timeline; }
     // The slider's tooltip for a point of the slider.
     QString SliderToolTip(int x) const;
+    // The previews of the moment under the pointer over the slider and the strip.
+    HoverPreview* Previews() const { return hoverPreview.get(); }
     // The In and Out marks and bookmarks of the open recording: Range() is what an export
     // of the marked part covers.
     const RecordingMarks& Marks() const { return marks; }
@@ -206,6 +209,9 @@ class MainDialog : public QDialog,
     void UpdateReadouts();
     void RecordingOpened(const std::string& path, bool opened);
     void DescribeSliderValue();
+    // The time under x of the slider, and the slider's x under x of the strip.
+    uint32_t SliderTimeAt(int x) const;
+    int SliderXOfStrip(int x) const;
     void BuildTimeline(const std::string& path);
     void TimelineBuilt(uint64_t generation);
 
@@ -219,6 +225,9 @@ class MainDialog : public QDialog,
     void UpdateStretches();
     void JumpToStretch(bool forward);
     void StepThreshold(int steps);
+    SecurityCode AppliedCode() const;
+    // The previews follow the recording open and the code applied.
+    void OpenPreviews();
     void AddStretchMenu();
     void FillStretchMenu();
     QString StretchText(const ActivityStretch& stretch) const;
@@ -308,6 +317,7 @@ class MainDialog : public QDialog,
     std::vector<ActivityStretch> stretches;
     double activityThreshold = kDefaultActivityThreshold;
     QMenu* stretchMenu = nullptr;
+    std::unique_ptr<HoverPreview> hoverPreview;
     HeldStep heldStep;
     bool readoutsShown = true;
     std::string notice;

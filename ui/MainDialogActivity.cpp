@@ -12,6 +12,7 @@
 #include "ui/ActivityStrip.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
+#include "ui/HoverPreview.h"
 #include "ui/MainDialog.h"
 #include "ui/Readout.h"
 #include "ui/Sidecar.h"
@@ -38,7 +39,23 @@ void MainDialog::SetUpActivity() {
     strip->SetThreshold(activityThreshold);
     connect(strip, &ActivityStrip::ThresholdSteps, this,
             [this](int steps) { StepThreshold(steps); });
+    hoverPreview = std::make_unique<HoverPreview>(this);
+    hoverPreview->Watch(controls->Slider(), [this](int x) { return SliderTimeAt(x); });
+    hoverPreview->Watch(
+        strip, [this](int x) { return SliderTimeAt(SliderXOfStrip(x)); },
+        [strip] { return strip->toolTip(); });
     UpdateStretches();
+}
+
+SecurityCode MainDialog::AppliedCode() const {
+    return {codeEntry->CodeValue(), codeEntry->CodeKeyY(), codeEntry->CodeKeyU(),
+            codeEntry->CodeKeyV()};
+}
+
+void MainDialog::OpenPreviews() {
+    const bool video =
+        player && player->IndexModeValue() != Player::kNothingLoaded && player->IsVideo();
+    hoverPreview->Open(video ? player->Path() : std::string(), AppliedCode());
 }
 
 // Never before the first picture: the work starts once the recording is open, on a
@@ -50,12 +67,7 @@ void MainDialog::StartActivity(const std::string& path) {
         activityWork->Cancel();
         activityGeneration = 0;
     } else {
-        SecurityCode code;
-        code.codeValue = codeEntry->CodeValue();
-        code.codeKeyY = codeEntry->CodeKeyY();
-        code.codeKeyU = codeEntry->CodeKeyU();
-        code.codeKeyV = codeEntry->CodeKeyV();
-        activityGeneration = activityWork->Start(path, player->Header(), code);
+        activityGeneration = activityWork->Start(path, player->Header(), AppliedCode());
     }
     UpdateStretches();
 }

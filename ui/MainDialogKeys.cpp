@@ -16,6 +16,7 @@
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
 #include "ui/GoTo.h"
+#include "ui/HoverPreview.h"
 #include "ui/MainDialog.h"
 #include "ui/PictureWidget.h"
 #include "ui/QtKeyPress.h"
@@ -246,6 +247,9 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Wheel:
             return watched == controls->Slider() && WheelSteps(static_cast<QWheelEvent*>(event));
         case QEvent::ToolTip:
+            if (hoverPreview->Covers(watched)) {
+                return true;
+            }
             if (watched == controls->Slider()) {
                 const QPoint at = static_cast<QHelpEvent*>(event)->pos();
                 QToolTip::showText(controls->Slider()->mapToGlobal(at), SliderToolTip(at.x()),
@@ -253,13 +257,12 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (watched == controls->Control(ids::kActivityStrip)) {
-                // The strip spans the slider's width, or the screen's in full screen.
                 QWidget* strip = controls->Control(ids::kActivityStrip);
                 const QPoint at = static_cast<QHelpEvent*>(event)->pos();
-                const int x = at.x() * controls->Slider()->width() / std::max(1, strip->width());
-                QToolTip::showText(strip->mapToGlobal(at),
-                                   SliderToolTip(x) + QStringLiteral("\n") + strip->toolTip(),
-                                   strip);
+                QToolTip::showText(
+                    strip->mapToGlobal(at),
+                    SliderToolTip(SliderXOfStrip(at.x())) + QStringLiteral("\n") + strip->toolTip(),
+                    strip);
                 return true;
             }
             return false;

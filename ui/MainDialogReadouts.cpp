@@ -4,11 +4,13 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 
 #include "container/CaptureTime.h"
 #include "container/RecordingCheck.h"
 #include "engine/Player.h"
+#include "ui/ActivityStrip.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
 #include "ui/GoTo.h"
@@ -97,6 +99,7 @@ void MainDialog::RecordingOpened(const std::string& path, bool opened) {
     BuildTimeline(opened && player->IsVideo() ? path : std::string());
     LoadMarks(path, opened);
     StartActivity(opened && player->IsVideo() ? path : std::string());
+    OpenPreviews();
     UpdateReadouts();
 }
 
@@ -179,11 +182,20 @@ std::string MainDialog::TryGoTo(const std::string& text) {
 
 // --- the slider -----------------------------------------------------------------------
 
-QString MainDialog::SliderToolTip(int x) const {
+uint32_t MainDialog::SliderTimeAt(int x) const {
     const QSlider* slider = controls->Slider();
     const int value =
         QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x, slider->width());
-    const uint32_t ms = static_cast<uint32_t>(value) * timeDisplay->SliderScale();
+    return static_cast<uint32_t>(value) * timeDisplay->SliderScale();
+}
+
+// The strip spans the slider's width, or the screen's in full screen.
+int MainDialog::SliderXOfStrip(int x) const {
+    return x * controls->Slider()->width() / std::max(1, controls->Strip()->width());
+}
+
+QString MainDialog::SliderToolTip(int x) const {
+    const uint32_t ms = SliderTimeAt(x);
     QString text = tr("録画時間 %1").arg(DisplayedTime(ms));
     if (timelineReady) {
         if (const std::optional<size_t> picture = timeline.LastAtOrBefore(ms)) {

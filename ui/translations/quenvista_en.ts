@@ -885,6 +885,33 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
+    <name>qv::HoverPreview</name>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>録画時間 %1</source>
+        <translation>Recorded time %1</translation>
+    </message>
+    <message>
+        <source>撮影時刻 %1</source>
+        <translation>Capture time %1</translation>
+    </message>
+    <message>
+        <source>コマ %1 / %2</source>
+        <translation>Frame %1 / %2</translation>
+    </message>
+    <message>
+        <source>暗証番号が違うため表示できません</source>
+        <translation>Not shown: the security code does not open it</translation>
+    </message>
+    <message>
+        <source>この位置に映像はありません</source>
+        <translation>No picture here</translation>
+    </message>
+</context>
+<context>
     <name>qv::MainDialog</name>
     <message>
         <source>何かキーを押すと閉じます。</source>
