@@ -8,11 +8,11 @@
 #include <string>
 
 #include "BenchRecordings.h"
+#include "StillScene.h"
 #include "container/MsdHeader.h"
 #include "engine/ActivityEstimate.h"
 #include "presentation/BlockDifference.h"
 #include "presentation/CpuPath.h"
-#include "support/ActivityRecording.h"
 #include "support/TempDir.h"
 #include "util/File.h"
 
@@ -21,25 +21,10 @@ namespace {
 
 constexpr uint32_t kDeltaMs = 40;
 constexpr uint32_t kPictures = 3600 * 1000 / kDeltaMs;
-constexpr uint32_t kGroupPictures = 25;
 
 test::TempDir& Folder() {
     static test::TempDir folder;
     return folder;
-}
-
-// A group of the still scene whose square moves over ten of its pictures: the synthetic
-// scene's groups would make an hour at 25 a second longer than a recording may be (2 GiB).
-std::vector<CodedPicture> StillSceneGroup() {
-    const test::ActivityScene scene{kWidth, kHeight, kGroupPictures, 5, 15};
-    VideoEncoder encoder;
-    std::vector<CodedPicture> group;
-    group.push_back(GroupKeyFrame(encoder, scene.Picture(0)));
-    for (uint32_t i = 1; i < scene.pictures; ++i) {
-        group.push_back(
-            Coded(encoder.EncodeDifferenceFrame(scene.Picture(i), DifferenceFrameOptions{})));
-    }
-    return group;
 }
 
 const std::string& HourRecording() {

@@ -18,8 +18,8 @@ namespace qv {
 
 namespace {
 
-// Between the pointer and the popup's lower edge.
-constexpr int kGapAbovePointer = 16;
+// Between the pointer and the popup's nearer edge.
+constexpr int kGapToPointer = 16;
 
 }  // namespace
 
@@ -141,11 +141,13 @@ void HoverPreview::Ready(uint64_t serial) {
         return;
     }
     Fill(made);
+    // Placed before it shows: a popup mapped under the pointer would take it from the
+    // widget, whose Leave would hide it again.
+    Place();
     if (!popup->isVisible()) {
         popup->show();
         qApp->installEventFilter(this);
     }
-    Place();
 }
 
 void HoverPreview::Fill(const PreviewPicture& made) {
@@ -180,15 +182,18 @@ void HoverPreview::Fill(const PreviewPicture& made) {
     popup->adjustSize();
 }
 
-// Centred above the pointer, inside the screen it is on.
+// Centred above the pointer (below it where the screen ends above), inside the screen it
+// is on, never under the pointer.
 void HoverPreview::Place() {
     const QSize size = popup->sizeHint();
-    QPoint at(pointer.x() - size.width() / 2, pointer.y() - kGapAbovePointer - size.height());
+    QPoint at(pointer.x() - size.width() / 2, pointer.y() - kGapToPointer - size.height());
     if (const QScreen* screen = QGuiApplication::screenAt(pointer)) {
         const QRect area = screen->geometry();
+        if (at.y() < area.top()) {
+            at.setY(pointer.y() + kGapToPointer);
+        }
         at.setX(
             std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-        at.setY(std::max(at.y(), area.top()));
     }
     popup->move(at);
 }
