@@ -6,8 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "StillScene.h"
 #include "engine/PreviewDecoder.h"
 #include "support/TempDir.h"
+#include "support/WaitingPreviews.h"
 
 namespace qv::bench {
 namespace {
@@ -48,36 +48,18 @@ const std::string& HourRecording(Index index) {
     return path;
 }
 
-// A preview decoder whose ready calls wake the waiting benchmark.
-struct Waiting {
-    std::mutex mutex;  // guards readySerial
-    std::condition_variable readyChanged;
-    uint64_t readySerial = 0;
-    PreviewDecoder decoder{[this](uint64_t serial) {
-        {
-            std::lock_guard guard(mutex);
-            readySerial = serial;
-        }
-        readyChanged.notify_all();
-    }};
-
-    bool Shown(uint32_t ms) {
-        const uint64_t serial = decoder.Ask(ms);
-        std::unique_lock lock(mutex);
-        readyChanged.wait(lock, [&] { return readySerial >= serial; });
-        lock.unlock();
-        PreviewPicture picture;
-        return decoder.Take(serial, picture) && picture.shown;
-    }
-};
+bool Shown(test::WaitingPreviews& previews, uint32_t ms) {
+    const std::optional<PreviewPicture> picture = previews.At(ms);
+    return picture && picture->shown;
+}
 
 // One iteration: kPositions requests, each made once the one before is ready, at uniformly
 // random times (the same ones in every mode). The recording is open before the first.
 void HoverPreview(benchmark::State& state, Index index) {
     const std::string& path = HourRecording(index);
-    Waiting previews;
+    test::WaitingPreviews previews;
     previews.decoder.Open(path, {});
-    if (!previews.Shown(0)) {
+    if (!Shown(previews, 0)) {
         state.SkipWithError("the first preview shows no picture");
         return;
     }
@@ -89,7 +71,7 @@ void HoverPreview(benchmark::State& state, Index index) {
         for (int i = 0; i < kPositions; ++i) {
             const uint32_t ms = anywhere(random);
             const auto start = std::chrono::steady_clock::now();
-            if (!previews.Shown(ms)) {
+            if (!Shown(previews, ms)) {
                 state.SkipWithError("a preview shows no picture");
                 return;
             }

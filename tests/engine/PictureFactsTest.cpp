@@ -4,20 +4,14 @@
 #include <vector>
 
 #include "engine/HeadlessHost.h"
-#include "platform/Messages.h"
 #include "engine/Player.h"
+#include "platform/Messages.h"
 #include "support/CaptureRecording.h"
+#include "support/IndexModes.h"
 #include "support/TempDir.h"
 
 namespace qv {
 namespace {
-
-struct IndexModeCase {
-    const char* name;
-    char revision;
-    uint32_t companions;
-    int32_t indexMode;
-};
 
 // A Player on a headless host that keeps the facts of every published picture.
 struct FactsSession {
@@ -52,7 +46,7 @@ void ExpectFactsOf(const PictureFacts& facts, const test::CaptureRecording& reco
     EXPECT_FALSE(facts.needsCode);
 }
 
-class PictureFactsTest : public ::testing::TestWithParam<IndexModeCase> {
+class PictureFactsTest : public ::testing::TestWithParam<test::IndexModeCase> {
   protected:
     void SetUp() override {
         recording = test::WriteCaptureRecording(path, GetParam().revision, GetParam().companions);
@@ -98,12 +92,7 @@ TEST_P(PictureFactsTest, StepsAndSeeksPublishTheFactsOfThePictureShown) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IndexModes, PictureFactsTest,
-    ::testing::Values(IndexModeCase{"Scanned", '2', kNoCompanions, Player::kScanned},
-                      IndexModeCase{"Revision1", '1', kWriteCompanions, Player::kKtpRevision1},
-                      IndexModeCase{"Revision2", '2', kWriteCompanions, Player::kKtpRevision2}),
-    [](const ::testing::TestParamInfo<IndexModeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(IndexModes, PictureFactsTest, test::EveryIndexMode(), test::IndexModeName);
 
 TEST(PictureFacts, AProtectedPictureNeedsItsCodeUntilTheCodeIsApplied) {
     test::TempDir dir;

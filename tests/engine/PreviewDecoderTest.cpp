@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,36 +11,22 @@
 #include "presentation/DrawnPicture.h"
 #include "presentation/PictureShrink.h"
 #include "support/CaptureRecording.h"
+#include "support/IndexModes.h"
 #include "support/PlayerSession.h"
 #include "support/TempDir.h"
+#include "support/WaitingPreviews.h"
 
 namespace qv {
 namespace {
 
 constexpr auto kWaitLimit = std::chrono::seconds(60);
 
-// A preview decoder whose ready calls wake the test.
-struct Previews {
-    std::mutex mutex;  // guards readySerial
-    std::condition_variable readyChanged;
-    uint64_t readySerial = 0;
-    PreviewDecoder decoder{[this](uint64_t serial) {
-        {
-            std::lock_guard guard(mutex);
-            readySerial = serial;
-        }
-        readyChanged.notify_all();
-    }};
-
-    // The picture of the request `serial`, once ready.
+// The previews of the tests: each picture asked for must come.
+struct Previews : test::WaitingPreviews {
     PreviewPicture Wait(uint64_t serial) {
-        std::unique_lock lock(mutex);
-        EXPECT_TRUE(readyChanged.wait_for(lock, kWaitLimit, [&] { return readySerial >= serial; }));
-        lock.unlock();
-        PreviewPicture picture;
-        EXPECT_TRUE(decoder.Take(serial, picture));
-        EXPECT_EQ(picture.serial, serial);
-        return picture;
+        const std::optional<PreviewPicture> picture = WaitingPreviews::Wait(serial);
+        EXPECT_TRUE(picture.has_value());
+        return picture.value_or(PreviewPicture{});
     }
     PreviewPicture At(uint32_t ms) { return Wait(decoder.Ask(ms)); }
 
@@ -95,14 +79,7 @@ void ExpectSame(const PreviewPicture& preview, const ExpectedPicture& expected) 
     EXPECT_TRUE(preview.pixels == expected.pixels);
 }
 
-struct IndexModeCase {
-    const char* name;
-    char revision;
-    uint32_t companions;
-    int32_t indexMode;
-};
-
-class PreviewDecoderTest : public ::testing::TestWithParam<IndexModeCase> {
+class PreviewDecoderTest : public ::testing::TestWithParam<test::IndexModeCase> {
   protected:
     void SetUp() override {
         recording = test::WriteCaptureRecording(path, GetParam().revision, GetParam().companions);
@@ -206,12 +183,8 @@ TEST_P(PreviewDecoderTest, TheNewestRequestWins) {
     EXPECT_EQ(counts.carried + counts.replaced, counts.asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IndexModes, PreviewDecoderTest,
-    ::testing::Values(IndexModeCase{"Scanned", '2', kNoCompanions, Player::kScanned},
-                      IndexModeCase{"Revision1", '1', kWriteCompanions, Player::kKtpRevision1},
-                      IndexModeCase{"Revision2", '2', kWriteCompanions, Player::kKtpRevision2}),
-    [](const ::testing::TestParamInfo<IndexModeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(IndexModes, PreviewDecoderTest, test::EveryIndexMode(),
+                         test::IndexModeName);
 
 // Opened with the window's code the protected pictures show; opened again with another
 // recording's code (or none) they need it, and a recording that cannot be opened shows none.
