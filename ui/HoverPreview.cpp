@@ -24,9 +24,9 @@ constexpr int kGapToPointer = 16;
 }  // namespace
 
 HoverPreview::HoverPreview(QWidget* window)
-    : window(window), decoder([this](uint64_t serial) {
-          QMetaObject::invokeMethod(
-              this, [this, serial] { Ready(serial); }, Qt::QueuedConnection);
+    : window(window), decoder([this](uint64_t) {
+          // An event without content: the picture is taken under the decoder's lock.
+          QMetaObject::invokeMethod(this, "PictureReady", Qt::QueuedConnection);
       }) {
     popup = new QFrame(window, Qt::ToolTip | Qt::FramelessWindowHint);
     popup->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -129,12 +129,12 @@ void HoverPreview::Moved(const Watched& where, const QPoint& local, const QPoint
 
 void HoverPreview::Rested() {
     resting = over != nullptr;
-    Ready(asked);
+    PictureReady();
 }
 
-void HoverPreview::Ready(uint64_t serial) {
+void HoverPreview::PictureReady() {
     PreviewPicture made;
-    if (serial < asked || over == nullptr || !decoder.Take(asked, made)) {
+    if (over == nullptr || !decoder.Take(asked, made)) {
         return;
     }
     if (!resting && !popup->isVisible()) {

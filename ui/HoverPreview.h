@@ -49,6 +49,10 @@ class HoverPreview : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+  private Q_SLOTS:
+    // The picture of the newest request, or of an older one, is ready.
+    void PictureReady();
+
   private:
     struct Watched {
         QWidget* widget;
@@ -58,7 +62,6 @@ class HoverPreview : public QObject {
     const Watched* Find(const QObject* widget) const;
     void Moved(const Watched& over, const QPoint& local, const QPoint& global);
     void Rested();
-    void Ready(uint64_t serial);
     void Fill(const PreviewPicture& picture);
     void Place();
 
