@@ -24,7 +24,7 @@ constexpr int kGapToPointer = 16;
 }  // namespace
 
 HoverPreview::HoverPreview(QWidget* window)
-    : window(window), decoder([this](uint64_t) {
+    : decoder([this](uint64_t) {
           // An event without content: the picture is taken under the decoder's lock.
           QMetaObject::invokeMethod(this, "PictureReady", Qt::QueuedConnection);
       }) {
@@ -133,14 +133,13 @@ void HoverPreview::Rested() {
 }
 
 void HoverPreview::PictureReady() {
-    PreviewPicture made;
-    if (over == nullptr || !decoder.Take(asked, made)) {
+    if (over == nullptr || !decoder.Take(asked, taken)) {
         return;
     }
     if (!resting && !popup->isVisible()) {
         return;
     }
-    Fill(made);
+    Fill(taken);
     // Placed before it shows: a popup mapped under the pointer would take it from the
     // widget, whose Leave would hide it again.
     Place();

@@ -65,7 +65,7 @@ class HoverPreview : public QObject {
     void Fill(const PreviewPicture& picture);
     void Place();
 
-    QWidget* const window;
+    // Filled while the window is set up; `over` points into it.
     std::vector<Watched> watched;
     bool enabled = false;
     QTimer restTimer;
@@ -75,6 +75,8 @@ class HoverPreview : public QObject {
     uint32_t askedMs = 0;
     uint64_t asked = 0;
     bool resting = false;
+    // The picture last taken from the decoder; its buffer is kept.
+    PreviewPicture taken;
 
     QFrame* popup = nullptr;
     QLabel* picture = nullptr;
