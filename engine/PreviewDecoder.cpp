@@ -35,7 +35,7 @@ uint64_t PreviewDecoder::Ask(uint32_t timeMs) {
     const bool replaced = thread.Ask([&](std::optional<Request>& pending) {
         const bool waiting = pending && pending->picture;
         if (!pending) {
-            pending.emplace();
+            pending = Request{};
         }
         pending->picture = true;
         pending->timeMs = timeMs;

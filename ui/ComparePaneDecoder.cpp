@@ -52,7 +52,7 @@ void ComparePaneDecoder::Show(std::optional<size_t> picture, SteadyTime due) {
 void ComparePaneDecoder::CodeChanged() {
     thread.Ask([](std::optional<Request>& pending) {
         if (!pending) {
-            pending.emplace();
+            pending = Request{};
         }
         pending->codeChanged = true;
     });
