@@ -53,6 +53,13 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     return error ? path : target;
 }
 
+// Renaming over a device, a pipe or a socket would put a plain file in its place (as
+// root, over /dev/null itself): only a regular file, or nothing yet, may be replaced.
+bool IsReplaceable(const std::filesystem::path& path) {
+    struct stat existing {};
+    return ::stat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
+}
+
 mode_t ModeFor(const std::filesystem::path& path) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
@@ -99,6 +106,10 @@ bool AtomicOutput::Create(const std::filesystem::path& path,
         return false;
     }
     final = FollowLinks(path);
+    if (!IsReplaceable(final)) {
+        reason = requested.string() + ": cannot be written: it is not a regular file";
+        return false;
+    }
     const std::filesystem::path folder =
         final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.

@@ -11,8 +11,9 @@ namespace qv {
 // folder of its final path and renamed over that path by Commit; without a Commit the
 // temporary file is removed when the object goes. A final path that is a symbolic link is
 // followed, so the link stays in place and its target is replaced. A new file gets mode
-// 0644, an existing one keeps its mode. Failures keep the system's reason in Reason():
-// "PATH: cannot be written: No space left on device".
+// 0644, an existing one keeps its mode; a path that names something other than a regular
+// file (a device, a pipe, a socket, a folder) is refused and left as it is. Failures keep the
+// system's reason in Reason(): "PATH: cannot be written: No space left on device".
 class AtomicOutput {
   public:
     AtomicOutput() = default;

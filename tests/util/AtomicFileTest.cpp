@@ -38,5 +38,30 @@ TEST(AtomicFile, ReplacesTheTargetOfALinkAndKeepsItsMode) {
     std::filesystem::remove_all(folder);
 }
 
+// A pipe or a folder at the path, also behind a link, stays what it is (a device would
+// be /dev/null itself, so the tests do not try one).
+TEST(AtomicFile, RefusesToReplaceWhatIsNotARegularFile) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv-atomic-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder / "folder");
+    std::filesystem::create_symlink(folder / "pipe", folder / "out.y4m");
+    for (const char* name : {"pipe", "folder", "out.y4m"}) {
+        AtomicOutput output;
+        EXPECT_FALSE(output.Create(folder / name)) << name;
+        EXPECT_EQ(output.Reason(),
+                  (folder / name).string() + ": cannot be written: it is not a regular file");
+        std::string reason;
+        EXPECT_FALSE(WriteWholeFile(folder / name, "x", {}, reason)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              3);  // nothing made beside them
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace qv
