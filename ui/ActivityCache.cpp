@@ -5,7 +5,8 @@
 namespace qv {
 namespace {
 
-constexpr int kSectionVersion = 1;
+// 2: only figures measured without a code (those of version 1 may have been made with one).
+constexpr int kSectionVersion = 2;
 constexpr double kShareScale = 100;
 constexpr double kMeanScale = 1000;
 

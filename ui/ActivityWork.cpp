@@ -18,6 +18,10 @@ int MeasuringWorkers() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
 }
 
+bool WithoutCode(const SecurityCode& code) {
+    return code.codeValue == 0 && code.codeKeyY == 0 && code.codeKeyU == 0 && code.codeKeyV == 0;
+}
+
 }  // namespace
 
 // A run that stops as soon as the work is cancelled, and says nothing.
@@ -41,10 +45,18 @@ uint64_t ActivityWork::Start(const std::string& path, const MsdHeader& header,
                              const SecurityCode& code) {
     Cancel();
     cancel = false;
-    const uint64_t started = ++generation;
-    worker =
-        std::thread([this, path, header, code, started] { Work(path, header, code, started); });
-    return started;
+    started.emplace(path, header);
+    const uint64_t from = ++generation;
+    worker = std::thread([this, path, header, code, from] { Work(path, header, code, from); });
+    return from;
+}
+
+uint64_t ActivityWork::Restart(const SecurityCode& code) {
+    if (!started) {
+        return 0;
+    }
+    const auto [path, header] = *started;
+    return Start(path, header, code);
 }
 
 void ActivityWork::Cancel() {
@@ -52,6 +64,7 @@ void ActivityWork::Cancel() {
     if (worker.joinable()) {
         worker.join();
     }
+    started.reset();
 }
 
 bool ActivityWork::Take(uint64_t wanted, KnownActivity& known) {
@@ -84,10 +97,10 @@ void ActivityWork::Work(const std::string& path, const MsdHeader& header, const 
     Leave(from, estimate, false);
     SidecarStore store(sidecarFolder);
     std::string key, reason;
-    const bool keyed = ContentKeyOf(path, key, reason);
+    const bool kept = WithoutCode(code) && ContentKeyOf(path, key, reason);
     nlohmann::json section;
     std::vector<PictureActivity> pictures;
-    if (keyed && store.ReadSection(key, kSection, section, reason) &&
+    if (kept && store.ReadSection(key, kSection, section, reason) &&
         PicturesOfSection(section, pictures)) {
         AttachCaptureTimes(pictures, estimate);
         Leave(from, std::move(pictures), true);
@@ -100,10 +113,10 @@ void ActivityWork::Work(const std::string& path, const MsdHeader& header, const 
     }
     const bool allShown = std::all_of(pictures.begin(), pictures.end(),
                                       [](const PictureActivity& picture) { return picture.shown; });
-    // Pictures a wrong code or damage kept from the screen would be kept as unchanged.
-    // A damaged sidecar is left for the features that report it: moved aside from here,
+    // Pictures a protected recording or damage kept from the screen would be kept as
+    // unchanged. A damaged sidecar is left for the features that report it: moved aside from here,
     // no one would say so. One that cannot be written only costs the measurement next time.
-    if (keyed && allShown) {
+    if (kept && allShown) {
         store.WriteSection(key, kSection, ActivitySection(pictures), reason,
                            SidecarStore::OnDamage::kRefuse);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "container/MsdHeader.h"
@@ -24,8 +25,10 @@ struct KnownActivity {
 // Works out the activity of the recording opened last on a thread of its own, at a low
 // priority and on half the cores, so that playback keeps its pace:
 // first the estimate, then the figures the sidecar keeps for the recording's content or,
-// without them, the measurement, which is then kept there. A new start or the owner's end
-// cancels the work before.
+// without them, the measurement, which is then kept there. The sidecar only ever holds
+// figures measured without a code and is not used under one: what a protected recording
+// shows is nobody's to see without its code, and neither the code nor anything derived
+// from it is written. A new start or the owner's end cancels the work before.
 class ActivityWork {
   public:
     // ready(generation) is called on the worker thread whenever it has left something new.
@@ -36,7 +39,9 @@ class ActivityWork {
 
     // Returns the generation of the new work. UI thread only, as Cancel.
     uint64_t Start(const std::string& path, const MsdHeader& header, const SecurityCode& code);
-    // Stops the work under way and waits for its thread.
+    // The recording of the last start again, under another code; 0 when there is none.
+    uint64_t Restart(const SecurityCode& code);
+    // Stops the work under way, waits for its thread and forgets the recording.
     void Cancel();
     // What the work of that generation left since the last Take; false when nothing new
     // was left or a later start superseded it.
@@ -54,6 +59,7 @@ class ActivityWork {
     // UI thread only.
     std::thread worker;
     uint64_t generation = 0;
+    std::optional<std::pair<std::string, MsdHeader>> started;
     // Set by the UI thread, read by the worker and its run.
     std::atomic<bool> cancel{false};
     // Guards left and leftGeneration.

@@ -81,6 +81,8 @@ constexpr int kExportBookmarks = 32811;
 // The export of the marked range and the verify of the recording.
 constexpr int kExportRange = 32795;
 constexpr int kVerifyRecording = 32796;
+// The box of the activity threshold.
+constexpr int kActivitySettings = 32797;
 
 // Notification codes (high word of a command's wParam).
 constexpr int kClicked = 0;

@@ -59,6 +59,10 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     AddItem(window, ids::kVerifyRecording,
             QT_TRANSLATE_NOOP("DialogMenus", "ファイルを検証...(&Y)"));
     window.addSeparator();
+    // The list of the stretches comes before it, from the window.
+    AddItem(window, ids::kActivitySettings,
+            QT_TRANSLATE_NOOP("DialogMenus", "動きのしきい値...(&T)"));
+    window.addSeparator();
     AddItem(window, ids::kMenuCancel, QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
 
     QMenu& fullScreen = *fullScreenMenu;

@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "presentation/FrameRenderer.h"
 #include "ui/Accessibility.h"
+#include "ui/ActivitySettingsBox.h"
 #include "ui/Association.h"
 #include "ui/BookmarkPanel.h"
 #include "ui/CompareWindow.h"
@@ -224,6 +225,7 @@ void MainDialog::ApplySecurityCode() {
     }
     if (changed) {
         OpenPreviews();
+        RestartActivity();
     }
 }
 

@@ -38,6 +38,7 @@ class QMenu;
 
 namespace qv {
 
+class ActivitySettingsBox;
 class CompareWindow;
 class BookmarkPanel;
 class DialogMenus;
@@ -147,6 +148,8 @@ class MainDialog : public QDialog,
     const std::vector<ActivityStretch>& Stretches() const { return stretches; }
     const KnownActivity& Activity() const { return activity; }
     double ActivityThreshold() const { return activityThreshold; }
+    // The box of the activity threshold, while it is open (else null).
+    ActivitySettingsBox* OpenActivitySettings() const;
 
   Q_SIGNALS:
     // After the picture and both times were cleared; the path as the history holds it.
@@ -221,10 +224,15 @@ class MainDialog : public QDialog,
     // The activity strip, its stretches and the jumps between them (MainDialogActivity.cpp).
     void SetUpActivity();
     void StartActivity(const std::string& path);
+    // A new code measures the recording again: what its pictures show depends on it.
+    void RestartActivity();
+    void ShowActivityOf(uint64_t generation);
     void ActivityReady(uint64_t generation);
     void UpdateStretches();
     void JumpToStretch(bool forward);
     void StepThreshold(int steps);
+    void SetThreshold(double threshold);
+    void ShowActivitySettings();
     SecurityCode AppliedCode() const;
     // The previews follow the recording open and the code applied.
     void OpenPreviews();
@@ -318,6 +326,7 @@ class MainDialog : public QDialog,
     double activityThreshold = kDefaultActivityThreshold;
     QMenu* stretchMenu = nullptr;
     std::unique_ptr<HoverPreview> hoverPreview;
+    std::unique_ptr<ActivitySettingsBox> activitySettings;
     HeldStep heldStep;
     bool readoutsShown = true;
     std::string notice;

@@ -1,5 +1,5 @@
 // The activity strip under the slider, the stretches above the threshold, the jumps
-// between them and the window menu's list of them.
+// between them, the window menu's list of them and the box of the threshold.
 #include <QAccessible>
 #include <QAction>
 #include <QMenu>
@@ -9,6 +9,7 @@
 
 #include "container/CaptureTime.h"
 #include "engine/Player.h"
+#include "ui/ActivitySettingsBox.h"
 #include "ui/ActivityStrip.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogMenus.h"
@@ -19,14 +20,6 @@
 #include "util/TimeText.h"
 
 namespace qv {
-
-namespace {
-
-constexpr double kThresholdStep = 0.25;
-constexpr double kLeastThreshold = 0;
-constexpr double kMostThreshold = 99;
-
-}  // namespace
 
 void MainDialog::SetUpActivity() {
     activityWork =
@@ -39,6 +32,7 @@ void MainDialog::SetUpActivity() {
     strip->SetThreshold(activityThreshold);
     connect(strip, &ActivityStrip::ThresholdSteps, this,
             [this](int steps) { StepThreshold(steps); });
+    commands[ids::kActivitySettings] = [this] { ShowActivitySettings(); };
     hoverPreview = std::make_unique<HoverPreview>(this);
     hoverPreview->Watch(controls->Slider(), [this](int x) { return SliderTimeAt(x); });
     hoverPreview->Watch(
@@ -61,14 +55,26 @@ void MainDialog::OpenPreviews() {
 // Never before the first picture: the work starts once the recording is open, on a
 // thread of its own.
 void MainDialog::StartActivity(const std::string& path) {
-    activity = {};
-    controls->Strip()->Clear();
     if (path.empty()) {
         activityWork->Cancel();
-        activityGeneration = 0;
+        ShowActivityOf(0);
     } else {
-        activityGeneration = activityWork->Start(path, player->Header(), AppliedCode());
+        ShowActivityOf(activityWork->Start(path, player->Header(), AppliedCode()));
     }
+}
+
+// The work under the old code is cancelled: its figures would go for the new one.
+void MainDialog::RestartActivity() {
+    if (activityGeneration != 0) {
+        ShowActivityOf(activityWork->Restart(AppliedCode()));
+    }
+}
+
+// Forgets what the work before left: the strip waits for this generation's estimate.
+void MainDialog::ShowActivityOf(uint64_t generation) {
+    activityGeneration = generation;
+    activity = {};
+    controls->Strip()->Clear();
     UpdateStretches();
 }
 
@@ -98,6 +104,9 @@ void MainDialog::UpdateStretches() {
     strip->setToolTip(text + QStringLiteral("\n") +
                       tr("n / Shift+n: 次 / 前の区間、Alt + ホイール: しきい値 %1%")
                           .arg(activityThreshold, 0, 'f', 2));
+    if (ActivitySettingsBox* box = OpenActivitySettings()) {
+        box->Follow(activityThreshold, text);
+    }
 }
 
 void MainDialog::JumpToStretch(bool forward) {
@@ -131,22 +140,40 @@ void MainDialog::JumpToStretch(bool forward) {
 
 // Shown while it changes: the threshold and the stretches it leaves.
 void MainDialog::StepThreshold(int steps) {
-    activityThreshold =
-        std::clamp(activityThreshold + steps * kThresholdStep, kLeastThreshold, kMostThreshold);
-    controls->Strip()->SetThreshold(activityThreshold);
-    UpdateStretches();
+    SetThreshold(activityThreshold + steps * kThresholdStep);
     ShowNotice(tr("しきい値 %1% (区間 %2 か所)")
                    .arg(activityThreshold, 0, 'f', 2)
                    .arg(stretches.size())
                    .toStdString());
 }
 
+// The strip, the stretches, n / Shift+n and an open box follow at once.
+void MainDialog::SetThreshold(double threshold) {
+    activityThreshold = std::clamp(threshold, kLeastThreshold, kMostThreshold);
+    controls->Strip()->SetThreshold(activityThreshold);
+    UpdateStretches();
+}
+
+ActivitySettingsBox* MainDialog::OpenActivitySettings() const {
+    return activitySettings && activitySettings->isVisible() ? activitySettings.get() : nullptr;
+}
+
+// Non-modal, so that the strip and the picture show each change while the box is open.
+void MainDialog::ShowActivitySettings() {
+    if (OpenActivitySettings() == nullptr) {
+        activitySettings = std::make_unique<ActivitySettingsBox>(
+            this, activityThreshold, [this](double threshold) { SetThreshold(threshold); });
+        activitySettings->show();
+        UpdateStretches();
+    }
+    activitySettings->raise();
+    activitySettings->activateWindow();
+}
+
 void MainDialog::AddStretchMenu() {
     QMenu* window = menus->WindowMenu();
-    QAction* before = menus->Action(ids::kMenuCancel);
     stretchMenu = new QMenu(tr("動きのある区間(&W)"), window);
-    window->insertMenu(before, stretchMenu);
-    window->insertSeparator(before);
+    window->insertMenu(menus->Action(ids::kActivitySettings), stretchMenu);
     connect(stretchMenu, &QMenu::aboutToShow, this, [this] { FillStretchMenu(); });
 }
 

@@ -37,7 +37,7 @@ VerifyDialog* MainDialog::OpenVerifyDialog() const {
 RangeJob MainDialog::ExportRangeJob() const {
     RangeJob range;
     range.recording = history->CurrentPath();
-    range.code = {CodeValue(), CodeKeyY(), CodeKeyU(), CodeKeyV()};
+    range.code = AppliedCode();
     range.jobs = Workers();
     // A sound recording's WAV is always all of it.
     if (player && player->IsVideo()) {
@@ -76,10 +76,8 @@ void MainDialog::StartVerify() {
             packets.push_back(picture.packetIndex);
         }
     }
-    verifyDialog = std::make_unique<VerifyDialog>(
-        this, *prompt, history->CurrentPath(),
-        SecurityCode{CodeValue(), CodeKeyY(), CodeKeyU(), CodeKeyV()}, Workers(),
-        std::move(packets));
+    verifyDialog = std::make_unique<VerifyDialog>(this, *prompt, history->CurrentPath(),
+                                                  AppliedCode(), Workers(), std::move(packets));
     connect(verifyDialog.get(), &VerifyDialog::ShowTime, this,
             [this](uint32_t timeMs) { TryGoTo(std::to_string(timeMs) + "ms"); });
     Present(*verifyDialog);

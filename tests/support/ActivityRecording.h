@@ -49,14 +49,17 @@ inline int32_t ResolutionCodeForWidth(uint32_t width) {
     return width == 640 ? 0 : width == 320 ? 1 : width == 160 ? 2 : 3;
 }
 
-// Writes the scene at one picture every 40 ms in groups of keyInterval; `shown` gets what
-// the player shows for each picture. False when the writer fails.
+// Writes the scene at one picture every 40 ms in groups of keyInterval, protected by code
+// when it is not empty; `shown` gets what the player shows for each picture under that
+// code. False when the writer fails.
 inline bool WriteActivityRecording(const std::string& path, const ActivityScene& scene,
                                    std::vector<YuvPicture>* shown = nullptr,
-                                   uint32_t companions = kNoCompanions, uint32_t keyInterval = 25) {
+                                   uint32_t companions = kNoCompanions, uint32_t keyInterval = 25,
+                                   const char* code = "") {
     MsdWriter writer(WriterOptions::VideoRecording(ResolutionCodeForWidth(scene.width)));
     VideoStreamOptions options;
     options.keyInterval = keyInterval;
+    options.code = DeriveCodeValues(code);
     VideoStreamWriter stream(writer, options);
     for (uint32_t i = 0; i < scene.pictures; ++i) {
         const std::optional<YuvPicture> picture = stream.Add(scene.Picture(i));

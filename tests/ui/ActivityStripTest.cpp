@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -87,9 +88,10 @@ MsdHeader HeaderOf(const std::string& path) {
 }
 
 // Runs the work to its end and gives what it left last.
-KnownActivity WorkOut(ActivityWork& work, std::atomic<int>& readies, const std::string& path) {
+KnownActivity WorkOut(ActivityWork& work, std::atomic<int>& readies, const std::string& path,
+                      const char* code = "") {
     readies = 0;
-    const uint64_t generation = work.Start(path, HeaderOf(path), SecurityCode{});
+    const uint64_t generation = work.Start(path, HeaderOf(path), DeriveCodeValues(code));
     KnownActivity known;
     for (int i = 0; i < 2000 && !known.measured; ++i) {
         work.Take(generation, known);
@@ -137,7 +139,60 @@ TEST(ActivityWork, KeepsTheMeasurementInTheSidecarByContent) {
     EXPECT_EQ(test::ReadTextFile(store.PathOf(key)), "{\"marks\": [");
 }
 
-// A section that is damaged, of another version or another block threshold is not used.
+// Nothing measured under a code is kept, and nothing kept is served under a code: the
+// figures of a protected recording stay with its code, and an open recording's kept
+// figures (told apart by a hand-made change) do not stand for what a code shows of it.
+TEST(ActivityWork, KeepsNothingAcrossCodes) {
+    TempFolder folder;
+    const std::string open = (folder / "open.msd").string();
+    const std::string locked = (folder / "locked.msd").string();
+    const test::ActivityScene scene;
+    ASSERT_TRUE(test::WriteActivityRecording(open, scene));
+    ASSERT_TRUE(test::WriteActivityRecording(locked, scene, nullptr, kNoCompanions, 25, "1234"));
+    const std::string sidecars = (folder / "sidecars").string();
+    SidecarStore store(sidecars);
+    std::atomic<int> readies{0};
+    ActivityWork work(sidecars, [&](uint64_t) { ++readies; });
+    const auto allShown = [](const KnownActivity& known) {
+        return !known.pictures.empty() &&
+               std::all_of(known.pictures.begin(), known.pictures.end(),
+                           [](const PictureActivity& p) { return p.shown; });
+    };
+    const auto noneShown = [](const KnownActivity& known) {
+        return !known.pictures.empty() &&
+               std::none_of(known.pictures.begin(), known.pictures.end(),
+                            [](const PictureActivity& p) { return p.shown; });
+    };
+
+    const KnownActivity underCode = WorkOut(work, readies, locked, "1234");
+    ASSERT_TRUE(underCode.measured);
+    EXPECT_TRUE(allShown(underCode));
+    EXPECT_EQ(FindStretches(underCode.pictures, kDefaultActivityThreshold).size(), 1u);
+    std::string lockedKey, reason;
+    ASSERT_TRUE(ContentKeyOf(locked, lockedKey, reason)) << reason;
+    nlohmann::json section;
+    ASSERT_TRUE(store.ReadSection(lockedKey, "activity", section, reason)) << reason;
+    EXPECT_TRUE(section.is_null());
+    const KnownActivity withoutCode = WorkOut(work, readies, locked);
+    ASSERT_TRUE(withoutCode.measured);
+    EXPECT_TRUE(noneShown(withoutCode));
+
+    ASSERT_TRUE(WorkOut(work, readies, open).measured);
+    std::string openKey;
+    ASSERT_TRUE(ContentKeyOf(open, openKey, reason)) << reason;
+    std::vector<PictureActivity> kept;
+    ASSERT_TRUE(store.ReadSection(openKey, "activity", section, reason)) << reason;
+    ASSERT_TRUE(PicturesOfSection(section, kept));
+    kept[25].changedPercent = 42;
+    ASSERT_TRUE(store.WriteSection(openKey, "activity", ActivitySection(kept), reason)) << reason;
+    const KnownActivity openUnderCode = WorkOut(work, readies, open, "1234");
+    ASSERT_TRUE(openUnderCode.measured);
+    EXPECT_TRUE(noneShown(openUnderCode));
+    EXPECT_EQ(WorkOut(work, readies, open).pictures[25].changedPercent, 42);
+}
+
+// A section that is damaged, of another version (version 1 may hold figures measured under
+// a code) or another block threshold is not used.
 TEST(ActivityCache, RefusesWhatItDidNotWrite) {
     std::vector<PictureActivity> pictures(3);
     for (uint32_t i = 0; i < 3; ++i) {
@@ -156,7 +211,7 @@ TEST(ActivityCache, RefusesWhatItDidNotWrite) {
     const nlohmann::json refused[] = {
         nullptr,
         nlohmann::json::array(),
-        changed([](nlohmann::json& s) { s["version"] = 2; }),
+        changed([](nlohmann::json& s) { s["version"] = 1; }),
         changed([](nlohmann::json& s) { s["version"] = "1"; }),
         changed([](nlohmann::json& s) { s["blockMean"] = 9; }),
         changed([](nlohmann::json& s) { s["changed"].erase(0); }),

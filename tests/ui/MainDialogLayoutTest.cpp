@@ -187,6 +187,7 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "ファイルを検証...(&Y)",
                                   "-",
                                   "動きのある区間(&W)",
+                                  "動きのしきい値...(&T)",
                                   "-",
                                   "キャンセル(&C)"}));
     for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {

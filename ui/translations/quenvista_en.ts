@@ -261,6 +261,10 @@
         <source>ファイルを検証...(&amp;Y)</source>
         <translation>&amp;Verify file...</translation>
     </message>
+    <message>
+        <source>動きのしきい値...(&amp;T)</source>
+        <translation>Activity &amp;threshold...</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -504,6 +508,25 @@ Remove it from the list?</translation>
     <message>
         <source>%1時間%2分%3.%4秒</source>
         <translation>%1:%2:%3.%4</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ActivitySettingsBox</name>
+    <message>
+        <source>動きのしきい値</source>
+        <translation>Activity threshold</translation>
+    </message>
+    <message>
+        <source>しきい値(&amp;T):</source>
+        <translation>&amp;Threshold:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
