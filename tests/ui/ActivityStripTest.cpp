@@ -153,20 +153,14 @@ TEST(ActivityWork, KeepsNothingAcrossCodes) {
     SidecarStore store(sidecars);
     std::atomic<int> readies{0};
     ActivityWork work(sidecars, [&](uint64_t) { ++readies; });
-    const auto allShown = [](const KnownActivity& known) {
-        return !known.pictures.empty() &&
-               std::all_of(known.pictures.begin(), known.pictures.end(),
-                           [](const PictureActivity& p) { return p.shown; });
-    };
-    const auto noneShown = [](const KnownActivity& known) {
-        return !known.pictures.empty() &&
-               std::none_of(known.pictures.begin(), known.pictures.end(),
-                            [](const PictureActivity& p) { return p.shown; });
+    const auto shown = [](const KnownActivity& known) {
+        return std::count_if(known.pictures.begin(), known.pictures.end(),
+                             [](const PictureActivity& p) { return p.shown; });
     };
 
     const KnownActivity underCode = WorkOut(work, readies, locked, "1234");
     ASSERT_TRUE(underCode.measured);
-    EXPECT_TRUE(allShown(underCode));
+    EXPECT_EQ(shown(underCode), 60);
     EXPECT_EQ(FindStretches(underCode.pictures, kDefaultActivityThreshold).size(), 1u);
     std::string lockedKey, reason;
     ASSERT_TRUE(ContentKeyOf(locked, lockedKey, reason)) << reason;
@@ -175,7 +169,8 @@ TEST(ActivityWork, KeepsNothingAcrossCodes) {
     EXPECT_TRUE(section.is_null());
     const KnownActivity withoutCode = WorkOut(work, readies, locked);
     ASSERT_TRUE(withoutCode.measured);
-    EXPECT_TRUE(noneShown(withoutCode));
+    EXPECT_EQ(withoutCode.pictures.size(), 60u);
+    EXPECT_EQ(shown(withoutCode), 0);
 
     ASSERT_TRUE(WorkOut(work, readies, open).measured);
     std::string openKey;
@@ -187,7 +182,8 @@ TEST(ActivityWork, KeepsNothingAcrossCodes) {
     ASSERT_TRUE(store.WriteSection(openKey, "activity", ActivitySection(kept), reason)) << reason;
     const KnownActivity openUnderCode = WorkOut(work, readies, open, "1234");
     ASSERT_TRUE(openUnderCode.measured);
-    EXPECT_TRUE(noneShown(openUnderCode));
+    EXPECT_EQ(openUnderCode.pictures.size(), 60u);
+    EXPECT_EQ(shown(openUnderCode), 0);
     EXPECT_EQ(WorkOut(work, readies, open).pictures[25].changedPercent, 42);
 }
 
