@@ -215,7 +215,7 @@ void CompareSoundPlayer::Advance(const Course& on, SteadyTime now) {
     const double handOverMs =
         static_cast<double>(found->clockMs + track.Offset() - run->start.leadMs);
     const double driftMs = ClockAt(on, now) - handOverMs;
-    if (std::abs(driftMs) <= static_cast<double>(kDriftLimit.count())) {
+    if (std::abs(driftMs) <= static_cast<double>(driftLimitMs.load())) {
         return;
     }
     // A run late from its first packet on waited for the output to open: later runs

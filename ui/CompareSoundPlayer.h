@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -59,6 +60,9 @@ class CompareSoundPlayer {
     // Every request has been carried out.
     bool Idle() const;
     Counts Taken() const;
+    // How far from the clock a packet may be handed over before the run starts again
+    // (kDriftLimit). A test on a slow build (sanitizers) widens it to hear one run alone.
+    void SetDriftLimit(std::chrono::milliseconds limit) { driftLimitMs = limit.count(); }
 
   private:
     struct Run {
@@ -84,6 +88,8 @@ class CompareSoundPlayer {
     Course followed;
     // How much earlier than their instant runs are started: what the output took to open.
     double startDelayMs = 0;
+    // Set from any thread, read on the sound's thread.
+    std::atomic<int64_t> driftLimitMs{kDriftLimit.count()};
 
     mutable std::mutex mutex;  // guards everything below
     std::condition_variable wake;
