@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity of a one-hour 640 x 480 recording at 25 pictures a second: measured on 8
 // workers against verify on one, the tile-mode estimate warm, and the block comparison of
 // one picture alone (its cost beside decoding).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Four 640 x 480 recordings in the compare window: late pictures per minute at the
 // recorded pace, and pictures per second (all panes together) at full speed. Run it on two
 // cores with `taskset -c 0,1` to see whether a small machine holds the schedule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture conversion against its peer (libswscale) and its limit (memcpy of the output).
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key-frame and difference-frame decoding against the design's floor: the permutation
 // scatter alone, one table lookup and one store per sample. Each decode runs twice: through
 // the code tables (the decoder's way) and by the walk through the code tree one node per

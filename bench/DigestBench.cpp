@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digests of msdtool's digest lines (one libcrypto call per plane) against libcrypto
 // driven as `openssl speed -evp` drives it: one context set up once, fed 16 KiB blocks.
 // Over a 640 x 480 luma plane of the synthetic scene (307,200 bytes).

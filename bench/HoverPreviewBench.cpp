@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hover preview anywhere in a one-hour 640 x 480 recording at 25 pictures a second, in
 // each index mode: the time from the request (the pointer coming to rest) to the small
 // picture being ready, over random positions; median and worst against the 50 ms goal.

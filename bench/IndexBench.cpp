@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Indexing a long recording against one plain sequential read of the same file: the
 // scan reads only packet headers, so it should cost little more than reading the bytes.
 // Two recordings of 1,000,000 packets: header-sized packets (12-byte video payloads, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // msdtool verify and export of a one-hour 640 x 480 recording, and the WAV export of an
 // hour of GSM sound, on 1, 8 and 16 workers; the y4m export's work without its file, and
 // what writing its bytes into one file takes alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a 640 x 480 picture through the picture widget's paint path (offscreen, into an
 // image the size of the picture area), plain and zoomed with the display adjusted, in L and
 // in full screen. Each iteration hands over a new picture, as the renderer does, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Player's single-picture seek deep into a one-hour recording, its held steps forward
 // and back, and its rate-0.0 run, against decoding the same pictures alone or each other.
 

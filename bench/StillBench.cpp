@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The still export of a 640 x 480 picture against libjpeg compressing the same pixels.
 
 #include <benchmark/benchmark.h>

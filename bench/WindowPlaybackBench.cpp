@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rate-0.0 run of a 640 x 480 recording through the whole window: the renderer must keep
 // up without the UI thread's queue or the memory growing. Reports pictures presented and
 // drawn per second, the UI thread's share of one CPU, the growth of the resident set and how

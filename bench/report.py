@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the benchmark table from Google Benchmark JSON files.
 
 Each row sets one of our paths against a peer or a limit measured in the same run. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release, runs them side by side and prints one table: our
 # figure, the peer or limit measured in the same run, and their ratio.
 #   bench/run.sh [REPETITIONS] [FILTER]     (defaults: 15 repetitions, every benchmark)

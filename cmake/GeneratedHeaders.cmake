@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Headers made at configure time from the project's version and from files that are also
 # installed, so that the programs and the installed files cannot disagree.
 set(QV_GENERATED_INCLUDE ${CMAKE_BINARY_DIR}/include)

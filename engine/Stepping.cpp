@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "container/HdpFile.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"

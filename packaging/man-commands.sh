@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the help2man include file of msdtool's manual page: a COMMANDS section with the
 # help of every command the program lists, as `msdtool COMMAND --help` prints it.
 # man-commands.sh MSDTOOL OUT

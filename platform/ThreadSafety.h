@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Clang's thread-safety analysis (-Wthread-safety) checks at compile time that a field

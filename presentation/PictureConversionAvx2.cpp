@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation/PictureConversionAvx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)

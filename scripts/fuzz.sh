@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz and runs each for a
 # while on its committed corpus:
 #   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the program's icon in the sizes of the desktop's icon theme, without the grey square
 # it was drawn on: scripts/make-icons.sh [--check]
 # The pictures are kept in ui/resources/icons/ (the window uses them too). With --check

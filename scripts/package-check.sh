@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, installs it system-wide, checks the installed files the way the
 # desktop, the manual and the shell read them, then removes the package and checks that
 # nothing of it is left: scripts/package-check.sh [BUILD_DIR]  (as root, or with sudo)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package quenvista_<version>_<arch>.deb with CPack and prints its path
 # as the last line: scripts/package.sh [BUILD_DIR]
 # Without BUILD_DIR a Release build without tests is made in build-package (warnings are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and opens the player on a recording: scripts/run.sh [FILE]. Without FILE a
 # demo recording made by our writer is used. Without a display it shows what msdtool info
 # says of the recording and how to run the player under xvfb-run, and exits 1.

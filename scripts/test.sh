@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the ordinary build, its Debian
 # package installed, checked and removed again, a clang build whose thread-safety
 # analysis checks the lock annotations, then the same suites under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export of the aligned span: on a thread of its own with its own Players, so that the
 // panes go on playing and stepping meanwhile; its progress and a cancel stand beside the
 // notices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readouts of the panes (on each picture's band, hidden and shown again with the main
 // window's key), the shared clock's text and the go-to box.
 #include <QLabel>

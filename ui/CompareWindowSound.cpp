@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound track of the compare: choosing, replacing and removing it, its offset in the
 // sidecar, and what it hears of the shared clock.
 #include <QFile>

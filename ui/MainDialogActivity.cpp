@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity strip under the slider, the stretches above the threshold, the jumps
 // between them, the window menu's list of them and the box of the threshold.
 #include <QAccessible>

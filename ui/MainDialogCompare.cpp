@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window menu's compare: up to four recordings with pictures and one sound recording,
 // chosen together.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Player, the history and the transport ask of the dialog; drops and the
 // association command.
 #include <QDropEvent>

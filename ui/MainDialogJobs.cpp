@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of the marked range and verify of the recording shown: each in a dialog of its
 // own that works on a thread of its own, so that the window goes on meanwhile.
 #include <thread>

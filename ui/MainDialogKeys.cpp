@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key map and the wheel.
 #include <QApplication>
 #include <QKeyEvent>

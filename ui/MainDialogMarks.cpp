@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In and Out marks, the A–B loop and bookmarks: kept per recording in the sidecar under
 // the recording's content key, saved at every change.
 #include <QSlider>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readouts over the picture, the picture list of the recording, go to and the slider's
 // tooltip.
 #include <QAccessible>

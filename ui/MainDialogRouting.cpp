@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where every command and posted message goes.
 #include <QKeyEvent>
 

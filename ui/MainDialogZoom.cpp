@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom, pan and the display adjustments: the picture widget's own, so that stepping,
 // seeking, playing and every size keep them, and stills and exports never see them.
 #include <QMouseEvent>

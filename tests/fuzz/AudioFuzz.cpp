@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio payload decoders as the audio thread drives them: every coding and attribute
 // combination, one pass after another over exact-size payloads, with the wave queue's
 // free count and the stopping flag taken from the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzed hdp and ktp companions beside a well-formed recording: the time search over the
 // hdp file and the ktp record walks directly, then a Player that opens the recording with
 // them and carries out fuzzed navigation commands (runs, seeks, steps, which prepare their

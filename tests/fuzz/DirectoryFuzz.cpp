@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder as a user hands it to the player: a fuzzed recording with a fuzzed hdp and ktp
 // companion beside it (each of them present or not), opened by a Player that carries out
 // fuzzed navigation commands. The recording and its companions disagree in every way a

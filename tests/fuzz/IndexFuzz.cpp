@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header and the RecordingIndex of a whole fuzzed recording, with the index's lookups
 // over what the scan built.
 #include <algorithm>

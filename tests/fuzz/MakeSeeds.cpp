@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed inputs of every fuzz target with our writer:
 //   MakeSeeds DIR    makes DIR/<target>/seed-<name> for each target
 #include <algorithm>

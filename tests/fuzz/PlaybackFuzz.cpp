@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole headless playback of a fuzzed recording (scanned, no companions): open, a run
 // at full speed, steps both ways, seeks, and a run that continues after the last picture.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven symbol and run decoding against the walk through the code tree one
 // node per bit, on the same input as VideoDecoderFuzz. Every picture goes through two
 // decoders, one of them walking, compared after each picture: result, failure,

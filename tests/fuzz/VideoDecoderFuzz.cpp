@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key and difference frames decoded in turn by one VideoDecoder, with the decoder state the
 // Player keeps (tablesValid, tileValid) taken from the input, over payloads of exactly
 // their length and planes of exactly the size the decoder may write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One VideoDecoder with the state a Player keeps beside it (planes, tablesValid,

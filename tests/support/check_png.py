@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads PNG files with nothing but Python's zlib: checks the signature, every chunk's
 length and CRC, the chunk order, inflates the image data, undoes the row filters and
 compares the pixels with the P6 PPM of the same name in a second folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The security code given as --code DIGITS, in a file (--code-file) or on standard input
 // (--code -) unlocks the same pictures; a file without a code is a usage error.
 #include <gtest/gtest.h>

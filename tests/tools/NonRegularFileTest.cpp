@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named pipes, folders and devices where msdtool expects a recording or a companion: no
 // command waits on them, a recording that is not a regular file is refused with the
 // reason, and a companion that is not one counts as absent (the recording is scanned).

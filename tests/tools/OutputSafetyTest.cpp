@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outputs of msdtool that must not lose data or lie: an output that is the recording (or
 // a companion, or the input of write) through a link is refused and the input stays
 // whole; a failed write to standard output is exit status 1 with the system's reason;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording that goes on past 2 GiB, where a player's scan stops: verify says so once.
 // A companion of millions of bad records: verify describes as many problems as it prints
 // and counts the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged recordings played in the window: cut off, a wrong tag, companions that are short,
 // out of order, all continuation slots or not whole records. The window stays responsive,
 // a run that meets the damage stops where it is, and the open or the start fails where

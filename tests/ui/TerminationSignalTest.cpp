@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT and SIGHUP end the player while it plays sound through SDL (its dummy
 // driver, so no sound server is needed), through the window's own teardown: the program
 // returns from main with 128 + the signal's number instead of being killed by it. The

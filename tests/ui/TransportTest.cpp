@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run bookkeeping without a window: a Player on a headless host, a view that records
 // what the transport asked of it, and the end messages handed over by the test as the
 // dialog's queue would.

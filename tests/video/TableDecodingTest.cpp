@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven symbol and run decoding against the walk through the code tree one
 // node per bit, which stays as the reference: same symbols, run lengths, ends, failures
 // and planes on well-formed, cut and damaged input.
