@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "container/PacketWalk.h"
+#include "platform/UsableCpus.h"
 #include "util/ByteOrder.h"
 #include "util/File.h"
 
@@ -38,8 +39,7 @@ bool HeaderPrefetch::OpenSameFile(const std::string& path, File& own) const {
 }
 
 int HeaderPrefetch::DefaultThreads() {
-    return static_cast<int>(
-        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostThreads)));
+    return std::clamp(platform::UsableCpus(), 1, kMostThreads);
 }
 
 bool HeaderPrefetch::ReadHeader(std::FILE* in, uint64_t offset, Header& header) {

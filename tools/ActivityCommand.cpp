@@ -182,8 +182,9 @@ const Command kActivityCommand = {
     "pictures do not leave as they were (key pictures take their neighbours'), from the\n"
     "packet headers and tile modes alone; mean_difference is left empty. Where the estimate\n"
     "is 0 the picture did not change.\n"
-    "-j N (--jobs N) decodes on N worker threads (default: one per core); the figures are\n"
-    "the same as with -j 1.\n",
+    "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
+    "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs); the\n"
+    "figures are the same as with -j 1.\n",
     RunActivity,
     /*takesCode=*/true,
 };

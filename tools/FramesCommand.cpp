@@ -84,7 +84,8 @@ const Command kFramesCommand = {
     "same lines whatever its index mode and wherever the run starts.\n"
     "--images DIR writes every shown picture, as the window draws it before stretching,\n"
     "as DIR/<packetIndex>_<timeMs>.ppm.\n"
-    "-j N (--jobs N) decodes on N worker threads (default: one per core), each\n"
+    "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
+    "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs), each\n"
     "running a stretch of the recording from a key picture; the lines and pictures are the\n"
     "same as with -j 1, which is one run.\n",
     RunFrames,

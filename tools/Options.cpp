@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
+#include "platform/UsableCpus.h"
 #include "util/File.h"
 
 namespace qv::tool {
@@ -121,7 +121,7 @@ bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int
     std::string text;
     const bool given = arguments.TakeOption("-j", text) || arguments.TakeOption("--jobs", text);
     if (!given) {
-        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        jobs = platform::UsableCpus();
         return true;
     }
     char* end = nullptr;

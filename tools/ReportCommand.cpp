@@ -83,6 +83,9 @@ const Command kReportCommand = {
     "standard input); each report follows the one before, and with --json each is one\n"
     "line (JSON Lines). A recording that cannot be read is said on stderr, and with --json\n"
     "as a line whose verify verdict is \"unreadable\" with its reason.\n\n"
+    "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
+    "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs); the\n"
+    "report is the same as with -j 1.\n\n"
     "Exit status 0 when every recording is sound (its range decodes whole), 1 when a\n"
     "problem was found or a recording cannot be read, 2 on a usage error.\n",
     RunReport,

@@ -7,6 +7,7 @@
 #include "engine/ActivityEstimate.h"
 #include "jobs/ActivityRun.h"
 #include "platform/ThreadPriority.h"
+#include "platform/UsableCpus.h"
 #include "ui/ActivityCache.h"
 #include "ui/Sidecar.h"
 
@@ -14,9 +15,10 @@ namespace qv {
 namespace {
 
 constexpr const char* kSection = "activity";
-// Half the cores: the rest stay with playback and whatever else the machine does.
+// Half the CPUs given to the process: the rest stay with playback and whatever else the
+// machine does.
 int MeasuringWorkers() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+    return std::max(1, platform::UsableCpus() / 2);
 }
 
 bool WithoutCode(const SecurityCode& code) {

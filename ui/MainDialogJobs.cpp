@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export of the marked range and verify of the recording shown: each in a dialog of its
 // own that works on a thread of its own, so that the window goes on meanwhile.
-#include <thread>
-
 #include "engine/Player.h"
 #include "jobs/RangeJob.h"
+#include "platform/UsableCpus.h"
 #include "ui/ControlIds.h"
 #include "ui/ExportDialog.h"
 #include "ui/MainDialog.h"
@@ -15,7 +14,7 @@ namespace qv {
 namespace {
 
 int Workers() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return platform::UsableCpus();
 }
 
 // Shows a dialog just made, non-modal and in front.
