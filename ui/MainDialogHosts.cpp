@@ -50,8 +50,14 @@ void MainDialog::SetReopenSelected() {
 
 // --- history, drops and the association ---------------------------------------------
 
-// A recording that fails to open leaves nothing of the one before on screen.
+// A recording that fails to open leaves nothing of the one before on screen. A code
+// belongs to its recording: another recording starts without it, before its first
+// picture is decoded; opening the same one again keeps it, and a code typed before the
+// first recording is that recording's.
 void MainDialog::OpenRecording(const std::string& path) {
+    const bool another = !player->Path().empty() && path != player->Path();
+    const bool codeCleared =
+        another && codeEntry->Clear(decodeLock, [this] { player->ApplySecurityCode(); });
     const bool opened = player->Open(path) != 0;
     if (!opened) {
         ClearPicture();
@@ -59,6 +65,10 @@ void MainDialog::OpenRecording(const std::string& path) {
         timeDisplay->SetCurrentTime(0);
     }
     RecordingOpened(path, opened);
+    // A failed open says why instead.
+    if (codeCleared && opened) {
+        ShowNotice(tr("セキュリティコードを解除しました").toStdString());
+    }
     if (!opened) {
         Q_EMIT RecordingOpenFailed(path);
     }

@@ -3,7 +3,9 @@
 
 #include <QLineEdit>
 
+#include "platform/CoreDumps.h"
 #include "platform/Lock.h"
+#include "util/Wipe.h"
 #include "video/SecurityCode.h"
 
 namespace qv {
@@ -36,21 +38,37 @@ std::string EnteredCode(std::string_view text) {
 }
 
 SecurityCodeEntry::SecurityCodeEntry(QLineEdit& box) : box(box) {
+    platform::RefuseCoreDumps();
     box.setEchoMode(QLineEdit::Password);
     box.setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     box.setMaxLength(kMaxLength);
     QObject::connect(&box, &QLineEdit::textChanged, &box, [this] { FilterChange(); });
 }
 
+SecurityCodeEntry::~SecurityCodeEntry() {
+    WipeString(securityCode);
+}
+
 std::string SecurityCodeEntry::BoxText() const {
     return box.text().left(kMaxLength).toStdString();
 }
 
+void SecurityCodeEntry::ReplaceBoxText(const QString& text) {
+    QString old = box.text();
+    box.setText(text);
+    // Still shared, it belongs to Qt and data() would only copy it.
+    if (old.isDetached()) {
+        WipeBytes(old.data(), static_cast<size_t>(old.size()) * sizeof(QChar));
+    }
+}
+
 void SecurityCodeEntry::ShowCode() {
+    std::string shown = CodeDisplayText(securityCode);
     suppressCodeEdit = true;
-    box.setText(QString::fromStdString(CodeDisplayText(securityCode)));
+    ReplaceBoxText(QString::fromStdString(shown));
     // Qt reports no change when the text stays the same; nothing is left to ignore then.
     suppressCodeEdit = false;
+    WipeString(shown);
 }
 
 void SecurityCodeEntry::FilterChange() {
@@ -58,7 +76,7 @@ void SecurityCodeEntry::FilterChange() {
         suppressCodeEdit = false;
         if (caretToEnd) {
             caretToEnd = false;
-            box.setCursorPosition(static_cast<int>(BoxText().size()));
+            box.setCursorPosition(static_cast<int>(box.text().left(kMaxLength).size()));
         }
         return;
     }
@@ -66,29 +84,46 @@ void SecurityCodeEntry::FilterChange() {
     if (CutAtFirstNonDigit(text)) {
         suppressCodeEdit = true;
         caretToEnd = true;
-        box.setText(QString::fromStdString(text));
+        ReplaceBoxText(QString::fromStdString(text));
     }
+    WipeString(text);
+}
+
+void SecurityCodeEntry::HandOver(platform::Lock& decodeLock,
+                                 const std::function<void()>& handToPlayer) {
+    platform::LockGuard guard(decodeLock);
+    const SecurityCode values = DeriveCodeValues(securityCode);
+    codeValue = values.codeValue;
+    codeKeyY = values.codeKeyY;
+    codeKeyU = values.codeKeyU;
+    codeKeyV = values.codeKeyV;
+    handToPlayer();
 }
 
 bool SecurityCodeEntry::Apply(platform::Lock& decodeLock,
                               const std::function<void()>& handToPlayer) {
-    const std::string entered = EnteredCode(BoxText());
-    if (entered == securityCode) {
-        ShowCode();
-        return false;
+    std::string text = BoxText();
+    std::string entered = EnteredCode(text);
+    WipeString(text);
+    const bool changed = entered != securityCode;
+    if (changed) {
+        securityCode.swap(entered);
+        HandOver(decodeLock, handToPlayer);
     }
-    securityCode = entered;
-    {
-        platform::LockGuard guard(decodeLock);
-        const SecurityCode values = DeriveCodeValues(securityCode);
-        codeValue = values.codeValue;
-        codeKeyY = values.codeKeyY;
-        codeKeyU = values.codeKeyU;
-        codeKeyV = values.codeKeyV;
-        handToPlayer();
+    WipeString(entered);
+    ShowCode();
+    return changed;
+}
+
+bool SecurityCodeEntry::Clear(platform::Lock& decodeLock,
+                              const std::function<void()>& handToPlayer) {
+    const bool applied = !securityCode.empty();
+    WipeString(securityCode);
+    if (applied) {
+        HandOver(decodeLock, handToPlayer);
     }
     ShowCode();
-    return true;
+    return applied;
 }
 
 }  // namespace qv

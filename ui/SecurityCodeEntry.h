@@ -24,8 +24,11 @@ bool CutAtFirstNonDigit(std::string& text);
 // The code entered in the box: its first 8 characters up to the first '*' filler.
 std::string EnteredCode(std::string_view text);
 
-// The security code box 221 and the code last applied with its derived values. The code
-// is kept in memory only and never written, logged or shown.
+// The security code box 221 and the code last applied with its derived values: the one
+// place the code's text is held. It is kept in memory only, never written, logged or
+// shown, and every copy this class makes of it is wiped when it is no longer needed.
+// The process refuses core dumps from the moment a box exists: typed digits sit in Qt's
+// buffers before they are applied, and freed copies stay in the heap afterwards.
 class SecurityCodeEntry {
   public:
     static constexpr int kMaxLength = 8;
@@ -34,6 +37,7 @@ class SecurityCodeEntry {
     explicit SecurityCodeEntry(QLineEdit& box);
     SecurityCodeEntry(const SecurityCodeEntry&) = delete;
     SecurityCodeEntry& operator=(const SecurityCodeEntry&) = delete;
+    ~SecurityCodeEntry();
 
     // Sets the box's text for the applied code (at every layout and after every apply).
     void ShowCode();
@@ -41,6 +45,10 @@ class SecurityCodeEntry {
     // Button 222: takes the entered code; when it differs from the applied one, derives the
     // values and calls handToPlayer while holding decodeLock. True when the code changed.
     bool Apply(platform::Lock& decodeLock, const std::function<void()>& handToPlayer);
+
+    // Another recording: forgets the applied code and what the box holds, hands the empty
+    // code on like Apply. True when a code had been applied.
+    bool Clear(platform::Lock& decodeLock, const std::function<void()>& handToPlayer);
 
     // Read by the decoding and audio threads.
     int32_t CodeValue() const { return codeValue; }
@@ -51,6 +59,9 @@ class SecurityCodeEntry {
   private:
     void FilterChange();
     std::string BoxText() const;
+    // Replaces the box's text, wiping the old text where Qt lets go of its only copy.
+    void ReplaceBoxText(const QString& text);
+    void HandOver(platform::Lock& decodeLock, const std::function<void()>& handToPlayer);
 
     QLineEdit& box;
     std::string securityCode;

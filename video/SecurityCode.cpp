@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/SecurityCode.h"
 
+#include "util/Wipe.h"
+
 namespace qv {
 
 SecurityCode DeriveCodeValues(std::string_view code) {
@@ -30,7 +32,10 @@ SecurityCode DeriveCodeValues(std::string_view code) {
         groups ^= 10 * digits[2 * j + 1] + digits[2 * j];
     }
     const int32_t lengthAndCount = significant + nonZero;
-    return {value, sum + lengthAndCount, groups + lengthAndCount, shifted + lengthAndCount};
+    const SecurityCode derived{value, sum + lengthAndCount, groups + lengthAndCount,
+                               shifted + lengthAndCount};
+    WipeBytes(digits, sizeof digits);
+    return derived;
 }
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "ProtectedRecordings.h"
 #include "TempFolder.h"
 #include "engine/Player.h"
+#include "platform/CoreDumps.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
@@ -89,6 +90,40 @@ TEST(ProtectedPlayback, CodeAppliedDuringARunTakesEffectWhereTheRunWas) {
     ASSERT_LT(index, shown.size());
     EXPECT_EQ(published.y, shown[index].y);
     EXPECT_TRUE(driver.WaitForIdle());
+}
+
+// The code belongs to the recording it was applied to; the process holding it refuses
+// core dumps.
+TEST(ProtectedPlayback, AnotherRecordingStartsWithoutTheCode) {
+    TempFolder folder;
+    const std::string protectedPath = (folder / "protected.msd").string();
+    const std::string plainPath = (folder / "plain.msd").string();
+    ASSERT_EQ(test::WriteProtectedVideo(protectedPath, kCode, 3).size(), 3u);
+    const std::vector<YuvPicture> plain = test::WriteProtectedVideo(plainPath, "", 3);
+    ASSERT_EQ(plain.size(), 3u);
+    DialogDriver driver;
+    MainDialog& dialog = driver.Dialog();
+    EXPECT_TRUE(platform::CoreDumpsRefused());
+    auto* box = qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit));
+    ASSERT_EQ(dialog.HistoryList().HandleDrop({protectedPath}), 1);
+    EnterCode(driver, kCode);
+    EXPECT_EQ(Newest(dialog).noPicture, 0);
+
+    // the same recording again keeps its code
+    ASSERT_EQ(dialog.HistoryList().HandleDrop({protectedPath}), 1);
+    EXPECT_EQ(Newest(dialog).noPicture, 0);
+    EXPECT_EQ(box->text(), QString::fromLatin1(kCode));
+
+    ASSERT_EQ(dialog.HistoryList().HandleDrop({plainPath}), 1);
+    EXPECT_EQ(box->text(), QStringLiteral("********"));  // the fillers of no code
+    EXPECT_EQ(dialog.Notice(), "セキュリティコードを解除しました");
+    const Published published = Newest(dialog);
+    EXPECT_EQ(published.noPicture, 0);
+    EXPECT_EQ(published.y, plain[0].y);
+
+    ASSERT_EQ(dialog.HistoryList().HandleDrop({protectedPath}), 1);
+    EXPECT_EQ(Newest(dialog).noPicture, 1);
+    EXPECT_TRUE(platform::CoreDumpsRefused());
 }
 
 // Plays a GSM recording to the end through the wav: backend and returns what was played.

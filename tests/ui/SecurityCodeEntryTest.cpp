@@ -107,5 +107,26 @@ TEST_F(SecurityCodeEntryTest, ApplyDerivesTheValuesUnderTheDecodeLockOnlyForANew
     EXPECT_EQ(entry.CodeValue(), 7);
 }
 
+TEST_F(SecurityCodeEntryTest, ClearForgetsTheAppliedCodeAndWhatTheBoxHolds) {
+    box.setText("42");  // typed, not applied
+    EXPECT_FALSE(entry.Clear(decodeLock, [this] { ++handedOver; }));
+    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(box.text(), "********");
+
+    box.setText("00001234");
+    ASSERT_TRUE(Apply());
+    EXPECT_TRUE(entry.Clear(decodeLock, [this] {
+        ++handedOver;
+        EXPECT_EQ(entry.CodeValue(), 0);
+        EXPECT_EQ(entry.CodeKeyY(), 0);
+        EXPECT_EQ(entry.CodeKeyU(), 0);
+        EXPECT_EQ(entry.CodeKeyV(), 0);
+    }));
+    EXPECT_EQ(handedOver, 2);
+    EXPECT_EQ(box.text(), "********");
+    box.setText("00001234");  // the cleared code counts as new again
+    EXPECT_TRUE(Apply());
+}
+
 }  // namespace
 }  // namespace qv

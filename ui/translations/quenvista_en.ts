@@ -1108,6 +1108,10 @@ Remove it from the list?</translation>
         <source>比較できるのは映像1～4個と音声1個までの、合わせて2個以上の録画です。</source>
         <translation>A compare takes 1 to 4 recordings with pictures and up to 1 sound recording, 2 or more in all.</translation>
     </message>
+    <message>
+        <source>セキュリティコードを解除しました</source>
+        <translation>Security code cleared</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>
