@@ -9,6 +9,7 @@
 #include "presentation/JpegWriter.h"
 #include "presentation/PngWriter.h"
 #include "util/AtomicFile.h"
+#include "util/PartialOutputs.h"
 
 namespace qv {
 namespace {
@@ -60,7 +61,7 @@ ImageWriter::ImageWriter(std::string folder, ImageFormat format,
 
 void ImageWriter::RemoveWritten() {
     for (const std::string& path : written) {
-        std::remove(path.c_str());
+        PartialOutputs::RemoveFile(path);
     }
     written.clear();
 }

@@ -13,6 +13,7 @@
 #include "jobs/RecordingWav.h"
 #include "jobs/Y4mExport.h"
 #include "util/AtomicFile.h"
+#include "util/PartialOutputs.h"
 
 namespace qv {
 namespace {
@@ -215,8 +216,7 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
 
 void RemoveFiles(const std::vector<std::string>& files) {
     for (const std::string& path : files) {
-        std::error_code error;
-        std::filesystem::remove(path, error);
+        PartialOutputs::RemoveFile(path);
     }
 }
 

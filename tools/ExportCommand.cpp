@@ -97,7 +97,8 @@ const Command kExportCommand = {
     "            repeats the one before, no image is written. Without it such an export\n"
     "            fails and writes nothing. Either way stderr says how many pictures were\n"
     "            not shown and why, as verify words it\n\n"
-    "A progress bar goes to stderr when it is a terminal.\n"
+    "A progress bar goes to stderr when it is a terminal. Ended by SIGINT, SIGTERM or\n"
+    "SIGHUP, the export leaves none of its files (images and evidence included).\n"
     "Exit status 0; 1 when the recording cannot be read, a picture is not shown (without\n"
     "--allow-missing) or OUT cannot be written; 2 on a usage error.\n",
     RunExport,

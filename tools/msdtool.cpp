@@ -5,7 +5,9 @@
 
 #include "generated/Version.h"
 #include "tools/Command.h"
+#include "tools/InterruptCleanup.h"
 #include "tools/StandardOutput.h"
+#include "util/PartialOutputs.h"
 
 namespace qv::tool {
 namespace {
@@ -22,6 +24,9 @@ void PrintOverview(std::FILE* out) {
         std::fprintf(out, "  msdtool %s %s\n      %s\n", command->name, command->usage,
                      command->summary);
     }
+    std::fprintf(out,
+                 "\nA command ended by SIGINT, SIGTERM or SIGHUP removes the files it has written\n"
+                 "so far and ends by that signal (exit status 130, 143, 129 in a shell).\n");
 }
 
 void PrintHelp(const Command& command) {
@@ -64,7 +69,12 @@ int Run(int argc, char** argv) {
                 PrintHelp(*command);
                 return kExitOk;
             }
-            return WithOutputClosed(*command, command->run(*command, arguments));
+            RemovePartialOutputsOnSignals();
+            const int status = command->run(*command, arguments);
+            // The command has ended: what it left is its result (a failure has cleaned up
+            // after itself).
+            PartialOutputs::KeepAll(PartialOutputs::Hold());
+            return WithOutputClosed(*command, status);
         }
     }
     std::fprintf(stderr, "msdtool: unknown command \"%s\" (msdtool --help lists them)\n",

@@ -85,7 +85,22 @@ ExportDialog::ExportDialog(QWidget* owner, Prompt& prompt, ExportSource givenSou
     connect(&poller, &QTimer::timeout, this, &ExportDialog::Poll);
 }
 
-ExportDialog::~ExportDialog() = default;
+// A dialog that goes with an export running (the program was told to end) stops it: the
+// export removes its own files, and the folder made for its images goes too.
+ExportDialog::~ExportDialog() {
+    job.Cancel();
+    job.Join();
+    if (!job.Succeeded()) {
+        RemoveMadeFolder();
+    }
+}
+
+void ExportDialog::RemoveMadeFolder() const {
+    if (!madeFolder.empty()) {
+        std::error_code error;
+        std::filesystem::remove(madeFolder, error);  // only when it is empty
+    }
+}
 
 // A new kind proposes a place beside the recording: NAME.y4m, NAME.wav or a folder NAME.
 void ExportDialog::KindChosen() {
@@ -182,10 +197,7 @@ void ExportDialog::Finished() {
         accept();
         return;
     }
-    if (!madeFolder.empty()) {
-        std::error_code error;
-        std::filesystem::remove(madeFolder, error);  // only when it is empty
-    }
+    RemoveMadeFolder();
     message.icon = Prompt::Icon::Error;
     message.text = job.Cancelled()
                        ? tr("書き出しを中止しました。ファイルは残っていません。").toStdString()

@@ -59,6 +59,7 @@ class ExportDialog : public QDialog {
     void Start();
     void Poll();
     void Finished();
+    void RemoveMadeFolder() const;
 
     Prompt& prompt;
     const ExportSource source;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "util/PartialOutputs.h"
+
 namespace qv {
 
 namespace {
@@ -118,7 +120,14 @@ bool AtomicOutput::Create(const std::filesystem::path& path,
     name += final.filename().string();
     name += ".XXXXXX";
     std::string pattern = (folder / name).string();
-    const int fd = ::mkstemp(pattern.data());
+    int fd = -1;
+    {
+        const PartialOutputs::Lock held = PartialOutputs::Hold();
+        fd = ::mkstemp(pattern.data());
+        if (fd >= 0) {
+            PartialOutputs::Add(held, pattern);
+        }
+    }
     if (fd < 0) {
         return Fail(errno);
     }
@@ -141,19 +150,31 @@ bool AtomicOutput::Commit() {
         return false;
     }
     FileDescriptor file(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0 || ::fsync(file.Get()) != 0 || !file.Close() ||
-        ::rename(temporary.c_str(), final.c_str()) != 0) {
+    if (file.Get() < 0 || ::fsync(file.Get()) != 0 || !file.Close()) {
         const int error = errno;
         Discard();
         return Fail(error);
     }
-    temporary.clear();
-    return true;
+    {
+        // The file in place stays noted: it is one of the command's outputs until the
+        // command has finished them all.
+        const PartialOutputs::Lock held = PartialOutputs::Hold();
+        if (::rename(temporary.c_str(), final.c_str()) == 0) {
+            PartialOutputs::Rename(held, temporary, final.string());
+            temporary.clear();
+            return true;
+        }
+    }
+    const int error = errno;
+    Discard();
+    return Fail(error);
 }
 
 void AtomicOutput::Discard() {
     if (!temporary.empty()) {
+        const PartialOutputs::Lock held = PartialOutputs::Hold();
         ::unlink(temporary.c_str());
+        PartialOutputs::Remove(held, temporary);
         temporary.clear();
     }
 }

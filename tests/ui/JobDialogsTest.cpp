@@ -130,6 +130,29 @@ TEST_F(ExportDialogTest, CancelOrAFailureLeavesNothingBehindAndSaysWhy) {
     EXPECT_TRUE(FilesIn(readOnly.Path()).empty());
 }
 
+// SIGTERM ends the window by its teardown, which destroys a dialog whose export runs: the
+// export's files and a folder the dialog made for its images go with it.
+TEST_F(ExportDialogTest, ADialogDestroyedWhileItExportsLeavesNothing) {
+    for (const auto& [kind, name] :
+         {std::pair{ExportDialog::kY4m, "clip.y4m"}, std::pair{ExportDialog::kPng, "stills"}}) {
+        SCOPED_TRACE(name);
+        test::TempDir out;
+        ExportSource source;
+        source.range.recording = recording;
+        source.range.jobs = 2;
+        source.rangeText = "all";
+        {
+            ExportDialog dialog(nullptr, prompt, source);
+            dialog.show();
+            dialog.KindBox()->setCurrentIndex(kind);
+            dialog.PlaceEdit()->setText(QString::fromStdString(out.File(name)));
+            dialog.StartButton()->click();
+            ASSERT_TRUE(dialog.Running());
+        }
+        EXPECT_TRUE(FilesIn(out.Path()).empty());
+    }
+}
+
 // Damages the payload in the middle of a few difference pictures.
 void DamagePictures(const std::string& path, const std::vector<uint32_t>& offsets) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
