@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -112,14 +113,27 @@ void ParallelVerify(benchmark::State& state) {
 }
 BENCHMARK(ParallelVerify)->Apply(OnWorkers);
 
-void ParallelExportY4m(benchmark::State& state) {
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The y4m export of the first five minutes; with cpuTime the iteration's time is the CPU
+// time the command used (user and system) instead of the wall clock.
+void ExportY4m(benchmark::State& state, bool cpuTime) {
     const std::string& hour = HourRecording();
     const std::string jobs = std::to_string(state.range(0));
     const std::string out = Folder().File("out.y4m");
     for (auto _ : state) {
+        const double cpuBefore = ChildrenCpuSeconds();
         if (!RunMsdtool("export " + hour + " " + out + " --end " + kExportEnd + " -j " + jobs)) {
             state.SkipWithError("export failed");
             return;
+        }
+        if (cpuTime) {
+            state.SetIterationTime(ChildrenCpuSeconds() - cpuBefore);
         }
         state.PauseTiming();
         std::filesystem::remove(out);
@@ -127,7 +141,25 @@ void ParallelExportY4m(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(ParallelExportY4m)->Apply(OnWorkers);
+
+void ParallelExportY4m(benchmark::State& state) {
+    ExportY4m(state, false);
+}
+BENCHMARK(ParallelExportY4m)->Apply(OnWorkers)->Arg(15);
+
+// As many workers as this machine's CPUs against one: the CPU time must not grow with
+// workers that only wait for the file.
+void ParallelExportY4mCpu(benchmark::State& state) {
+    ExportY4m(state, true);
+}
+BENCHMARK(ParallelExportY4mCpu)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(15)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
 
 // The export's run with every picture brought to the frame on its worker, as the export
 // does, and nothing written: decoding and formatting alone.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jobs/Y4mExport.h"
 
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,8 @@ namespace {
 
 constexpr uint8_t kBlackLuma = 16;
 constexpr uint8_t kNeutralChroma = 128;
+// Frames queued for the writing thread: enough that it never waits for a worker.
+constexpr size_t kPlacedSlots = 8;
 
 // Copies a plane of sourceWidth x sourceHeight into one of width x height from the top
 // left, cutting what lies outside and filling what is not covered.
@@ -86,6 +87,7 @@ bool Y4mFramer::Draw(const FrameSlot& slot) {
 
 // Without a Close the outputs go with their temporary files.
 Y4mWriter::~Y4mWriter() {
+    placed.Stop();
     for (std::FILE* file : {video, times}) {
         if (file != nullptr) {
             std::fclose(file);
@@ -117,6 +119,7 @@ bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameH
     headerBytes = header > 0 ? static_cast<uint64_t>(header) : 0;
     // PutFrame writes past the stream: the header must be in the file first.
     return Check(header > 0 && std::fflush(video) == 0, videoOutput) &&
+           Check(placed.Start(fileno(video), framer.FrameBytes(), kPlacedSlots), videoOutput) &&
            Check(std::fputs("# timestamp format v2\n", times) >= 0, timesOutput);
 }
 
@@ -133,38 +136,8 @@ std::string Y4mWriter::Reason() const {
 }
 
 namespace {
-constexpr char kFrameTag[] = "FRAME\n";
-constexpr size_t kFrameTagBytes = sizeof kFrameTag - 1;
-
-// The tag and the frame in one call: one turn at the file's lock, and no write of a few
-// bytes into a page of its own.
-bool WriteFrameAt(int fd, const uint8_t* bytes, size_t count, uint64_t offset) {
-    iovec pieces[2] = {{const_cast<char*>(kFrameTag), kFrameTagBytes},
-                       {const_cast<uint8_t*>(bytes), count}};
-    iovec* next = pieces;
-    int left = 2;
-    while (left > 0) {
-        const ssize_t written = pwritev(fd, next, left, static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        offset += static_cast<uint64_t>(written);
-        for (size_t done = static_cast<size_t>(written); done > 0;) {
-            const size_t taken = std::min(done, next->iov_len);
-            next->iov_base = static_cast<char*>(next->iov_base) + taken;
-            next->iov_len -= taken;
-            done -= taken;
-            if (next->iov_len == 0) {
-                ++next;
-                --left;
-            }
-        }
-    }
-    return true;
-}
+constexpr const char* kFrameTag = PlacedFrameWriter::kFrameTag;
+constexpr size_t kFrameTagBytes = PlacedFrameWriter::kFrameTagBytes;
 }  // namespace
 
 bool Y4mWriter::WriteFrame(const FrameSlot& slot) {
@@ -188,24 +161,15 @@ uint64_t Y4mWriter::FrameOffset(uint64_t number) const {
 
 bool Y4mWriter::PutFrame(uint64_t number, const uint8_t* frameBytes) {
     // The header went out through the stream before any frame is put.
-    if (WriteFrameAt(fileno(video), frameBytes, framer.FrameBytes(), FrameOffset(number))) {
-        return true;
-    }
-    int none = 0;
-    frameError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
-    return false;
+    return placed.Put(FrameOffset(number), frameBytes);
 }
 
 bool Y4mWriter::RepeatFrame(int64_t number) {
     if (number < 0) {
         return PutFrame(0, framer.Frame());
     }
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[framer.FrameBytes()]);
-    const uint64_t from = FrameOffset(static_cast<uint64_t>(number)) + kFrameTagBytes;
-    return copy &&
-           pread(fileno(video), copy.get(), framer.FrameBytes(), static_cast<off_t>(from)) ==
-               static_cast<ssize_t>(framer.FrameBytes()) &&
-           PutFrame(static_cast<uint64_t>(number) + 1, copy.get());
+    const uint64_t from = FrameOffset(static_cast<uint64_t>(number));
+    return placed.Copy(from, FrameOffset(static_cast<uint64_t>(number) + 1));
 }
 
 bool Y4mWriter::PutTime(int32_t timeMs, bool fittedPicture) {
@@ -214,6 +178,11 @@ bool Y4mWriter::PutTime(int32_t timeMs, bool fittedPicture) {
 }
 
 bool Y4mWriter::KeepFrames(uint64_t frames) {
+    const int placedError = placed.Drain();
+    if (placedError != 0 && !failed) {
+        videoOutput.Failed(placedError);
+        failed = true;
+    }
     return !failed &&
            Check(std::fflush(video) == 0 &&
                      ftruncate(fileno(video), static_cast<off_t>(FrameOffset(frames))) == 0,
@@ -221,8 +190,10 @@ bool Y4mWriter::KeepFrames(uint64_t frames) {
 }
 
 bool Y4mWriter::Close() {
-    if (frameError != 0 && !failed) {
-        videoOutput.Failed(frameError);
+    const int placedError = placed.Drain();
+    placed.Stop();
+    if (placedError != 0 && !failed) {
+        videoOutput.Failed(placedError);
         failed = true;
     }
     const std::pair<std::FILE**, AtomicOutput*> files[] = {{&video, &videoOutput},

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "jobs/PlacedFrameWriter.h"
 #include "presentation/DrawnPicture.h"
 #include "presentation/FrameRing.h"
 #include "util/AtomicFile.h"
@@ -67,7 +67,8 @@ class Y4mWriter {
     uint32_t FittedPictures() const { return fitted; }
 
     // For frames made on several threads, instead of WriteFrame: frame `number` (from 0)
-    // at its place in the file, from Y4mFramer::Frame; safe from any thread.
+    // at its place in the file, from Y4mFramer::Frame; safe from any thread. The frame is
+    // copied and written behind by the writer's own thread, in the order of the calls.
     bool PutFrame(uint64_t number, const uint8_t* frameBytes);
     // Frame `number` again as frame `number` + 1; black when number is -1.
     bool RepeatFrame(int64_t number);
@@ -82,12 +83,12 @@ class Y4mWriter {
 
     AtomicOutput videoOutput;
     AtomicOutput timesOutput;
-    // errno of a failed PutFrame or RepeatFrame (any thread); 0 while none failed.
-    std::atomic<int> frameError{0};
     std::FILE* video = nullptr;
     std::FILE* times = nullptr;
     uint64_t headerBytes = 0;
     Y4mFramer framer;
+    // Writes what PutFrame and RepeatFrame queue; stopped before video is closed.
+    PlacedFrameWriter placed;
     uint32_t fitted = 0;
     bool failed = false;
 };
