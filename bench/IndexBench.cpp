@@ -5,9 +5,12 @@
 // hardest case: every byte read is a header) and packets with 200-byte payloads. And a
 // 60-minute 640 x 480 recording of the synthetic scene at 80 ms a picture (45,000 packets
 // of about 32 KB, 1.46 GB), whose scan against a read of its headers' worth of bytes
-// shows that the sections in between are not read.
+// shows that the sections in between are not read. And 270,000 packets of 7.8 KB (2.1
+// GB), whose scan is set against the plainest walk over its headers: one positional read
+// of each header in turn.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,9 +31,13 @@ namespace {
 constexpr uint32_t kPackets = 1'000'000;
 constexpr uint32_t kHourPackets = 45'000;
 constexpr size_t kHourPayload = 32'450;
+constexpr uint32_t kSmallPackets = 270'000;
+constexpr size_t kSmallPayload = 7'756;  // 7,800-byte packets
 
 constexpr uint32_t PacketsOf(size_t payloadBytes) {
-    return payloadBytes == kHourPayload ? kHourPackets : kPackets;
+    return payloadBytes == kHourPayload    ? kHourPackets
+           : payloadBytes == kSmallPayload ? kSmallPackets
+                                           : kPackets;
 }
 
 // A writer-made recording of PacketsOf(payloadBytes) video packets, written once per run.
@@ -44,6 +51,7 @@ class BenchRecording {
         MsdWriter writer(WriterOptions::VideoRecording(3, '2'));
         const std::vector<uint8_t> payload(payloadBytes, 0x5A);
         const uint32_t deltaMs = packets == kHourPackets ? 80 : 40;
+
         for (uint32_t i = 0; i < packets; ++i) {
             const uint8_t attributes =
                 i % 25 == 0 ? kTableModeKeep : kVideoRelative | kTableModeKept;
@@ -123,6 +131,38 @@ void SequentialReadOf(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Follows the chain of headers with one positional read of 44 bytes each, on one thread:
+// what reading the headers alone costs without knowing where they lie.
+template <size_t PayloadBytes>
+void PreadHeaderWalkOf(benchmark::State& state) {
+    BenchRecording& recording = Recording<PayloadBytes>();
+    if (!recording.written) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const int fd = open(recording.path.c_str(), O_RDONLY | O_CLOEXEC);
+        uint8_t bytes[PacketHeader::kSize];
+        uint64_t offset = recording.header.FirstPacketOffset();
+        uint32_t walked = 0;
+        while (walked < recording.packets &&
+               pread(fd, bytes, sizeof bytes, static_cast<off_t>(offset)) ==
+                   static_cast<ssize_t>(sizeof bytes)) {
+            PacketHeader header;
+            ParsePacketHeader(std::span<const uint8_t, PacketHeader::kSize>(bytes), header);
+            offset += header.packetSize;
+            ++walked;
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (walked != recording.packets) {
+            state.SkipWithError("the walk fell short");
+            return;
+        }
+    }
+}
+
 BENCHMARK_TEMPLATE(IndexBuildOf, 12)->Name("IndexBuild")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(SequentialReadOf, 12)->Name("SequentialRead")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(IndexBuildOf, 200)
@@ -136,6 +176,12 @@ BENCHMARK_TEMPLATE(IndexBuildOf, kHourPayload)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(SequentialReadOf, kHourPayload, true)
     ->Name("HeaderBytesRead/hour")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(IndexBuildOf, kSmallPayload)
+    ->Name("IndexBuild/small")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PreadHeaderWalkOf, kSmallPayload)
+    ->Name("PreadHeaderWalk/small")
     ->Unit(benchmark::kMillisecond);
 
 // Keeps the real time per iteration of every benchmark (the median when repeated) so main
@@ -182,6 +228,8 @@ int main(int argc, char** argv) {
                         [] { return qv::Recording<200>().size; });
     reporter.PrintRatio("IndexBuild/hour", "HeaderBytesRead/hour", qv::kHourPackets,
                         [] { return qv::Recording<qv::kHourPayload>().size; });
+    reporter.PrintRatio("IndexBuild/small", "PreadHeaderWalk/small", qv::kSmallPackets,
+                        [] { return qv::Recording<qv::kSmallPayload>().size; });
     benchmark::Shutdown();
     return 0;
 }

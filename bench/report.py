@@ -54,6 +54,8 @@ ROWS = [
      "one sequential read of the file", "SequentialRead/payload:200", 0.5),
     ("scanned open, 60 min 640x480 (45,000 packets, 1.46 GB)", "IndexBuild/hour",
      "cat of its headers' worth of bytes (1.98 MB)", "HeaderBytesRead/hour", None),
+    ("scanned open, 270,000 packets of 7.8 KB (2.1 GB)", "IndexBuild/small",
+     "a pread walk over its headers, one thread", "PreadHeaderWalk/small", 1.0),
     ("seek deep into 1 h, scanned", "SeekDeep/scanned",
      "decoding the target picture alone", "DecodeTargetAlone", None),
     ("seek deep into 1 h, companions rev 1", "SeekDeep/revision1",

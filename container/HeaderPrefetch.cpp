@@ -87,7 +87,7 @@ void HeaderPrefetch::Prefetch(const std::string& path, uint64_t start, uint64_t 
     headers.clear();
     next = 0;
     if (end <= start || end - start < leastBytes || packetCount == 0 ||
-        (end - start) / packetCount < kLargePacket || threads < 2) {
+        (end - start) / packetCount < kLeastPacketBytes || threads < 2) {
         return;
     }
     const uint64_t stretch = (end - start + threads - 1) / threads;

@@ -14,7 +14,8 @@
 
 namespace qv {
 
-// A reader for a walk over the packet headers of a long recording of large packets. The
+// A reader for a walk over the packet headers of a long recording of packets of a page or
+// more. The
 // walk is a chain (each header says where the next one starts), so it costs one positional
 // read a packet however the headers are read; Prefetch splits the file into stretches and
 // follows the chain in each on a thread of its own, starting at the first thing in the
@@ -27,11 +28,16 @@ class HeaderPrefetch {
     // Recordings smaller than this are walked in about a millisecond anyway.
     static constexpr uint64_t kLeastFileBytes = 64ull << 20;
     static constexpr int kMostThreads = 8;
+    // Packets of a page or more on average: a positional read of each header costs less
+    // than the buffered reader bringing in every byte between them, once it is shared out
+    // to the threads. Below that the buffered walk is the cheaper one.
+    static constexpr uint64_t kLeastPacketBytes = 4096;
 
     HeaderPrefetch(std::FILE* file, BufferedReader& reader) : file(file), reader(reader) {}
 
     // Reads ahead the headers from start to end on `threads` threads, when packetCount
-    // packets there are large on average and the stretch is at least leastBytes long.
+    // packets there are kLeastPacketBytes or more on average and the stretch is at least
+    // leastBytes long.
     // Each thread reads through a descriptor of its own for path when that is the same file.
     void Prefetch(const std::string& path, uint64_t start, uint64_t end, uint32_t packetCount,
                   int threads, uint64_t leastBytes = kLeastFileBytes);

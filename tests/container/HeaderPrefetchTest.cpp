@@ -81,6 +81,9 @@ TEST(HeaderPrefetchTest, AWalkSeesWhatItSeesWithoutThePrefetch) {
         {"large and small in turn", [](int i) { return i % 2 != 0 ? kSmall : 2 * kLarge; }, false,
          none, true},
         {"small: no prefetch", [](int) { return kSmall; }, false, none, false},
+        {"a page or two, sizes vary", [](int i) { return 4200 + 1900 * (i % 3); }, false, none,
+         true},
+        {"a page or two, false headers", [](int) { return 7800; }, true, none, true},
         {"bad tag", [](int) { return kLarge; }, false,
          [](const std::string& path, const std::vector<WrittenPacket>& packets) {
              Overwrite(path, packets[packets.size() / 2].fileOffset, "XX");
