@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <cstdlib>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,7 +15,6 @@
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
 #include "ui/Prompt.h"
-#include "util/RunProgram.h"
 
 namespace qv {
 
@@ -25,20 +26,16 @@ std::unique_ptr<uint8_t[]> ZeroFilled(size_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
 }
 
-// xdg-user-dir names the home folder itself when no pictures folder is configured.
+// Qt reads the pictures folder from user-dirs.dirs; a folder set to the home folder itself
+// means "none", as xdg-user-dirs has it.
 std::filesystem::path PicturesFolder() {
-    const char* homeVariable = std::getenv("HOME");
-    const std::filesystem::path home = homeVariable != nullptr ? homeVariable : "/";
-    ProgramResult answer = RunProgram({"xdg-user-dir", "PICTURES"});
-    while (!answer.output.empty() && answer.output.back() == '\n') {
-        answer.output.pop_back();
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString configured =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    if (QDir::isAbsolutePath(configured) && configured != home) {
+        return QFile::encodeName(configured).toStdString();
     }
-    const std::filesystem::path configured = answer.output;
-    if (answer.status == 0 && configured.is_absolute() &&
-        configured.lexically_normal() != home.lexically_normal()) {
-        return configured;
-    }
-    return home / "Pictures";
+    return std::filesystem::path(QFile::encodeName(home).toStdString()) / "Pictures";
 }
 
 // A slot whose size does not fit its own planes cannot be converted.

@@ -220,18 +220,35 @@ TEST(StillExportTest, StillPathStaysInItsFolder) {
     }
 }
 
+// The pictures folder as user-dirs.dirs names it, read without any program of the desktop.
 TEST(StillExportTest, UnwritableProgramFolderSendsStillsToThePicturesFolder) {
-    TempFolder home{test::kDesktopToolsBase};  // handed to xdg-user-dir
-    test::WriteTextFile(home / "config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    TempFolder home;
     const test::ScopedEnvironment homeVariable("HOME", home.Path().string());
     const test::ScopedEnvironment configVariable("XDG_CONFIG_HOME", (home / "config").string());
-    const std::filesystem::path folder = StillExport::StillFolder(home / "missing-program-folder");
-    EXPECT_EQ(folder, home / "Bilder" / "Quenvista");
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-
-    std::filesystem::remove(home / "config" / "user-dirs.dirs");
-    EXPECT_EQ(StillExport::StillFolder(home / "missing-program-folder"),
-              home / "Pictures" / "Quenvista");
+    const test::ScopedEnvironment path("PATH", "/nonexistent");  // no helper to ask
+    struct Case {
+        const char* dirs;  // user-dirs.dirs; null: none
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home / "Bilder" / "Quenvista"},
+        {"XDG_MUSIC_DIR=\"$HOME/Musik\"\nXDG_PICTURES_DIR=\"$HOME/Fotos/Neu\"\n",
+         home / "Fotos" / "Neu" / "Quenvista"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", home / "Pictures" / "Quenvista"},  // none
+        {"XDG_MUSIC_DIR=\"$HOME/Musik\"\n", home / "Pictures" / "Quenvista"},
+        {nullptr, home / "Pictures" / "Quenvista"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dirs != nullptr ? c.dirs : "no user-dirs.dirs");
+        std::filesystem::remove(home / "config" / "user-dirs.dirs");
+        if (c.dirs != nullptr) {
+            test::WriteTextFile(home / "config" / "user-dirs.dirs", c.dirs);
+        }
+        const std::filesystem::path folder =
+            StillExport::StillFolder(home / "missing-program-folder");
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
     EXPECT_EQ(StillExport::StillFolder(home.Path()), home.Path());
 }
 
