@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/Event.h"
@@ -47,10 +48,11 @@ void WaitIdle(const NewestRequestThread<int>& thread) {
 }
 
 // While the first request is carried out the second waits and the third replaces it: the
-// thread carries out the first and the third, on the priority asked for.
+// thread carries out the first and the third, on the priority asked for, which is below the
+// process's whatever nice value the process was started with.
 TEST(NewestRequestThread, ARequestNotYetTakenIsReplaced) {
     Carried carried;
-    const int ownNice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    const int processNice = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
     NewestRequestThread<int> thread([&](const int& request) { carried.Carry(request); },
                                     ThreadPriority::kBackground);
     EXPECT_FALSE(Replace(thread, 1));
@@ -62,7 +64,14 @@ TEST(NewestRequestThread, ARequestNotYetTakenIsReplaced) {
     WaitIdle(thread);
     std::lock_guard guard(carried.mutex);
     EXPECT_EQ(carried.requests, (std::vector<int>{1, 3}));
-    EXPECT_GT(carried.nice, ownNice);
+    EXPECT_EQ(carried.nice, BackgroundNice(processNice));
+}
+
+TEST(NewestRequestThread, ABackgroundThreadIsAStepBelowTheProcessAndNeverPastTheLowest) {
+    const std::pair<int, int> cases[] = {{0, 10}, {5, 15}, {-5, 5}, {9, 19}, {10, 19}, {19, 19}};
+    for (const auto& [process, background] : cases) {
+        EXPECT_EQ(BackgroundNice(process), background) << process;
+    }
 }
 
 // Run waits for its job, which goes before a request waiting; Stop drops what is left.
