@@ -130,6 +130,11 @@ ReadoutState PictureWidget::CurrentReadout() const {
     return state;
 }
 
+int32_t PictureWidget::DescribedTimeMs() const {
+    std::lock_guard guard(mutex);
+    return hasFacts && shownFacts.packetIndex >= 0 ? shownTimeMs : -1;
+}
+
 std::vector<std::string> PictureWidget::ReadoutText() const {
     if (!readout.shown) {
         return {};

@@ -79,6 +79,9 @@ class PictureWidget : public QWidget, public PictureSurface {
     QImage Picture() const;
     QSize DestinationSize() const;
     int DrawCount() const { return drawCount; }
+    // The recorded time of the picture the readouts describe now (the one drawn last), or
+    // -1: the renderer draws a picture some time after the ring holds it.
+    int32_t DescribedTimeMs() const;
 
   protected:
     bool event(QEvent* event) override;

@@ -67,11 +67,20 @@ class Keyboard : public testing::Test {
 
     void ShowAt(uint32_t ms) {
         driver.Dialog().PlayerObject()->ShowFrameAt(ms);
-        // The picture reaches the ring through the renderer's thread: a busy machine may
-        // take longer than one settling pass.
-        driver.WaitUntil([&] { return ShownMs() == static_cast<int32_t>(ms); });
+        WaitDrawn(ms);
+    }
+
+    // The picture reaches the ring through the Player's thread and the picture control (and
+    // so its readouts) through the renderer's, each in its own time on a busy machine.
+    void WaitDrawn(uint32_t ms) {
+        const auto drawn = [&] {
+            return ShownMs() == static_cast<int32_t>(ms) &&
+                   driver.Dialog().Picture()->DescribedTimeMs() == static_cast<int32_t>(ms);
+        };
+        driver.WaitUntil(drawn);
         driver.Settle();
         ASSERT_EQ(ShownMs(), static_cast<int32_t>(ms));
+        ASSERT_EQ(driver.Dialog().Picture()->DescribedTimeMs(), static_cast<int32_t>(ms));
     }
 
     TempFolder folder;
@@ -395,8 +404,7 @@ TEST_F(Keyboard, DigitsAdjustTheDisplayAndTheZoomStaysWhileStepping) {
     EXPECT_EQ(picture.Zoom().Level(), 2);
     EXPECT_EQ(dialog.Notice(), "zoom ×2.0");
     SendKey(list, Qt::Key_Period, Qt::NoModifier, false, QStringLiteral("."));
-    driver.Settle();
-    EXPECT_EQ(ShownMs(), 1100);
+    WaitDrawn(1100);
     EXPECT_EQ(picture.Zoom().Level(), 2);
     EXPECT_FALSE(picture.Adjustment().Neutral());
 
