@@ -2,6 +2,7 @@
 #include "ui/ActivityCache.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace qv {
 namespace {
@@ -11,14 +12,21 @@ constexpr int kSectionVersion = 2;
 constexpr double kShareScale = 100;
 constexpr double kMeanScale = 1000;
 
-// An array member of section with exactly `size` elements of integers, or null.
-const nlohmann::json* Column(const nlohmann::json& section, const char* name, size_t size) {
+// An array member of section with exactly `size` elements of integers from 0 to most, or
+// null: every figure is checked here, before any of it is converted or counted with.
+const nlohmann::json* Column(const nlohmann::json& section, const char* name, size_t size,
+                             int64_t most) {
     const auto at = section.find(name);
     if (at == section.end() || !at->is_array() || at->size() != size) {
         return nullptr;
     }
     for (const nlohmann::json& value : *at) {
-        if (!value.is_number_integer()) {
+        if (!value.is_number_integer() ||
+            (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))) {
+            return nullptr;
+        }
+        const int64_t number = value.get<int64_t>();
+        if (number < 0 || number > most) {
             return nullptr;
         }
     }
@@ -61,11 +69,12 @@ bool PicturesOfSection(const nlohmann::json& section, std::vector<PictureActivit
         return false;
     }
     const size_t size = section["packets"].size();
-    const nlohmann::json* packets = Column(section, "packets", size);
-    const nlohmann::json* times = Column(section, "timesMs", size);
-    const nlohmann::json* shown = Column(section, "shown", size);
-    const nlohmann::json* changed = Column(section, "changed", size);
-    const nlohmann::json* mean = Column(section, "mean", size);
+    const nlohmann::json* packets = Column(section, "packets", size, UINT32_MAX);
+    const nlohmann::json* times = Column(section, "timesMs", size, INT32_MAX);
+    const nlohmann::json* shown = Column(section, "shown", size, 1);
+    const nlohmann::json* changed =
+        Column(section, "changed", size, std::lround(100 * kShareScale));
+    const nlohmann::json* mean = Column(section, "mean", size, std::lround(255 * kMeanScale));
     if (!packets || !times || !shown || !changed || !mean) {
         return false;
     }
@@ -74,11 +83,10 @@ bool PicturesOfSection(const nlohmann::json& section, std::vector<PictureActivit
         PictureActivity& picture = pictures[i];
         picture.packetIndex = (*packets)[i].get<uint32_t>();
         picture.timeMs = (*times)[i].get<int32_t>();
-        picture.shown = (*shown)[i].get<int>() != 0;
+        picture.shown = (*shown)[i].get<int64_t>() != 0;
         picture.changedPercent = static_cast<float>((*changed)[i].get<int64_t>() / kShareScale);
         picture.meanDifference = static_cast<float>((*mean)[i].get<int64_t>() / kMeanScale);
-        if (!(picture.changedPercent >= 0 && picture.changedPercent <= 100) ||
-            (i > 0 && picture.packetIndex <= pictures[i - 1].packetIndex)) {
+        if (i > 0 && picture.packetIndex <= pictures[i - 1].packetIndex) {
             pictures.clear();
             return false;
         }

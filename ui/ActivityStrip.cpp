@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ActivityStrip.h"
 
+#include "ui/ActivityBins.h"
+
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -48,17 +50,7 @@ void ActivityStrip::Clear() {
 }
 
 void ActivityStrip::Bin() {
-    const int span = std::max(1, width() - 2 * inset);
-    columns.assign(static_cast<size_t>(span), 0);
-    const double duration = std::max<uint32_t>(durationMs, 1);
-    for (const PictureActivity& picture : pictures) {
-        if (!picture.shown || picture.timeMs < 0) {
-            continue;
-        }
-        const int column = std::min(span - 1, static_cast<int>(picture.timeMs / duration * span));
-        float& value = columns[static_cast<size_t>(column)];
-        value = std::max(value, picture.changedPercent);
-    }
+    columns = BinActivity(pictures, durationMs, width() - 2 * inset);
     update();
 }
 

@@ -10,6 +10,7 @@
 
 #include "container/CaptureTime.h"
 #include "engine/Player.h"
+#include "ui/ActivityBins.h"
 #include "ui/ActivitySettingsBox.h"
 #include "ui/ActivityStrip.h"
 #include "ui/ControlIds.h"
@@ -83,8 +84,9 @@ void MainDialog::ActivityReady(uint64_t generation) {
     if (generation != activityGeneration || !activityWork->Take(generation, activity)) {
         return;
     }
-    controls->Strip()->SetActivity(activity.pictures, activity.measured,
-                                   player ? player->Header().durationMs : 0);
+    const uint32_t durationMs = player ? player->Header().durationMs : 0;
+    HideImpossiblePictures(activity.pictures, durationMs);
+    controls->Strip()->SetActivity(activity.pictures, activity.measured, durationMs);
     UpdateStretches();
 }
 

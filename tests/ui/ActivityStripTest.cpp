@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
 
 #include "DialogDriver.h"
 #include "TempFolder.h"
 #include "container/ContentKey.h"
 #include "container/MsdHeader.h"
 #include "support/ActivityRecording.h"
+#include "ui/ActivityBins.h"
 #include "ui/ActivityCache.h"
 #include "ui/ActivityStrip.h"
 #include "ui/ActivityWork.h"
@@ -216,10 +218,106 @@ TEST(ActivityCache, RefusesWhatItDidNotWrite) {
         changed([](nlohmann::json& s) { s["changed"][1] = 100001; }),
         changed([](nlohmann::json& s) { s["packets"][2] = 1; }),
         changed([](nlohmann::json& s) { s.erase("timesMs"); }),
+        changed([](nlohmann::json& s) { s["timesMs"][1] = 4294967296; }),
+        changed([](nlohmann::json& s) { s["timesMs"][1] = -40; }),
+        changed([](nlohmann::json& s) { s["timesMs"][1] = 18446744073709551615u; }),
+        changed([](nlohmann::json& s) { s["packets"][0] = -1; }),
+        changed([](nlohmann::json& s) { s["shown"][0] = 2; }),
+        changed([](nlohmann::json& s) { s["mean"][0] = 255001; }),
+        changed([](nlohmann::json& s) { s["changed"][0] = 1.5; }),
     };
     for (const nlohmann::json& section : refused) {
         EXPECT_FALSE(PicturesOfSection(section, back)) << section.dump().substr(0, 80);
         EXPECT_TRUE(back.empty());
+    }
+}
+
+// Times and shares as a companion or a sidecar may hold them: only pictures the player
+// could show at their time, with a share from 0 to 100, are drawn, each in its own column.
+TEST(ActivityBins, DrawOnlyWhatTheRecordingCanShow) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int32_t timeMs;
+        float changed;
+        bool shown;
+        int column;  // -1: not drawn
+    };
+    const Case cases[] = {
+        {"start", 0, 5, true, 0},
+        {"end", 1000, 5, true, 9},
+        {"middle", 550, 5, true, 5},
+        {"past the end", 1001, 5, true, -1},
+        {"huge", INT32_MAX, 5, true, -1},
+        {"negative", INT32_MIN, 5, true, -1},
+        {"not shown", 500, 5, false, -1},
+        {"share over 100", 500, 101, true, -1},
+        {"share below 0", 500, -1, true, -1},
+        {"share not a number", 500, nan, true, -1},
+    };
+    for (const Case& c : cases) {
+        PictureActivity picture;
+        picture.timeMs = c.timeMs;
+        picture.changedPercent = c.changed;
+        picture.shown = c.shown;
+        for (const int columns : {10, 0, -5}) {
+            const std::vector<float> bins = BinActivity({&picture, 1}, 1000, columns);
+            ASSERT_EQ(bins.size(), columns > 0 ? 10u : 1u) << c.name;
+            const int expected = columns > 0 ? c.column : c.column < 0 ? -1 : 0;
+            for (int i = 0; i < static_cast<int>(bins.size()); ++i) {
+                EXPECT_EQ(bins[static_cast<size_t>(i)], i == expected ? c.changed : 0.0f)
+                    << c.name << " column " << i << " of " << columns;
+            }
+        }
+        std::vector<PictureActivity> kept{picture};
+        HideImpossiblePictures(kept, 1000);
+        EXPECT_EQ(kept[0].shown, c.column >= 0) << c.name;
+    }
+    // A recording of no length puts everything at its one instant.
+    PictureActivity zero;
+    zero.shown = true;
+    zero.changedPercent = 3;
+    EXPECT_EQ(BinActivity({&zero, 1}, 0, 4), (std::vector<float>{3, 0, 0, 0}));
+}
+
+// The window opens a recording whose companion holds a time far past its end, and one whose
+// kept figures put a picture there, and draws the strip without it.
+TEST(ActivityStrip, DamagedTimesInTheCompanionOrTheSidecarAreNotDrawn) {
+    for (const bool inSidecar : {false, true}) {
+        TempFolder folder;
+        const std::string path = (folder / "rec.msd").string();
+        ASSERT_TRUE(test::WriteActivityRecording(path, test::ActivityScene{160, 120, 4, 1, 3},
+                                                 nullptr, kWriteCompanions, 2));
+        const std::filesystem::path hdp = folder / "rec.hdp";
+        std::string bytes = test::ReadTextFile(hdp);
+        ASSERT_EQ(bytes.size(), 32u);
+        DialogDriver driver;  // sets the data folder the sidecar goes to
+        if (inSidecar) {
+            std::string key, reason;
+            ASSERT_TRUE(ContentKeyOf(path, key, reason)) << reason;
+            std::vector<PictureActivity> pictures(4);
+            for (uint32_t i = 0; i < 4; ++i) {
+                pictures[i] = {i, static_cast<int32_t>(40 * i), {}, true, 50, 1};
+            }
+            pictures[2].timeMs = INT32_MAX;
+            SidecarStore store(SidecarStore::DefaultFolder());
+            ASSERT_TRUE(store.WriteSection(key, "activity", ActivitySection(pictures), reason))
+                << reason;
+        } else {
+            for (const size_t record : {2, 3}) {
+                bytes[record * 8 + 4] = bytes[record * 8 + 5] = bytes[record * 8 + 6] = '\xff';
+                bytes[record * 8 + 7] = '\x7f';
+            }
+            test::WriteTextFile(hdp, bytes);
+        }
+        MainDialog& dialog = driver.Dialog();
+        driver.Load(path);
+        ASSERT_TRUE(driver.WaitForIdle());
+        ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Activity().measured; })) << inSidecar;
+        for (const PictureActivity& picture : dialog.Activity().pictures) {
+            EXPECT_TRUE(!picture.shown || picture.timeMs <= 120) << inSidecar;
+        }
+        dialog.Control(ids::kActivityStrip)->repaint();
     }
 }
 
