@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSettings>
 #include <QSlider>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -23,6 +22,7 @@
 #include "ui/QtKeyPress.h"
 #include "ui/Readout.h"
 #include "ui/SpeedLadder.h"
+#include "ui/UserSettings.h"
 #include "util/TimeText.h"
 
 namespace qv {
@@ -32,11 +32,6 @@ namespace {
 constexpr int kNoticeMs = 2000;
 constexpr int kWheelNotch = 120;
 const char* const kReadoutsSetting = "readouts/shown";
-
-QSettings Settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quenvista"),
-                     QStringLiteral("quenvista"));
-}
 
 bool IsStepKey(int qtKey) {
     return qtKey == Qt::Key_Period || qtKey == Qt::Key_Greater || qtKey == Qt::Key_Comma ||
@@ -83,7 +78,7 @@ std::vector<std::pair<QString, QString>> KeyPanelRows() {
 // --- set-up ---------------------------------------------------------------------------
 
 void MainDialog::SetUpKeys() {
-    readoutsShown = Settings().value(QString::fromLatin1(kReadoutsSetting), true).toBool();
+    readoutsShown = ReadSetting(QString::fromLatin1(kReadoutsSetting), true).toBool();
     noticeTimer.setSingleShot(true);
     noticeTimer.setInterval(kNoticeMs);
     connect(&noticeTimer, &QTimer::timeout, this, [this] {
@@ -375,7 +370,11 @@ void MainDialog::ShowKeyPanel() {
 
 void MainDialog::ToggleReadouts() {
     readoutsShown = !readoutsShown;
-    Settings().setValue(QString::fromLatin1(kReadoutsSetting), readoutsShown);
+    std::string reason;
+    if (!WriteSetting(QString::fromLatin1(kReadoutsSetting), readoutsShown, reason)) {
+        ShowNotice(
+            tr("設定を保存できません: %1").arg(QString::fromStdString(reason)).toStdString());
+    }
     UpdateReadouts();
 }
 

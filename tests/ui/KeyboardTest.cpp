@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QSlider>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "DialogDriver.h"
 #include "ProtectedRecordings.h"
@@ -460,6 +462,41 @@ TEST_F(Keyboard, CtrlWheelZoomsAtThePointerAndADragPans) {
     EXPECT_NEAR(picture.Zoom().View().y, 0.125, 0.01);
     mouse(QEvent::MouseMove, inPicture, Qt::NoButton);  // after the release: no pan
     EXPECT_NEAR(picture.Zoom().View().x, before - 0.05, 0.01);
+}
+
+// A settings file (or its folder) that is a link is only read: the file it points to keeps
+// its content and the window says why nothing was saved; a plain one is written as before.
+TEST(Settings, ALinkedSettingsFileIsNeverWrittenThrough) {
+    for (const bool linkFolder : {false, true}) {
+        DialogDriver driver;
+        MainDialog& dialog = driver.Dialog();
+        const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Quenvista"), QStringLiteral("quenvista"))
+                                 .fileName();
+        const std::filesystem::path conf = QFile::encodeName(file).toStdString();
+        const TempFolder elsewhere;
+        const std::filesystem::path rc = elsewhere / "quenvista.conf";
+        const std::string content = "alias ls='ls --color'\n";
+        test::WriteTextFile(rc, content);
+        std::filesystem::remove_all(conf.parent_path());
+        std::filesystem::create_directories(conf.parent_path().parent_path());
+        if (linkFolder) {
+            std::filesystem::create_directory_symlink(elsewhere.Path(), conf.parent_path());
+        } else {
+            std::filesystem::create_directories(conf.parent_path());
+            std::filesystem::create_symlink(rc, conf);
+        }
+        dialog.Command(ids::kReadouts);
+        EXPECT_FALSE(dialog.ReadoutsShown());
+        EXPECT_EQ(test::ReadTextFile(rc), content) << linkFolder;
+        EXPECT_NE(dialog.Notice().find("symbolic link"), std::string::npos) << dialog.Notice();
+
+        std::filesystem::remove(linkFolder ? conf.parent_path() : conf);  // the link itself
+        std::filesystem::create_directories(conf.parent_path());
+        dialog.Command(ids::kReadouts);
+        EXPECT_TRUE(dialog.ReadoutsShown());
+        EXPECT_NE(test::ReadTextFile(conf).find("shown=true"), std::string::npos);
+    }
 }
 
 }  // namespace
