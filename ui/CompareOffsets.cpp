@@ -2,8 +2,6 @@
 #include "ui/CompareOffsets.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <span>
 
 #include "container/ContentKey.h"
@@ -17,37 +15,54 @@ namespace {
 const char* const kSection = "compare";
 const char* const kSoundSection = "compareSound";
 
-bool HoldsOffsets(const nlohmann::json& section) {
-    return section.is_object() && section.contains("offsets") && section["offsets"].is_array();
-}
-
-// The content key of a sound recording and the section of the sound tracks' offsets,
-// {"offsets": [{"recording": KEY, "offsetMs": N}, ...]} (made empty when absent).
-bool ReadSoundSection(const SidecarStore& store, const std::string& setKey,
-                      const std::string& soundPath, std::string& key, nlohmann::json& section,
-                      std::string& reason) {
-    if (!ContentKeyOf(soundPath, key, reason) ||
-        !store.ReadSection(setKey, kSoundSection, section, reason)) {
+// Reads a section of the file; a damaged one counts as none, and `ignored` names it.
+bool ReadEntries(const SidecarStore& store, const std::string& setKey, const char* name,
+                 std::vector<KeptOffset>& entries, std::string& reason, std::string& ignored) {
+    ignored.clear();
+    nlohmann::json section;
+    if (!store.ReadSection(setKey, name, section, reason)) {
         return false;
     }
-    if (!HoldsOffsets(section)) {
-        section = {{"offsets", nlohmann::json::array()}};
+    if (!ReadOffsetSection(section, entries)) {
+        ignored = name;
     }
     return true;
 }
 
-std::optional<size_t> SoundEntry(const nlohmann::json& section, const std::string& key) {
-    for (size_t at = 0; at < section["offsets"].size(); ++at) {
-        const nlohmann::json& entry = section["offsets"][at];
-        if (entry.is_object() && entry.value("recording", "") == key &&
-            entry.contains("offsetMs") && entry["offsetMs"].is_number_integer()) {
-            return at;
-        }
+}  // namespace
+
+bool ReadOffsetSection(const nlohmann::json& section, std::vector<KeptOffset>& entries) {
+    entries.clear();
+    if (section.is_null()) {
+        return true;
     }
-    return std::nullopt;
+    const auto list = section.is_object() ? section.find("offsets") : section.end();
+    if (list == section.end() || !list->is_array()) {
+        return false;
+    }
+    for (const nlohmann::json& entry : *list) {
+        const auto recording = entry.is_object() ? entry.find("recording") : entry.end();
+        const auto offset = entry.is_object() ? entry.find("offsetMs") : entry.end();
+        if (recording == entry.end() || !recording->is_string() || offset == entry.end() ||
+            !offset->is_number_integer() ||
+            (offset->is_number_unsigned() && offset->get<uint64_t>() > kLargestOffsetMs) ||
+            offset->get<int64_t>() < -kLargestOffsetMs ||
+            offset->get<int64_t>() > kLargestOffsetMs) {
+            entries.clear();
+            return false;
+        }
+        entries.push_back({recording->get<std::string>(), offset->get<int64_t>()});
+    }
+    return true;
 }
 
-}  // namespace
+nlohmann::json OffsetSection(const std::vector<KeptOffset>& entries) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const KeptOffset& entry : entries) {
+        list.push_back({{"recording", entry.recording}, {"offsetMs", entry.offsetMs}});
+    }
+    return {{"offsets", list}};
+}
 
 bool CompareOffsets::Identify(const std::vector<std::string>& paths, std::string& reason) {
     contentKeys.clear();
@@ -68,30 +83,22 @@ bool CompareOffsets::Identify(const std::vector<std::string>& paths, std::string
     return true;
 }
 
-// {"offsets": [{"recording": KEY, "offsetMs": N}, ...]}; a recording compared with a copy
-// of itself takes the entries of its key in order.
+// A recording compared with a copy of itself takes the entries of its key in order.
 bool CompareOffsets::Read(const SidecarStore& store, std::vector<int64_t>& offsets,
-                          std::string& reason) const {
+                          std::string& reason, std::string& ignored) const {
     offsets.assign(contentKeys.size(), 0);
-    nlohmann::json section;
-    if (!store.ReadSection(setKey, kSection, section, reason)) {
+    std::vector<KeptOffset> entries;
+    if (!ReadEntries(store, setKey, kSection, entries, reason, ignored)) {
         return false;
     }
-    if (!HoldsOffsets(section)) {
-        return true;
-    }
-    std::vector<bool> taken(section["offsets"].size(), false);
+    std::vector<bool> taken(entries.size(), false);
     for (size_t pane = 0; pane < contentKeys.size(); ++pane) {
-        for (size_t i = 0; i < taken.size(); ++i) {
-            const nlohmann::json& entry = section["offsets"][i];
-            if (taken[i] || !entry.is_object() ||
-                entry.value("recording", "") != contentKeys[pane] || !entry.contains("offsetMs") ||
-                !entry["offsetMs"].is_number_integer()) {
-                continue;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!taken[i] && entries[i].recording == contentKeys[pane]) {
+                offsets[pane] = entries[i].offsetMs;
+                taken[i] = true;
+                break;
             }
-            offsets[pane] = entry["offsetMs"].get<int64_t>();
-            taken[i] = true;
-            break;
         }
     }
     return true;
@@ -99,23 +106,34 @@ bool CompareOffsets::Read(const SidecarStore& store, std::vector<int64_t>& offse
 
 bool CompareOffsets::Write(SidecarStore& store, const std::vector<int64_t>& offsets,
                            std::string& reason) const {
-    nlohmann::json entries = nlohmann::json::array();
+    std::vector<KeptOffset> entries;
     for (size_t pane = 0; pane < contentKeys.size() && pane < offsets.size(); ++pane) {
-        entries.push_back({{"recording", contentKeys[pane]}, {"offsetMs", offsets[pane]}});
+        entries.push_back({contentKeys[pane], offsets[pane]});
     }
-    return store.WriteSection(setKey, kSection, {{"offsets", entries}}, reason);
+    return store.UpdateSection(
+        setKey, kSection,
+        [&](const nlohmann::json& current) {
+            std::vector<KeptOffset> kept;
+            return SidecarStore::SectionChange{OffsetSection(entries),
+                                               !ReadOffsetSection(current, kept)};
+        },
+        reason);
 }
 
 bool CompareOffsets::ReadSound(const SidecarStore& store, const std::string& soundPath,
-                               int64_t& offset, std::string& reason) const {
+                               int64_t& offset, std::string& reason, std::string& ignored) const {
     offset = 0;
     std::string key;
-    nlohmann::json section;
-    if (!ReadSoundSection(store, setKey, soundPath, key, section, reason)) {
+    std::vector<KeptOffset> entries;
+    if (!ContentKeyOf(soundPath, key, reason) ||
+        !ReadEntries(store, setKey, kSoundSection, entries, reason, ignored)) {
         return false;
     }
-    if (const std::optional<size_t> at = SoundEntry(section, key)) {
-        offset = section["offsets"][*at]["offsetMs"].get<int64_t>();
+    for (const KeptOffset& entry : entries) {
+        if (entry.recording == key) {
+            offset = entry.offsetMs;
+            break;
+        }
     }
     return true;
 }
@@ -123,17 +141,24 @@ bool CompareOffsets::ReadSound(const SidecarStore& store, const std::string& sou
 bool CompareOffsets::WriteSound(SidecarStore& store, const std::string& soundPath, int64_t offset,
                                 std::string& reason) const {
     std::string key;
-    nlohmann::json section;
-    if (!ReadSoundSection(store, setKey, soundPath, key, section, reason)) {
+    if (!ContentKeyOf(soundPath, key, reason)) {
         return false;
     }
-    std::optional<size_t> at = SoundEntry(section, key);
-    if (!at) {
-        section["offsets"].push_back({{"recording", key}});
-        at = section["offsets"].size() - 1;
-    }
-    section["offsets"][*at]["offsetMs"] = offset;
-    return store.WriteSection(setKey, kSoundSection, section, reason);
+    return store.UpdateSection(
+        setKey, kSoundSection,
+        [&](const nlohmann::json& current) {
+            std::vector<KeptOffset> entries;
+            const bool damaged = !ReadOffsetSection(current, entries);
+            const auto at = std::find_if(entries.begin(), entries.end(),
+                                         [&](const KeptOffset& e) { return e.recording == key; });
+            if (at == entries.end()) {
+                entries.push_back({key, offset});
+            } else {
+                at->offsetMs = offset;
+            }
+            return SidecarStore::SectionChange{OffsetSection(entries), damaged};
+        },
+        reason);
 }
 
 }  // namespace qv

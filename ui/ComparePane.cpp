@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "presentation/FrameRenderer.h"
+#include "ui/CompareOffsets.h"
 #include "ui/PictureWidget.h"
 #include "ui/SecurityCodeEntry.h"
 
@@ -19,8 +20,6 @@ namespace qv {
 
 namespace {
 
-// An hour either way covers a camera clock that is a time zone off.
-constexpr int kLargestOffsetMs = 3600000;
 constexpr int kOffsetWheelStepMs = 10;
 constexpr int kWheelNotch = 120;
 

@@ -412,15 +412,21 @@ void CompareWindow::RunKey(KeyCommand command) {
 }
 
 void CompareWindow::ReadOffsets(const std::vector<std::string>& paths) {
-    std::string reason;
+    std::string reason, ignored;
     std::vector<int64_t> offsets;
     offsetsKnown = problem.empty() && keptOffsets.Identify(paths, reason) &&
-                   keptOffsets.Read(sidecar, offsets, reason);
+                   keptOffsets.Read(sidecar, offsets, reason, ignored);
     if (!offsetsKnown) {
         if (!reason.empty()) {
             ShowNotice(tr("オフセットを読めません: %1").arg(QString::fromStdString(reason)));
         }
         return;
+    }
+    if (!ignored.empty()) {
+        ShowNotice(tr("サイドカーの「%1」が壊れているため、保存されたオフセットは使いません"
+                      " (次の変更で「%1.bad」として残します)。")
+                       .arg(QString::fromStdString(ignored)),
+                   true);
     }
     for (size_t i = 0; i < offsets.size() && i < panes.size(); ++i) {
         SetOffset(i, offsets[i]);

@@ -26,9 +26,14 @@ bool CompareWindow::SetSound(const std::string& path, std::string& reason) {
         return false;
     }
     int64_t offsetMs = 0;
-    std::string unread;
-    if (offsetsKnown && !keptOffsets.ReadSound(sidecar, path, offsetMs, unread)) {
+    std::string unread, ignored;
+    if (offsetsKnown && !keptOffsets.ReadSound(sidecar, path, offsetMs, unread, ignored)) {
         ShowNotice(tr("オフセットを読めません: %1").arg(QString::fromStdString(unread)));
+    } else if (!ignored.empty()) {
+        ShowNotice(tr("サイドカーの「%1」が壊れているため、保存されたオフセットは使いません"
+                      " (次の変更で「%1.bad」として残します)。")
+                       .arg(QString::fromStdString(ignored)),
+                   true);
     }
     soundBar->SetOffset(offsetMs);
     FollowSound();

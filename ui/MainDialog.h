@@ -262,6 +262,8 @@ class MainDialog : public QDialog,
     void LoadMarks(const std::string& path, bool opened);
     // Redraws them and saves the section that changed.
     void MarksChanged(const char* section);
+    void LoadMarkSections(const nlohmann::json& marksSection,
+                          const nlohmann::json& bookmarksSection);
     void ShowMarksOnSlider();
     SliderMarks SliderMarksNow() const;
     // Export and verify of the recording shown (MainDialogJobs.cpp).
@@ -344,6 +346,9 @@ class MainDialog : public QDialog,
     // The marks of the open recording, kept under its content key (empty: not kept).
     // UI thread only.
     RecordingMarks marks;
+    // The bookmarks section as this window last read or wrote it: what it changed since
+    // is merged into what another window may have written meanwhile.
+    nlohmann::json bookmarksBase;
     std::string marksKey;
     std::string marksPath;
     SidecarStore sidecar{SidecarStore::DefaultFolder()};

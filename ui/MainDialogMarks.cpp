@@ -3,14 +3,18 @@
 // the recording's content key, saved at every change.
 #include <QSlider>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 
 #include "container/ContentKey.h"
 #include "engine/Player.h"
 #include "ui/BookmarkCsv.h"
+#include "ui/BookmarkMerge.h"
 #include "ui/BookmarkPanel.h"
 #include "ui/ControlIds.h"
 #include "ui/MainDialog.h"
 #include "ui/MarkedSlider.h"
+#include "ui/Sidecar.h"
 #include "util/AtomicFile.h"
 
 namespace qv {
@@ -199,6 +203,7 @@ void MainDialog::ExportBookmarks() {
 
 void MainDialog::LoadMarks(const std::string& path, bool opened) {
     marks.Clear();
+    bookmarksBase = nullptr;
     marksKey.clear();
     marksPath = opened ? path : std::string();
     looping = false;
@@ -207,23 +212,55 @@ void MainDialog::LoadMarks(const std::string& path, bool opened) {
         marksKey.clear();
     }
     if (!marksKey.empty()) {
-        nlohmann::json section;
-        const bool read = sidecar.ReadSection(marksKey, kMarksSection, section, reason) &&
-                          marks.LoadMarksSection(section, reason) &&
-                          sidecar.ReadSection(marksKey, kBookmarksSection, section, reason) &&
-                          marks.LoadBookmarksSection(section, reason);
-        if (!read) {
+        nlohmann::json marksSection, bookmarksSection;
+        if (!sidecar.ReadSection(marksKey, kMarksSection, marksSection, reason) ||
+            !sidecar.ReadSection(marksKey, kBookmarksSection, bookmarksSection, reason)) {
             // Kept as it is; the next change sets a damaged file aside instead.
             prompt->ShowMessage({tr("この録画のマークとブックマークを読めません:\n%1")
                                      .arg(QString::fromStdString(reason))
                                      .toStdString(),
                                  tr("マーク").toStdString(), Prompt::Buttons::Ok,
                                  Prompt::Icon::Error});
+        } else {
+            LoadMarkSections(marksSection, bookmarksSection);
         }
     }
     ShowMarksOnSlider();
     if (bookmarkPanel) {
         bookmarkPanel->SetBookmarks(marks.Bookmarks());
+    }
+}
+
+// Each section on its own: one that cannot be read, or holds a place past the end of the
+// recording, is left out (and said once) while the other is used.
+void MainDialog::LoadMarkSections(const nlohmann::json& marksSection,
+                                  const nlohmann::json& bookmarksSection) {
+    const uint32_t durationMs = player ? player->Header().durationMs : 0;
+    const auto within = [durationMs](const std::optional<MarkPoint>& point) {
+        return !point || point->timeMs <= durationMs;
+    };
+    std::string reason;
+    QStringList ignored;
+    if (!marks.LoadMarksSection(marksSection, reason) || !within(marks.In()) ||
+        !within(marks.Out())) {
+        marks.LoadMarksSection(nullptr, reason);
+        ignored << QString::fromLatin1(kMarksSection);
+    }
+    const bool bookmarksRead = marks.LoadBookmarksSection(bookmarksSection, reason) &&
+                               std::all_of(marks.Bookmarks().begin(), marks.Bookmarks().end(),
+                                           [&](const Bookmark& b) { return within(b.at); });
+    if (bookmarksRead) {
+        bookmarksBase = bookmarksSection;
+    } else {
+        marks.LoadBookmarksSection(nullptr, reason);
+        ignored << QString::fromLatin1(kBookmarksSection);
+    }
+    if (!ignored.empty()) {
+        prompt->ShowMessage({tr("この録画のサイドカーの「%1」が壊れているため使いません。\n"
+                                "次に変更したとき、元の内容は「%1.bad」として残します。")
+                                 .arg(ignored.join(QStringLiteral(", ")))
+                                 .toStdString(),
+                             tr("マーク").toStdString(), Prompt::Buttons::Ok, Prompt::Icon::Error});
     }
 }
 
@@ -237,12 +274,41 @@ void MainDialog::MarksChanged(const char* section) {
     }
     const bool bookmarks = std::string(section) == kBookmarksSection;
     std::string reason;
-    if (!sidecar.WriteSection(marksKey, section,
-                              bookmarks ? marks.BookmarksSection() : marks.MarksSection(),
-                              reason)) {
+    nlohmann::json merged;
+    const bool written = sidecar.UpdateSection(
+        marksKey, section,
+        [&](const nlohmann::json& current) {
+            RecordingMarks check;
+            std::string unread;
+            if (!bookmarks) {
+                // In and Out are one choice: the latest one stands.
+                return SidecarStore::SectionChange{marks.MarksSection(),
+                                                   !check.LoadMarksSection(current, unread)};
+            }
+            if (!check.LoadBookmarksSection(current, unread)) {
+                merged = marks.BookmarksSection();
+                return SidecarStore::SectionChange{merged, true};
+            }
+            // In time order, as this window writes them.
+            check.LoadBookmarksSection(
+                MergeBookmarks(bookmarksBase, marks.BookmarksSection(), current), unread);
+            merged = check.BookmarksSection();
+            return SidecarStore::SectionChange{merged};
+        },
+        reason);
+    if (!written) {
         prompt->ShowMessage(
             {tr("マークを保存できません:\n%1").arg(QString::fromStdString(reason)).toStdString(),
              tr("マーク").toStdString(), Prompt::Buttons::Ok, Prompt::Icon::Error});
+        return;
+    }
+    if (bookmarks && marks.LoadBookmarksSection(merged, reason)) {
+        // With what the other windows added: the file and this window agree again.
+        bookmarksBase = std::move(merged);
+        ShowMarksOnSlider();
+        if (bookmarkPanel) {
+            bookmarkPanel->SetBookmarks(marks.Bookmarks());
+        }
     }
 }
 

@@ -1,106 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Sidecar.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <system_error>
-
 #include "ui/Installation.h"
-#include "util/AtomicFile.h"
-#include "util/File.h"
+#include "ui/SidecarFolder.h"
+#include "ui/SidecarJson.h"
 
 namespace qv {
 namespace {
 
-// A sidecar holds notes, not pictures: anything larger is not one of ours.
-constexpr uint64_t kMaxSidecarBytes = uint64_t{16} << 20;
 constexpr int kMaxSetAside = 9;
+// Figures the program can measure again: dropped before a file grows too large to read.
+const char* const kCacheSections[] = {"activity"};
 
 enum class Loaded { kAbsent, kObject, kDamaged, kUnreadable };
 
-// Holds an advisory lock on the store's folder for as long as it lives.
-class FolderLock {
-  public:
-    explicit FolderLock(const std::filesystem::path& folder)
-        : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        while (fd >= 0 && ::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
+std::string FileName(const std::string& key) {
+    return key + ".json";
+}
 
-  private:
-    int fd;
-};
-
-Loaded Load(const std::filesystem::path& path, nlohmann::json& document, std::string& reason) {
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        return Loaded::kAbsent;
+Loaded Load(const SidecarFolder& folder, const std::string& name, const std::string& shown,
+            nlohmann::json& document, std::string& reason) {
+    std::string text, why;
+    switch (folder.ReadFile(name, kMaxSidecarBytes, text, why)) {
+        case SidecarFolder::Read::kAbsent:
+            return Loaded::kAbsent;
+        case SidecarFolder::Read::kNotAFile:
+            // Not one of ours, so it is moved aside like any other damage (moving a link
+            // moves the link, not what it leads to).
+            reason = why;
+            return Loaded::kDamaged;
+        case SidecarFolder::Read::kFailed:
+            reason = why;
+            return Loaded::kUnreadable;
+        case SidecarFolder::Read::kRead:
+            break;
     }
-    File file;
-    uint64_t size = 0;
-    if (!file.Open(path.string())) {
-        reason = path.string() + ": cannot be read: " + file.FailureReason();
-        return Loaded::kUnreadable;
-    }
-    if (!SizeOfOpenFile(file.Get(), size) || size > kMaxSidecarBytes) {
-        reason = path.string() + ": damaged (too large for a sidecar)";
-        return Loaded::kDamaged;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!ReadExactlyAt(file.Get(), 0, text.data(), text.size())) {
-        reason = path.string() + ": cannot be read";
-        return Loaded::kUnreadable;
-    }
-    document = nlohmann::json::parse(text, nullptr, false);
-    if (!document.is_object()) {
-        reason = path.string() + ": damaged (not a JSON object)";
+    if (!ParseSidecar(text, document, why)) {
+        reason = shown + ": damaged (" + why + ")";
         return Loaded::kDamaged;
     }
     return Loaded::kObject;
 }
 
 // Renames a damaged file to the first free KEY.json.bad[.N]; false when none is free.
-bool SetAside(const std::filesystem::path& path, std::string& reason) {
+bool SetAside(const SidecarFolder& folder, const std::string& name, std::string& reason) {
     for (int n = 1; n <= kMaxSetAside; ++n) {
-        std::filesystem::path aside = path;
-        aside += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error))) {
-            continue;
+        const std::string aside =
+            name + (n == 1 ? std::string(".bad") : ".bad." + std::to_string(n));
+        if (!folder.Exists(aside)) {
+            return folder.Rename(name, aside, reason);
         }
-        std::filesystem::rename(path, aside, error);
-        if (error) {
-            reason = path.string() + ": damaged, and cannot be moved aside: " + error.message();
-            return false;
-        }
-        return true;
     }
     reason += "; it is kept, and nothing is written until it or its copies (.bad) are removed";
     return false;
-}
-
-bool MakeFolder(const std::filesystem::path& folder, std::string& reason) {
-    std::error_code error;
-    if (std::filesystem::create_directories(folder, error)) {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    }
-    if (!std::filesystem::is_directory(folder, error)) {
-        reason = folder.string() +
-                 ": cannot be made: " + (error ? error.message() : std::string("not a folder"));
-        return false;
-    }
-    return true;
 }
 
 bool CheckKey(const std::string& key, std::string& reason) {
@@ -132,7 +84,7 @@ std::string SidecarStore::DefaultFolder() {
 }
 
 std::filesystem::path SidecarStore::PathOf(const std::string& key) const {
-    return folder / (key + ".json");
+    return folder / FileName(key);
 }
 
 bool SidecarStore::ReadSection(const std::string& key, const std::string& section,
@@ -141,14 +93,17 @@ bool SidecarStore::ReadSection(const std::string& key, const std::string& sectio
     if (!CheckKey(key, reason)) {
         return false;
     }
-    const FolderLock lock(folder);
+    SidecarFolder opened;
+    if (!opened.Open(folder, SidecarFolder::Use::kRead, reason)) {
+        return false;
+    }
     nlohmann::json document;
-    switch (Load(PathOf(key), document, reason)) {
+    switch (Load(opened, FileName(key), PathOf(key).string(), document, reason)) {
         case Loaded::kAbsent:
             return true;
         case Loaded::kObject:
             if (const auto found = document.find(section); found != document.end()) {
-                out = *found;
+                out = std::move(*found);
             }
             return true;
         case Loaded::kDamaged:
@@ -158,25 +113,27 @@ bool SidecarStore::ReadSection(const std::string& key, const std::string& sectio
     return false;
 }
 
-bool SidecarStore::WriteSection(const std::string& key, const std::string& section,
-                                const nlohmann::json& value, std::string& reason,
-                                OnDamage onDamage) {
-    if (!CheckKey(key, reason) || !MakeFolder(folder, reason)) {
+bool SidecarStore::UpdateSection(const std::string& key, const std::string& section,
+                                 const Change& change, std::string& reason, OnDamage onDamage) {
+    if (!CheckKey(key, reason)) {
         return false;
     }
-    const FolderLock lock(folder);
-    const std::filesystem::path path = PathOf(key);
+    SidecarFolder opened;
+    if (!opened.Open(folder, SidecarFolder::Use::kWrite, reason)) {
+        return false;
+    }
+    const std::string name = FileName(key);
     nlohmann::json document = nlohmann::json::object();
-    switch (Load(path, document, reason)) {
+    switch (Load(opened, name, PathOf(key).string(), document, reason)) {
         case Loaded::kAbsent:
         case Loaded::kObject:
             break;
         case Loaded::kDamaged:
             if (onDamage == OnDamage::kRefuse) {
-                reason = path.string() + ": damaged, left as it is";
+                reason = PathOf(key).string() + ": damaged, left as it is";
                 return false;
             }
-            if (!SetAside(path, reason)) {
+            if (!SetAside(opened, name, reason)) {
                 return false;
             }
             document = nlohmann::json::object();
@@ -184,16 +141,36 @@ bool SidecarStore::WriteSection(const std::string& key, const std::string& secti
         case Loaded::kUnreadable:
             return false;
     }
-    if (value.is_null()) {
+    const auto found = document.find(section);
+    SectionChange changed = change(found != document.end() ? *found : nlohmann::json());
+    if (changed.setAsideCurrent && found != document.end()) {
+        document[section + ".bad"] = std::move(*found);
+    }
+    if (changed.value.is_null()) {
         document.erase(section);
     } else {
-        document[section] = value;
+        document[section] = std::move(changed.value);
     }
-    // Notes come from the user: text that is not UTF-8 is stored with U+FFFD, not refused.
-    const std::string text =
-        document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = SidecarText(document);
+    for (const char* cache : kCacheSections) {
+        if (text.size() > kMaxSidecarBytes && section != cache && document.erase(cache) != 0) {
+            text = SidecarText(document);
+        }
+    }
+    if (text.size() > kMaxSidecarBytes) {
+        reason = PathOf(key).string() + ": cannot be written: it would be too large for a sidecar";
+        return false;
+    }
     reason.clear();
-    return WriteWholeFile(path, text, {}, reason);
+    return opened.Replace(name, text, reason);
+}
+
+bool SidecarStore::WriteSection(const std::string& key, const std::string& section,
+                                const nlohmann::json& value, std::string& reason,
+                                OnDamage onDamage) {
+    return UpdateSection(
+        key, section, [&](const nlohmann::json&) { return SectionChange{value}; }, reason,
+        onDamage);
 }
 
 }  // namespace qv

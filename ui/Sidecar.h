@@ -4,22 +4,26 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qv {
 
 // What the player keeps about a recording away from it: one JSON file per key in a folder
 // of the user's data, holding one object whose members are named sections ("marks",
-// "bookmarks", ...), each owned by the feature that writes it. A key is 64 lowercase hex
-// digits (a content key, or the SHA-256 of several joined), so it is also a safe file name.
+// "bookmarks", ...), each owned by the feature that writes it and checked by it when read.
+// A key is 64 lowercase hex digits (a content key, or the SHA-256 of several joined), so
+// it is also a safe file name.
 //
-// Every call locks the folder for its read-modify-write (an advisory lock other processes
-// and threads honour), so writers of different sections never drop each other's work; the
-// store itself holds only its folder and may be used from any thread.
+// Every call holds the folder's lock for its read or its read-modify-write (SidecarFolder),
+// and a write changes one section of the file as it is at that moment, so that writers of
+// different sections, and two windows on one section through UpdateSection, never drop
+// each other's work; the store itself holds only its folder and may be used from any thread.
 //
-// A file that is not a JSON object is never overwritten: the first write after it moves it
-// aside to KEY.json.bad (then .bad.2 ... .bad.9; with all of those taken the write is
-// refused), so what it held can still be recovered by hand.
+// A file that is not a JSON object (or is too large or nested too deep) is never
+// overwritten: the first write after it moves it aside to KEY.json.bad (then .bad.2 ...
+// .bad.9; with all of those taken the write is refused), so what it held can still be
+// recovered by hand.
 class SidecarStore {
   public:
     explicit SidecarStore(std::string folder);
@@ -28,14 +32,30 @@ class SidecarStore {
     static std::string DefaultFolder();
 
     // The section of key's file; out is null, and the result true, when the file or the
-    // section is absent. False with the reason when the file cannot be read or is damaged.
+    // section is absent. False with the reason when the folder is refused or the file
+    // cannot be read or is damaged.
     bool ReadSection(const std::string& key, const std::string& section, nlohmann::json& out,
                      std::string& reason) const;
-    // Replaces one section, keeping the others, and renames the new file into place; the
-    // folder is made (for the user alone) when missing. A null value removes the section.
+
     // A background writer refuses (kRefuse) instead of moving a damaged file aside, so
     // that the feature the user works with finds it and says so.
     enum class OnDamage { kSetAside, kRefuse };
+
+    // The new value of a section made from the one in the file now (null when absent);
+    // a null value removes the section. setAsideCurrent keeps a current section the
+    // feature cannot read under "SECTION.bad" (replacing an older one) instead of losing it.
+    struct SectionChange {
+        nlohmann::json value;
+        bool setAsideCurrent = false;
+    };
+    using Change = std::function<SectionChange(const nlohmann::json& current)>;
+    // Reads the file, changes the one section and renames the new file into place, all
+    // under the lock; the folder is made (for the user alone) when missing. A file that
+    // would grow past what the reader takes first loses the figures that can be measured
+    // again ("activity"), and is refused when that is not enough.
+    bool UpdateSection(const std::string& key, const std::string& section, const Change& change,
+                       std::string& reason, OnDamage onDamage = OnDamage::kSetAside);
+    // Replaces one section, keeping the others.
     bool WriteSection(const std::string& key, const std::string& section,
                       const nlohmann::json& value, std::string& reason,
                       OnDamage onDamage = OnDamage::kSetAside);

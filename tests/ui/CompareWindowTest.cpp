@@ -14,10 +14,13 @@
 #include "CompareCameras.h"
 #include "DialogDriver.h"
 #include "TempFolder.h"
+#include "container/ContentKey.h"
 #include "support/RunProgram.h"
+#include "ui/CompareOffsets.h"
 #include "ui/ComparePane.h"
 #include "ui/CompareWindow.h"
 #include "ui/PictureWidget.h"
+#include "ui/Sidecar.h"
 
 namespace qv {
 namespace {
@@ -226,6 +229,64 @@ TEST(CompareWindowOffsets, AreKeptForTheSameRecordingsInAnyOrderOrName) {
     // Other recordings start without offsets.
     const CompareWindow other({cameras[0], WriteCamera(folder, "c.msd", 2, 5)});
     EXPECT_EQ(other.Clock().Offset(0), 0);
+}
+
+// Sections of every wrong type, and a file nested far too deep, open a window without kept
+// offsets that says why; the next change keeps a damaged section aside under its name.
+TEST(CompareWindowOffsets, DamagedOnesAreNotUsedAndSaidOnce) {
+    const TempFolder folder;
+    const std::vector<std::string> cameras = Cameras(folder);
+    CompareOffsets offsets;
+    std::string reason;
+    ASSERT_TRUE(offsets.Identify(cameras, reason)) << reason;
+    const SidecarStore store(SidecarStore::DefaultFolder());
+    const std::filesystem::path file = store.PathOf(offsets.SetKey());
+    std::filesystem::create_directories(file.parent_path());
+    std::string key;
+    ASSERT_TRUE(ContentKeyOf(cameras[0], key, reason)) << reason;
+    const std::string entry = "{\"recording\":\"" + key + "\",\"offsetMs\":";
+    struct Case {
+        std::string text;
+        const char* said;  // in the notice
+    };
+    const Case cases[] = {
+        {R"({"compare":{"offsets":[{"recording":5,"offsetMs":0}]}})", "「compare」"},
+        {"{\"compare\":{\"offsets\":[" + entry + "\"40\"}]}}", "「compare」"},
+        {"{\"compare\":{\"offsets\":[" + entry + "40.5}]}}", "「compare」"},
+        {"{\"compare\":{\"offsets\":[" + entry + "9223372036854775808}]}}", "「compare」"},
+        {"{\"compare\":{\"offsets\":[" + entry + "-9223372036854775808}]}}", "「compare」"},
+        {"{\"compare\":{\"offsets\":[" + entry + "3600001}]}}", "「compare」"},
+        {R"({"compare":{"offsets":{"recording":"x","offsetMs":0}}})", "「compare」"},
+        {R"({"compare":{"offsets":[7]}})", "「compare」"},
+        {R"({"compare":[]})", "「compare」"},
+        {R"({"compare":null,"x":1})", nullptr},
+        {"{\"x\":" + std::string(600000, '[') + std::string(600000, ']') + "}", "nested too deep"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file.string() + ".bad");
+        test::WriteTextFile(file, c.text);
+        {
+            CompareWindow window(cameras);
+            EXPECT_EQ(window.Clock().Offset(0), 0) << c.text.substr(0, 80);
+            if (c.said == nullptr) {
+                EXPECT_TRUE(window.Notice().isEmpty()) << window.Notice().toStdString();
+            } else {
+                EXPECT_TRUE(window.Notice().contains(QString::fromUtf8(c.said)))
+                    << c.text.substr(0, 80) << ": " << window.Notice().toStdString();
+            }
+            window.SetOffset(0, 30);
+        }  // writes the offset
+        if (c.said != nullptr && c.said[0] != 'n') {
+            const CompareWindow again(cameras);
+            EXPECT_EQ(again.Clock().Offset(0), 30);
+            EXPECT_TRUE(again.Notice().isEmpty()) << again.Notice().toStdString();
+            nlohmann::json aside;
+            ASSERT_TRUE(store.ReadSection(offsets.SetKey(), "compare.bad", aside, reason));
+            EXPECT_EQ(aside, nlohmann::json::parse(c.text)["compare"]);
+        }
+    }
+    // A window that cannot read the file leaves it as it is.
+    EXPECT_EQ(std::filesystem::file_size(file), 1200006u);
 }
 
 TEST(CompareWindowRefusal, ARecordingThatCannotBeOpenedIsNamed) {

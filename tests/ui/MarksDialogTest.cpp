@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "DialogDriver.h"
+#include "ScriptedPrompt.h"
 #include "TempFolder.h"
 #include "container/ContentKey.h"
 #include "engine/Player.h"
@@ -258,6 +259,70 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     EXPECT_EQ(test::ReadTextFile(file.string() + ".bad"), "{\"bookmarks\": [");
     EXPECT_EQ(Section("marks")["in"]["picture"], 7);
     EXPECT_EQ(driver.Prompt().messages.size(), 1u);
+}
+
+// Two windows on one recording: each adds, renames and removes its own bookmarks, and
+// neither loses what the other wrote meanwhile; both lists come back after a restart.
+TEST_F(MarksDialog, TwoWindowsKeepEachOthersBookmarks) {
+    MainDialog& first = driver.Dialog();
+    auto prompt = std::make_unique<test::ScriptedPrompt>();
+    test::ScriptedPrompt& secondPrompt = *prompt;
+    MainDialog second(StartupRequest{1, 1, {path}}, "/usr/bin/quenvista", std::move(prompt));
+    second.show();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return second.PlayerObject() != nullptr && second.PlayerObject()->Path() == path &&
+               second.Timeline().Pictures().size() == recording.pictures.size();
+    }));
+    const auto addInSecond = [&](uint32_t number, const char* note) {
+        second.PlayerObject()->ShowFrameAt(TimeOf(number));
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            FrameRing& ring = second.Ring();
+            platform::LockGuard guard(ring.ringLock);
+            return ring.newestSlot >= 0 &&
+                   ring.ringSlots[ring.newestSlot].timeMs == static_cast<int32_t>(TimeOf(number));
+        }));
+        driver.Settle();
+        secondPrompt.bookmarkNotes = {note};
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier);
+        QApplication::sendEvent(&second, &press);
+        driver.Settle(0);
+    };
+    const auto notes = [](const MainDialog& dialog) {
+        std::vector<std::string> all;
+        for (const Bookmark& bookmark : dialog.Marks().Bookmarks()) {
+            all.push_back(bookmark.note);
+        }
+        return all;
+    };
+    driver.Prompt().bookmarkNotes = {"first 4", "first 20"};
+    ShowPicture(4);
+    Key(Qt::Key_M);
+    addInSecond(10, "second 10");
+    ShowPicture(20);
+    Key(Qt::Key_M);
+    addInSecond(25, "second 25");
+    // The first window renames its own and removes one of the second's it has taken in.
+    EXPECT_EQ(notes(first), (std::vector<std::string>{"first 4", "second 10", "first 20"}));
+    first.Command(ids::kBookmarkList);
+    BookmarkPanel* panel = first.Bookmarks();
+    ASSERT_NE(panel, nullptr);
+    panel->Table()->item(0, 3)->setText(QStringLiteral("first 4 renamed"));
+    panel->Table()->selectRow(1);
+    panel->RemoveCurrent();
+    addInSecond(28, "second 28");
+    EXPECT_EQ(notes(second),
+              (std::vector<std::string>{"first 4 renamed", "first 20", "second 25", "second 28"}));
+    EXPECT_TRUE(driver.Prompt().messages.empty());
+    EXPECT_TRUE(secondPrompt.messages.empty());
+
+    MainDialog restarted(StartupRequest{1, 1, {path}}, "/usr/bin/quenvista",
+                         std::make_unique<test::ScriptedPrompt>());
+    restarted.show();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return restarted.PlayerObject() != nullptr && restarted.PlayerObject()->Path() == path &&
+               restarted.Marks().Bookmarks().size() == 4;
+    }));
+    EXPECT_EQ(notes(restarted), notes(second));
 }
 
 // Export In → Out covers the pictures from In to Out, both included.

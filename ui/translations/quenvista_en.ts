@@ -796,6 +796,10 @@ Remove it from the list?</translation>
         <source>音声を加えました: %1</source>
         <translation>Sound added: %1</translation>
     </message>
+    <message>
+        <source>サイドカーの「%1」が壊れているため、保存されたオフセットは使いません (次の変更で「%1.bad」として残します)。</source>
+        <translation>The sidecar&apos;s &quot;%1&quot; is damaged: the kept offsets are not used (the next change keeps it as &quot;%1.bad&quot;).</translation>
+    </message>
 </context>
 <context>
     <name>qv::ExportDialog</name>
@@ -1111,6 +1115,16 @@ Remove it from the list?</translation>
     <message>
         <source>セキュリティコードを解除しました</source>
         <translation>Security code cleared</translation>
+    </message>
+    <message>
+        <source>この録画のサイドカーの「%1」が壊れているため使いません。
+次に変更したとき、元の内容は「%1.bad」として残します。</source>
+        <translation>This recording&apos;s sidecar &quot;%1&quot; is damaged and is not used.
+The next change keeps what it held as &quot;%1.bad&quot;.</translation>
+    </message>
+    <message>
+        <source>設定を保存できません: %1</source>
+        <translation>The settings cannot be saved: %1</translation>
     </message>
 </context>
 <context>
