@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz and runs each for a
 # while on its committed corpus:
-#   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]
+#   scripts/fuzz.sh [-b BUILD_DIR] [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]
+# -b       an existing clang build configured with -DQV_BUILD_FUZZ=ON (scripts/test.sh's
+#          build-asan) instead of build-fuzz; it is brought up to date as configured
 # -t       seconds per target (default 60); -j targets run at once (default: half the cores)
 # --seeds  first add the writer-made seeds to the committed corpora (tests/fuzz/corpus/)
 # --minimise  instead of a run: merge what earlier runs found (finds up to 8 KB) into the
@@ -14,25 +16,33 @@ cd "$(dirname "$0")/.."
 
 seconds=60
 parallel=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+build=build-fuzz
+given_build=0
 seeds=0
 minimise=0
 targets=()
 while [ $# -gt 0 ]; do
     case $1 in
+        -b) build=$2; given_build=1; shift 2 ;;
         -t) seconds=$2; shift 2 ;;
         -j) parallel=$2; shift 2 ;;
         --seeds) seeds=1; shift ;;
         --minimise) minimise=1; shift ;;
-        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+        -h|--help) sed -n '3,14p' "$0"; exit 0 ;;
         -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
 done
 
-build=build-fuzz
-bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQV_BUILD_FUZZ=ON -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
+if [ "$given_build" -eq 1 ]; then
+    grep -q '^QV_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null ||
+        { echo "fuzz: $build is not configured with -DQV_BUILD_FUZZ=ON" >&2; exit 2; }
+    cmake --build "$build" -j "$(nproc)" >/dev/null
+else
+    bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DQV_BUILD_FUZZ=ON -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
+fi
 if [ ${#targets[@]} -eq 0 ]; then
     shopt -s nullglob
     for source in tests/fuzz/*Fuzz.cpp; do

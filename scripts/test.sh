@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the ordinary build, its Debian
 # package installed, checked and removed again, a clang build whose thread-safety
-# analysis checks the lock annotations, then the same suites under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the engine, audio and window suites
-# under ThreadSanitizer, and a short run of every fuzz target. Every build here treats
+# analysis checks the lock annotations and in which the same suites run under
+# AddressSanitizer and UndefinedBehaviorSanitizer and every fuzz target runs for a short
+# while, then the engine, audio and window suites under ThreadSanitizer. Every build here treats
 # warnings as errors (QV_WERROR); a user's build does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,16 +29,21 @@ run_ctest plain --test-dir build
 echo "== package: the ordinary build as a Debian package, installed, checked, removed"
 bash scripts/package-check.sh build
 
-# Built, not run: the analysis works at compile time, and Debug compiles fastest.
-echo "== build (clang): the lock annotations under -Wthread-safety -Werror"
-bash scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DQV_WERROR=ON
-
-echo "== build (address,undefined)"
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_WERROR=ON \
-    -DQV_SANITIZE=address,undefined
+# One clang build serves three checks, so that a two-core machine builds the sources
+# twice less: its thread-safety analysis checks the lock annotations at compile time
+# (-Wthread-safety -Werror), every suite runs under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets are linked from the same objects
+# (they carry libFuzzer's coverage, which the suites do not mind). -O1 keeps the
+# sanitized suites and the fuzz runs quick without losing their checks.
+echo "== build (clang, address,undefined, fuzz coverage, thread-safety analysis)"
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DQV_WERROR=ON -DQV_BUILD_FUZZ=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest asan --test-dir build-asan
+
+echo "== fuzz: 30 seconds per target on its corpus"
+bash scripts/fuzz.sh -b build-asan -t 30 -j "$jobs"
 
 echo "== build (thread): the engine, audio and window suites"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
@@ -46,9 +51,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=
 cmake --build build-tsan -j "$jobs" --target test_engine test_audio test_ui
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     run_ctest tsan --test-dir build-tsan -L '^(engine|audio|ui)$'
-
-echo "== fuzz: 30 seconds per target on its corpus"
-bash scripts/fuzz.sh -t 30 -j "$jobs"
 
 # Any failure has ended the script above, so every test counted here passed.
 passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$logs"/*.log |

@@ -30,7 +30,7 @@ using test::WriteCamera;
 constexpr size_t kPacketSamples = 1102;
 constexpr int64_t kBaseMs = 1772359205000;  // 2026-03-01 10:00:05
 
-// A sound recording of 20 packets of a pattern that never repeats (and holds no byte the
+// A sound recording of 20 packets (unless told otherwise) of a pattern that never repeats (and holds no byte the
 // plain coding escapes), captured from 2026-03-01 10:00:SS; in packets of 100 ms unless
 // the stream says otherwise.
 AudioStreamOptions HundredMs() {
@@ -39,11 +39,11 @@ AudioStreamOptions HundredMs() {
     return stream;
 }
 std::string WriteSound(const TempFolder& folder, const std::string& name, uint8_t second,
-                       const AudioStreamOptions& stream = HundredMs()) {
+                       const AudioStreamOptions& stream = HundredMs(), size_t packets = 20) {
     WriterOptions options = WriterOptions::AudioRecording();
     options.start = {2026, 3, 1, 10, 0, second};
     MsdWriter writer(options);
-    std::vector<int16_t> samples(kPacketSamples * 20);
+    std::vector<int16_t> samples(kPacketSamples * packets);
     uint32_t state = 12345;
     for (int16_t& sample : samples) {
         state = state * 1103515245u + 12345u;
@@ -237,7 +237,10 @@ TEST_F(CompareSoundWindowTest, AProtectedSoundIsHeardWithTheCodeOfItsEntry) {
 }
 
 TEST_F(CompareSoundWindowTest, IsSilentUnlessTheClockRunsAtOneTimesSpeed) {
-    CompareWindow window({sound, camera});
+    // The clock runs on at 2x while the checks below wait for the sound to settle: on a
+    // loaded machine that can take seconds, so the sound lasts as long as the camera.
+    const std::string longSound = WriteSound(folder, "long.msd", 5, HundredMs(), 200);
+    CompareWindow window({longSound, camera});
     HearOneRun(window);
     ASSERT_EQ(window.Problem(), "");
     const CompareSoundPlayer& player = *window.SoundBar()->Player();
