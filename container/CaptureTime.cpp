@@ -20,8 +20,7 @@ CaptureStamp CaptureOf(const PacketHeader& header) {
 std::optional<int64_t> CaptureSeconds(const CaptureStamp& stamp) {
     using namespace std::chrono;
     const year_month_day date{year{stamp.year}, month{stamp.month}, day{stamp.day}};
-    if (stamp.year < 1 || !date.ok() || stamp.hour > 23 || stamp.minute > 59 ||
-        stamp.second > 59) {
+    if (stamp.year < 1 || !date.ok() || stamp.hour > 23 || stamp.minute > 59 || stamp.second > 59) {
         return std::nullopt;
     }
     const int64_t days = sys_days{date}.time_since_epoch().count();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 QV_PACKAGES=(
-    cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+    cmake ninja-build g++ pkg-config clang clang-format libclang-rt-14-dev git
     libgtest-dev libbenchmark-dev libswscale-dev
     qt6-base-dev qt6-tools-dev qt6-l10n-tools libsdl2-dev libgsm1-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev nlohmann-json3-dev
     libssl-dev libcairo2-dev

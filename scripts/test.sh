@@ -22,6 +22,14 @@ run_ctest() {
     ctest "$@" --output-on-failure -j "$jobs" 2>&1 | tee "$logs/$name.log"
 }
 
+echo "== format: every C++ file as .clang-format lays it out"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h' '*.h.in'
+else
+    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -print0
+fi | xargs -0 clang-format --dry-run -Werror
+echo "format: ok"
+
 echo "== build (RelWithDebInfo)"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_BENCH=ON
 run_ctest plain --test-dir build

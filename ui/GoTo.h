@@ -29,14 +29,14 @@ struct GoToRequest {
 enum class GoToRefusal {
     kNone,
     kEmpty,
-    kUnreadable,     // none of the forms
-    kOutOfRange,     // minutes or seconds of 60 or more, an hour past 23, a huge number
+    kUnreadable,  // none of the forms
+    kOutOfRange,  // minutes or seconds of 60 or more, an hour past 23, a huge number
     kImpossibleDate,
-    kNoPictureZero,  // pictures count from #1
-    kNoSuchPicture,  // beyond the last picture
-    kPastTheEnd,     // a recorded time after the recording's length
+    kNoPictureZero,    // pictures count from #1
+    kNoSuchPicture,    // beyond the last picture
+    kPastTheEnd,       // a recorded time after the recording's length
     kNothingCaptured,  // no picture captured at or after the time
-    kNoPictures,     // the recording has no pictures (or they cannot be listed)
+    kNoPictures,       // the recording has no pictures (or they cannot be listed)
 };
 
 struct GoToParse {

@@ -30,9 +30,9 @@ using test::WriteCamera;
 constexpr size_t kPacketSamples = 1102;
 constexpr int64_t kBaseMs = 1772359205000;  // 2026-03-01 10:00:05
 
-// A sound recording of 20 packets (unless told otherwise) of a pattern that never repeats (and holds no byte the
-// plain coding escapes), captured from 2026-03-01 10:00:SS; in packets of 100 ms unless
-// the stream says otherwise.
+// A sound recording of 20 packets (unless told otherwise) of a pattern that never repeats
+// (and holds no byte the plain coding escapes), captured from 2026-03-01 10:00:SS; in
+// packets of 100 ms unless the stream says otherwise.
 AudioStreamOptions HundredMs() {
     AudioStreamOptions stream;
     stream.packetMs = 100;
