@@ -118,18 +118,20 @@ bool SidecarFolder::Open(const std::filesystem::path& folder, Use use, std::stri
     // Checked on what was opened: a link to the folder is fine as long as what it leads to
     // is the user's own.
     struct stat info {};
+    std::string refused;
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        reason = folder.string() + ": the sidecar folder is not a folder";
+        refused = folder.string() + ": the sidecar folder is not a folder";
     } else if (info.st_uid != ::geteuid()) {
-        reason = folder.string() + ": the sidecar folder belongs to another user (uid " +
-                 std::to_string(info.st_uid) + ")";
+        refused = folder.string() + ": the sidecar folder belongs to another user (uid " +
+                  std::to_string(info.st_uid) + ")";
     } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        reason =
+        refused =
             folder.string() + ": the sidecar folder may be written by others (mode " + mode + ")";
     }
-    if (!reason.empty()) {
+    if (!refused.empty()) {
+        reason = refused;
         ::close(fd);
         fd = -1;
         return false;

@@ -34,12 +34,12 @@ class SidecarTest : public ::testing::Test {
   protected:
     nlohmann::json Read(const std::string& section) {
         nlohmann::json value;
-        std::string reason;
+        std::string reason = "a reason left from before";  // not taken for a failure
         EXPECT_TRUE(store.ReadSection(kKey, section, value, reason)) << reason;
         return value;
     }
     void Write(const std::string& section, const nlohmann::json& value) {
-        std::string reason;
+        std::string reason = "a reason left from before";
         ASSERT_TRUE(store.WriteSection(kKey, section, value, reason)) << reason;
     }
 
