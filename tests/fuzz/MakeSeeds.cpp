@@ -17,6 +17,7 @@
 #include "FuzzRecordings.h"
 #include "FuzzSupport.h"
 #include "PlayerSession.h"
+#include "WindowSeeds.h"
 #include "container/PacketHeader.h"
 #include "container/Resolution.h"
 #include "video/SecurityCode.h"
@@ -323,5 +324,6 @@ int main(int argc, char** argv) {
     WriteDirectorySeeds(root);
     WriteVideoDecoderSeeds(root);
     WriteAudioSeeds(root);
+    qv::fuzz::WriteWindowSeeds(root);
     return 0;
 }
