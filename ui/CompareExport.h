@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/CompareClock.h"
 #include "jobs/JobObserver.h"
-#include "ui/CompareClock.h"
 #include "video/SecurityCode.h"
 
 namespace qv {

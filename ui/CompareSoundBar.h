@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "jobs/CompareSound.h"
 #include "platform/Lock.h"
-#include "ui/CompareSound.h"
 #include "ui/CompareSoundPlayer.h"
 
 class QLabel;

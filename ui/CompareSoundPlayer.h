@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "ui/CompareSound.h"
+#include "jobs/CompareSound.h"
 
 namespace qv {
 

@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "jobs/CompareSound.h"
 #include "ui/ComparePane.h"
-#include "ui/CompareSound.h"
 #include "ui/CompareSoundBar.h"
 #include "ui/CompareStill.h"
 #include "ui/PictureWidget.h"

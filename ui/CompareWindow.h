@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/CompareClock.h"
+#include "jobs/CompareClock.h"
 #include "ui/CompareOffsets.h"
 #include "ui/KeyMap.h"
 #include "ui/Sidecar.h"

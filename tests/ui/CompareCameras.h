@@ -7,8 +7,8 @@
 
 #include "container/MsdHeader.h"
 #include "container/PictureTimeline.h"
+#include "jobs/ComparePlacement.h"
 #include "support/TempDir.h"
-#include "ui/ComparePlacement.h"
 #include "util/File.h"
 #include "writer/MsdWriter.h"
 #include "writer/SyntheticSource.h"

@@ -9,9 +9,9 @@
 #include "container/CaptureTime.h"
 #include "container/MsdHeader.h"
 #include "container/PictureTimeline.h"
+#include "jobs/CompareClock.h"
+#include "jobs/ComparePlacement.h"
 #include "support/TempDir.h"
-#include "ui/CompareClock.h"
-#include "ui/ComparePlacement.h"
 #include "util/File.h"
 #include "writer/MsdWriter.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/CompareSound.h"
+#include "jobs/CompareSound.h"
 
 #include <filesystem>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ComparePlacement.h"
+#include "jobs/ComparePlacement.h"
 
 namespace qv {
 
@@ -14,7 +14,7 @@ namespace qv {
 // pane, the last picture placed at or before it once the pane's offset is added. A step of
 // one pane shows its next picture in clock order (pictures at the same instant one by one)
 // and moves the clock there; a step of all moves to the next instant at which any pane
-// changes. UI thread only.
+// changes. One thread at a time: the window's, or the export's that holds its own.
 class CompareClock {
   public:
     struct Span {

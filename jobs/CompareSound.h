@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/CompareClock.h"
+#include "jobs/CompareClock.h"
 
 namespace qv {
 

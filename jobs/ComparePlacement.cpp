@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/ComparePlacement.h"
+#include "jobs/ComparePlacement.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/CompareClock.h"
+#include "jobs/CompareClock.h"
 
 #include <algorithm>
 #include <cstdio>
