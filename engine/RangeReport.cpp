@@ -108,6 +108,9 @@ std::string RangeReportText(const RangeReport& report) {
     if (!verdict.incomplete.empty()) {
         text += "problem: " + verdict.incomplete + "\n";
     }
+    for (const std::string& line : report.handling) {
+        text += "export: " + line + "\n";
+    }
     text += "program: " + report.program + "\n";
     text += "made: " + report.madeAt + "\n";
     return text;
@@ -131,7 +134,7 @@ std::string RangeReportJson(const RangeReport& report) {
     if (!verdict.incomplete.empty()) {
         problems.push_back(verdict.incomplete);
     }
-    const nlohmann::json value = {
+    nlohmann::json value = {
         {"recording", {{"path", report.path}, {"size", report.size}, {"sha256", report.sha256}}},
         {"range", range},
         {"verify",
@@ -142,6 +145,9 @@ std::string RangeReportJson(const RangeReport& report) {
         {"program", report.program},
         {"madeAt", report.madeAt},
     };
+    if (!report.handling.empty()) {
+        value["export"] = report.handling;
+    }
     return JsonLine(value);
 }
 

@@ -41,6 +41,8 @@ struct RangeReport {
     std::optional<int64_t> firstCapture;
     std::optional<int64_t> lastCapture;
     RangeVerdict verdict;
+    // How an export made from the range keeps it, e.g. "pictures re-encoded: H.264 ...".
+    std::vector<std::string> handling;
     std::string program;  // "msdtool 0.1.0"
     std::string madeAt;   // UTC, ISO 8601
 };

@@ -38,4 +38,19 @@ std::string MissingPictures::Text() const {
     return text;
 }
 
+bool AcceptMissing(const MissingPictures& missing, bool allowMissing, JobObserver& observer) {
+    if (missing.Missing() == 0) {
+        return true;
+    }
+    if (allowMissing) {
+        observer.Say(missing.Text());
+        return true;
+    }
+    observer.Say(observer.Cancelled()
+                     ? std::string(kCancelledReason)
+                     : missing.Text() +
+                           "; nothing written (--allow-missing exports them as they are)");
+    return false;
+}
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Player.h"
+#include "jobs/JobObserver.h"
 
 namespace qv {
 
@@ -25,5 +26,8 @@ class MissingPictures {
     uint64_t missing = 0;
     std::array<uint64_t, 5> byOutcome{};
 };
+
+// Pictures the run could not show: said, and a failure unless allowMissing.
+bool AcceptMissing(const MissingPictures& missing, bool allowMissing, JobObserver& observer);
 
 }  // namespace qv

@@ -31,6 +31,8 @@ struct PictureResult {
     bool repeatsEarlierFrame = false;
     // activity: how the picture changed from the one shown before it.
     PictureActivity activity;
+    // media: the shown picture as framed on the worker; empty without a picture.
+    std::vector<uint8_t> frame;
 };
 
 // Where Compute is called: the worker (0 to workers - 1), its player, and whether this is

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "jobs/EvidenceHashes.h"
+#include "jobs/MediaExport.h"
 #include "jobs/MissingPictures.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/RangeVerify.h"
@@ -22,20 +23,6 @@ namespace {
 bool Failed(JobObserver& observer, const std::string& reason) {
     observer.Say(observer.Cancelled() ? kCancelledReason : reason);
     return false;
-}
-
-// Pictures the run could not show: said, and a failure unless the request allows them.
-bool AcceptMissing(const ExportRequest& request, const MissingPictures& missing,
-                   JobObserver& observer) {
-    if (missing.Missing() == 0) {
-        return true;
-    }
-    if (request.allowMissing) {
-        observer.Say(missing.Text());
-        return true;
-    }
-    return Failed(observer,
-                  missing.Text() + "; nothing written (--allow-missing exports them as they are)");
 }
 
 bool ExportWav(const ExportRequest& request, JobObserver& observer,
@@ -140,7 +127,7 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
         return false;  // the run said why
     }
     // Neither file appears unless Close commits them.
-    if (!AcceptMissing(request, missing, observer)) {
+    if (!AcceptMissing(missing, request.allowMissing, observer)) {
         return false;
     }
     // Workers may have run past the last picture of the run.
@@ -195,7 +182,8 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
             missing.Count(result.noPicture, result.outcome);
             return true;
         });
-    if (end == PictureRun::End::kFinished && AcceptMissing(request, missing, observer)) {
+    if (end == PictureRun::End::kFinished &&
+        AcceptMissing(missing, request.allowMissing, observer)) {
         for (const std::unique_ptr<ImageWriter>& writer : writers) {
             written.insert(written.end(), writer->Written().begin(), writer->Written().end());
         }
@@ -224,12 +212,14 @@ void RemoveFiles(const std::vector<std::string>& files) {
 // covering the export's files and the report. Each appears whole or not at all, and the
 // report goes again when NAME.sha256 cannot be written.
 bool WriteEvidence(const ExportRequest& request, const std::string& programName,
-                   JobObserver& observer, std::vector<std::string> written) {
+                   JobObserver& observer, std::vector<std::string> written,
+                   std::vector<std::string> handling) {
     RangeReport report;
     std::string reason;
     if (!BuildRangeReport(request.range, programName, observer, report, reason)) {
         return Failed(observer, reason);
     }
+    report.handling = std::move(handling);
     if (observer.Cancelled()) {
         return Failed(observer, kCancelledReason);
     }
@@ -257,6 +247,7 @@ bool WriteEvidence(const ExportRequest& request, const std::string& programName,
 bool ExportRange(const ExportRequest& request, const std::string& programName,
                  JobObserver& observer) {
     std::vector<std::string> written;
+    std::vector<std::string> handling;
     bool exported = false;
     switch (request.kind) {
         case ExportKind::kY4m:
@@ -268,12 +259,16 @@ bool ExportRange(const ExportRequest& request, const std::string& programName,
         case ExportKind::kWav:
             exported = ExportWav(request, observer, written);
             break;
+        case ExportKind::kMp4:
+        case ExportKind::kMkv:
+            exported = ExportMedia(request, programName, observer, written, handling);
+            break;
     }
     if (!exported || !request.evidence) {
         return exported;
     }
     // An export without its evidence is not left behind either.
-    if (!WriteEvidence(request, programName, observer, written)) {
+    if (!WriteEvidence(request, programName, observer, written, std::move(handling))) {
         RemoveFiles(written);
         return false;
     }

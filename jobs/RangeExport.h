@@ -6,19 +6,23 @@
 
 #include "jobs/ImageFiles.h"
 #include "jobs/JobObserver.h"
+#include "jobs/MediaWriter.h"
 #include "jobs/RangeJob.h"
 
 namespace qv {
 
-enum class ExportKind { kY4m, kImages, kWav };
+enum class ExportKind { kY4m, kImages, kWav, kMp4, kMkv };
 
 // What to export from a range of a recording, and where to.
 struct ExportRequest {
     RangeJob range;
-    // OUT.y4m (and OUT.y4m.timestamps), OUT.wav, or an existing folder for images.
+    // OUT.y4m (and OUT.y4m.timestamps), OUT.wav, OUT.mp4, OUT.mkv, or an existing folder
+    // for images.
     std::string out;
     ExportKind kind = ExportKind::kY4m;
     ImageFormat format = ImageFormat::kPpm;  // of images
+    // The pictures of an MP4 or MKV film; threads are the range's jobs.
+    MediaVideoSettings video;
     // Also NAME.report.txt and NAME.sha256 beside the output NAME.
     bool evidence = false;
     // Pictures the run presents but cannot show (e.g. without the security code) are

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,23 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+bool ParseCrf(const std::string& text, int& crf) {
+    if (text.empty() || text.size() > 2 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    crf = std::stoi(text);
+    return crf <= 51;
+}
+
+bool IsX264Preset(const std::string& name) {
+    static const char* const kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",
+                                           "fast",      "medium",    "slow",     "slower",
+                                           "veryslow",  "placebo"};
+    return std::any_of(std::begin(kPresets), std::end(kPresets),
+                       [&](const char* preset) { return name == preset; });
+}
+
 int RunExport(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     ExportRequest request;
@@ -24,6 +43,11 @@ int RunExport(const Command& command, Arguments& arguments) {
     request.allowMissing = arguments.TakeFlag("--allow-missing");
     std::string formatName;
     const bool haveFormat = arguments.TakeOption("--format", formatName);
+    std::string videoName;
+    const bool haveVideo = arguments.TakeOption("--video", videoName);
+    std::string crfText;
+    const bool haveCrf = arguments.TakeOption("--crf", crfText);
+    const bool havePreset = arguments.TakeOption("--preset", request.video.preset);
     bool haveStart = false;
     bool haveEnd = false;
     std::vector<std::string> operands;
@@ -51,8 +75,39 @@ int RunExport(const Command& command, Arguments& arguments) {
         request.kind = ExportKind::kY4m;
     } else if (EndsWith(request.out, ".wav")) {
         request.kind = ExportKind::kWav;
+    } else if (EndsWith(request.out, ".mp4")) {
+        request.kind = ExportKind::kMp4;
+    } else if (EndsWith(request.out, ".mkv")) {
+        request.kind = ExportKind::kMkv;
+        request.video.codec = MediaVideo::kFfv1;
     } else {
-        return UsageError(command, "OUT must name a .y4m or .wav file, or a folder with --images");
+        return UsageError(
+            command, "OUT must name a .mp4, .mkv, .y4m or .wav file, or a folder with --images");
+    }
+    const bool film = request.kind == ExportKind::kMp4 || request.kind == ExportKind::kMkv;
+    if ((haveVideo || haveCrf || havePreset) && !film) {
+        return UsageError(command, "--video, --crf and --preset are for .mp4 and .mkv");
+    }
+    if (haveVideo && videoName == "h264") {
+        request.video.codec = MediaVideo::kH264;
+    } else if (haveVideo && videoName == "ffv1") {
+        request.video.codec = MediaVideo::kFfv1;
+    } else if (haveVideo) {
+        return UsageError(command, "--video takes h264 or ffv1");
+    }
+    if (request.kind == ExportKind::kMp4 && request.video.codec == MediaVideo::kFfv1) {
+        return UsageError(command, "an .mp4 holds H.264: write FFV1 into an .mkv");
+    }
+    if ((haveCrf || havePreset) && request.video.codec != MediaVideo::kH264) {
+        return UsageError(command, "--crf and --preset are for H.264 (FFV1 is lossless)");
+    }
+    if (haveCrf && !ParseCrf(crfText, request.video.crf)) {
+        return UsageError(command, "--crf takes a whole number from 0 to 51");
+    }
+    if (havePreset && !IsX264Preset(request.video.preset)) {
+        return UsageError(command,
+                          "--preset takes ultrafast, superfast, veryfast, faster, fast, medium, "
+                          "slow, slower, veryslow or placebo");
     }
     if (request.kind == ExportKind::kWav && (haveStart || haveEnd)) {
         return UsageError(command, "--start and --end are for pictures");
@@ -65,9 +120,21 @@ int RunExport(const Command& command, Arguments& arguments) {
 
 const Command kExportCommand = {
     "export",
-    "REC (OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) [--code DIGITS] "
-    "[--start MS] [--end MS] [-j N] [--sha256] [--allow-missing]",
+    "REC (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
+    "[--code DIGITS] [--start MS] [--end MS] [-j N] [--video h264|ffv1] [--crf N] "
+    "[--preset NAME] [--sha256] [--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
+    "  OUT.mp4   a film that plays everywhere: every shown picture a full-speed run\n"
+    "            presents, re-encoded as H.264 (High profile, yuv420p) at its recorded time\n"
+    "            from the first one's (a packet without a picture makes no frame), the\n"
+    "            index at the front, a text subtitle track with one cue per picture\n"
+    "            (capture date and time, picture number, recorded time) and the first\n"
+    "            picture's capture time as the film's creation time\n"
+    "  OUT.mkv   the same as a lossless working copy: FFV1 keeping the 4:1:1 planes exactly\n"
+    "            (yuv411p), subtitles as SRT\n"
+    "  --video   h264 or ffv1: the codec of an .mkv (default ffv1; an .mp4 is h264)\n"
+    "  --crf     the quality of H.264, 0 (lossless) to 51 (default 18: no visible loss)\n"
+    "  --preset  x264's speed for its size, ultrafast ... placebo (default medium)\n"
     "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
     "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"
     "            pictures are widened and enlarged as the window draws them, a packet\n"

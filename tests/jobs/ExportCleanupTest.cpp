@@ -55,6 +55,8 @@ const Case kCases[] = {
     {"png", ExportKind::kImages, ImageFormat::kPng, 1},
     {"jpg on four workers", ExportKind::kImages, ImageFormat::kJpg, 4},
     {"wav", ExportKind::kWav, ImageFormat::kPpm, 1},
+    {"mp4", ExportKind::kMp4, ImageFormat::kPpm, 1},
+    {"mkv on four workers", ExportKind::kMkv, ImageFormat::kPpm, 4},
 };
 
 class ExportCleanupTest : public ::testing::Test {
@@ -78,6 +80,12 @@ class ExportCleanupTest : public ::testing::Test {
         request.evidence = true;
         request.out = c.kind == ExportKind::kWav ? (folder / "sound.wav").string()
                                                  : (folder / "clip.y4m").string();
+        if (c.kind == ExportKind::kMp4 || c.kind == ExportKind::kMkv) {
+            request.out =
+                (folder / (c.kind == ExportKind::kMp4 ? "clip.mp4" : "clip.mkv")).string();
+            request.video.codec =
+                c.kind == ExportKind::kMp4 ? MediaVideo::kH264 : MediaVideo::kFfv1;
+        }
         if (c.kind == ExportKind::kImages) {
             request.out = writable ? (folder / "stills").string() : folder.string();
             std::filesystem::create_directories(request.out);

@@ -145,6 +145,8 @@ TEST_F(OutputSafety, AFullDiskNamesTheFileAndTheReasonAndLeavesNothingBehind) {
     };
     const Case cases[] = {
         {{"export", video, inFull + ".y4m"}, inFull + ".y4m"},
+        {{"export", video, inFull + ".mp4"}, inFull + ".mp4"},
+        {{"export", video, inFull + ".mkv"}, inFull + ".mkv"},
         {{"export", video, full.string(), "--images", "--format", "png"}, full.string()},
         {{"frames", video, "--images", full.string()}, full.string()},
         {{"export", audio, inFull + ".wav"}, inFull + ".wav"},

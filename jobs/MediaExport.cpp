@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jobs/MediaExport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "generated/Version.h"
+#include "jobs/CaptureCues.h"
+#include "jobs/MissingPictures.h"
+#include "jobs/ParallelRun.h"
+#include "jobs/RecordingFiles.h"
+#include "jobs/Y4mExport.h"
+#include "util/Digest.h"
+
+namespace qv {
+namespace {
+
+// Pictures made ahead of the encoder wait in memory: about this much of it, whatever the
+// number of workers.
+constexpr uint64_t kWaitingBytes = uint64_t{768} << 20;
+constexpr uint64_t kLargestFrameBytes = FrameSlot::kLumaCapacity * 3 / 2;
+constexpr uint32_t kLeastRangePictures = 25;
+// The last picture stays up for the interval before it, within these bounds (as on the
+// compare view's clock).
+constexpr int64_t kShortestHoldMs = 1;
+constexpr int64_t kLongestHoldMs = 1000;
+
+bool Failed(JobObserver& observer, const std::string& reason) {
+    observer.Say(observer.Cancelled() ? kCancelledReason : reason);
+    return false;
+}
+
+uint32_t RangePicturesFor(int jobs) {
+    const uint64_t ranges = 2 * static_cast<uint64_t>(std::max(jobs, 1)) + 1;
+    return static_cast<uint32_t>(
+        std::max<uint64_t>(kLeastRangePictures, kWaitingBytes / (ranges * kLargestFrameBytes)));
+}
+
+std::string EndText(uint32_t endMs) {
+    return endMs == UINT32_MAX ? "the end" : std::to_string(endMs) + " ms";
+}
+
+// What the film says of itself, in its metadata.
+std::vector<std::pair<std::string, std::string>> Metadata(const ExportRequest& request,
+                                                          const std::string& programName,
+                                                          const std::string& sourceSha256,
+                                                          const std::optional<int64_t>& firstClock,
+                                                          const std::string& handling) {
+    const RangeJob& range = request.range;
+    const std::string rangeText =
+        std::to_string(range.startMs) + " ms to " + EndText(range.endMs) + " recorded time";
+    const std::string program = programName + " " + kVersion;
+    std::vector<std::pair<std::string, std::string>> tags = {
+        {"title", std::filesystem::path(range.recording).stem().string()},
+        {"comment", "source sha256 " + sourceSha256 + "; range " + rangeText + "; " + handling +
+                        "; made by " + program},
+        {"source_sha256", sourceSha256},
+        {"range", rangeText},
+        {"pictures", handling},
+        {"program", program},
+    };
+    if (firstClock) {
+        tags.emplace_back("creation_time", CaptureCues::Iso8601(*firstClock));
+    }
+    return tags;
+}
+
+}  // namespace
+
+bool ExportMedia(const ExportRequest& request, const std::string& programName,
+                 JobObserver& observer, std::vector<std::string>& written,
+                 std::vector<std::string>& handling) {
+    const RangeJob& range = request.range;
+    written = {request.out};
+    const int jobs = std::max(range.jobs, 1);
+    ParallelRun run(range.recording, range.code, jobs, observer, RangePicturesFor(jobs));
+    std::string reason;
+    if (!run.Open(reason)) {
+        return Failed(observer, reason);
+    }
+    const Player& player = run.OpenedPlayer();
+    const MsdHeader& header = player.Header();
+    if (range.startMs > header.durationMs) {
+        return Failed(observer, "the range starts at " + std::to_string(range.startMs) +
+                                    " ms, past the end of the recording (" +
+                                    std::to_string(header.durationMs) + " ms)");
+    }
+    CaptureCues cues;
+    cues.Build(range.recording, header);
+    std::string sourceSha256;
+    uint64_t sourceSize = 0;
+    if (!Sha256OfFile(range.recording, sourceSha256, sourceSize)) {
+        return Failed(observer, range.recording + ": cannot be read");
+    }
+    MediaWriter::Setup setup;
+    setup.container =
+        request.kind == ExportKind::kMp4 ? MediaContainer::kMp4 : MediaContainer::kMkv;
+    setup.video = request.video;
+    setup.video.threads = jobs;
+    setup.width = player.Width();
+    setup.height = player.Height();
+    NominalFrameRate(header.videoPacketCount, header.durationMs, setup.rateNumerator,
+                     setup.rateDenominator);
+    const std::string pictures = PictureHandlingText(setup.video);
+
+    std::vector<Y4mFramer> framers(static_cast<size_t>(jobs));
+    for (Y4mFramer& framer : framers) {
+        if (!framer.Allocate(setup.width, setup.height)) {
+            return Failed(observer, "out of memory");
+        }
+    }
+    MediaWriter writer;
+    bool opened = false;
+    std::optional<int64_t> firstMs;
+    int64_t lastMs = 0;
+    int64_t lastIntervalMs = kLongestHoldMs;
+    uint64_t fitted = 0;
+    MissingPictures missing;
+    const PictureRun::End end = run.Run(
+        range.startMs, range.endMs,
+        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+            result.outcome = context.player.LastPictureOutcome();
+            if (slot.noPicture != 0) {
+                return true;
+            }
+            Y4mFramer& framer = framers[static_cast<size_t>(context.worker)];
+            if (!framer.Draw(slot)) {
+                return false;
+            }
+            result.fitted = framer.Fitted();
+            result.frame.assign(framer.Frame(), framer.Frame() + framer.FrameBytes());
+            return true;
+        },
+        [&](const PictureResult& result) {
+            missing.Count(result.noPicture, result.outcome);
+            if (result.frame.empty()) {
+                return true;
+            }
+            const std::optional<CaptureCues::Cue> cue = cues.Of(result.packetIndex);
+            if (!opened) {
+                setup.metadata =
+                    Metadata(request, programName, sourceSha256,
+                             cue ? std::optional(cue->clockMs) : std::nullopt, pictures);
+                if (!writer.Open(request.out, setup, RecordingFiles(range.recording))) {
+                    return false;
+                }
+                opened = true;
+                firstMs = result.timeMs;
+            } else {
+                lastIntervalMs = result.timeMs - lastMs;
+            }
+            lastMs = result.timeMs;
+            fitted += result.fitted ? 1 : 0;
+            return writer.WritePicture(
+                result.frame.data(), result.timeMs - *firstMs,
+                cue ? CaptureCues::Text(*cue) : std::to_string(result.timeMs) + " ms");
+        });
+    if (end == PictureRun::End::kCancelled) {
+        return Failed(observer, kCancelledReason);
+    }
+    if (end == PictureRun::End::kVisitorStopped) {
+        return Failed(observer,
+                      writer.Reason().empty() ? "a picture cannot be drawn" : writer.Reason());
+    }
+    if (end != PictureRun::End::kFinished) {
+        return false;  // the run said why
+    }
+    if (!AcceptMissing(missing, request.allowMissing, observer)) {
+        return false;
+    }
+    if (!opened) {
+        return Failed(observer, "no picture is shown from " + std::to_string(range.startMs) +
+                                    " ms to " + EndText(range.endMs) + ": nothing written");
+    }
+    if (!writer.Close(std::clamp(lastIntervalMs, kShortestHoldMs, kLongestHoldMs))) {
+        return Failed(observer, writer.Reason());
+    }
+    if (fitted > 0) {
+        observer.Say(std::to_string(fitted) +
+                     " pictures of another drawn size were cut or filled to " +
+                     std::to_string(setup.width) + "x" + std::to_string(setup.height));
+    }
+    handling = {"pictures " + pictures};
+    return true;
+}
+
+}  // namespace qv
