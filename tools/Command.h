@@ -27,6 +27,8 @@ class Arguments {
     bool TakeOperands(size_t count, std::vector<std::string>& operands, std::string& reason);
     // The same for at least `least` operands, as many as there are.
     bool TakeOperandList(size_t least, std::vector<std::string>& operands, std::string& reason);
+    // The words not taken yet.
+    const std::vector<std::string>& Words() const { return words; }
 
   private:
     std::vector<std::string> words;
@@ -63,5 +65,6 @@ extern const Command kAudioCommand;
 extern const Command kExportCommand;
 extern const Command kReportCommand;
 extern const Command kActivityCommand;
+extern const Command kCaseCommand;
 
 }  // namespace qv::tool

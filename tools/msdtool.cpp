@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generated/Version.h"
+#include "tools/CaseRecord.h"
 #include "tools/Command.h"
 #include "tools/InterruptCleanup.h"
 #include "tools/StandardOutput.h"
@@ -14,7 +15,7 @@ namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,     &kVerifyCommand, &kFramesCommand,
                                     &kAudioCommand,    &kExportCommand, &kReportCommand,
-                                    &kActivityCommand, &kWriteCommand};
+                                    &kActivityCommand, &kWriteCommand,  &kCaseCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,
@@ -26,7 +27,9 @@ void PrintOverview(std::FILE* out) {
     }
     std::fprintf(out,
                  "\nA command ended by SIGINT, SIGTERM or SIGHUP removes the files it has written\n"
-                 "so far and ends by that signal (exit status 130, 143, 129 in a shell).\n");
+                 "so far and ends by that signal (exit status 130, 143, 129 in a shell).\n"
+                 "Every command but case takes --case DIR: it then adds a line to that case's log\n"
+                 "(msdtool case --help).\n");
 }
 
 void PrintHelp(const Command& command) {
@@ -69,11 +72,28 @@ int Run(int argc, char** argv) {
                 PrintHelp(*command);
                 return kExitOk;
             }
+            CaseRecord caseRecord;
+            int status = kExitOk;
+            if (command != &kCaseCommand && !caseRecord.Take(*command, arguments, status)) {
+                return status;
+            }
+            if (caseRecord.Active()) {
+                caseRecord.Before(*command, arguments.Words());
+            }
             RemovePartialOutputsOnSignals();
-            const int status = command->run(*command, arguments);
+            status = command->run(*command, arguments);
             // The command has ended: what it left is its result (a failure has cleaned up
             // after itself).
-            PartialOutputs::KeepAll(PartialOutputs::Hold());
+            std::vector<std::string> written;
+            {
+                const PartialOutputs::Lock held = PartialOutputs::Hold();
+                written = PartialOutputs::Noted(held);
+                PartialOutputs::KeepAll(held);
+            }
+            if (caseRecord.Active() && !caseRecord.After(*command, status, written) &&
+                status == kExitOk) {
+                status = kExitFailure;
+            }
             return WithOutputClosed(*command, status);
         }
     }

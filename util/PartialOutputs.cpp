@@ -81,4 +81,8 @@ size_t PartialOutputs::Count(const Lock&) {
     return Paths().size();
 }
 
+std::vector<std::string> PartialOutputs::Noted(const Lock&) {
+    return Paths();
+}
+
 }  // namespace qv

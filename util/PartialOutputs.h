@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -34,8 +35,9 @@ class PartialOutputs {
     static void RemoveAll(const Lock& held);
     // Removes a file the command made (after a failure) and forgets it.
     static void RemoveFile(const std::string& path);
-    // How many paths are noted.
+    // How many paths are noted, and which (a finished command's outputs before KeepAll).
     static size_t Count(const Lock& held);
+    static std::vector<std::string> Noted(const Lock& held);
 };
 
 }  // namespace qv
