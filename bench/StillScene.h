@@ -13,7 +13,7 @@ namespace qv::bench {
 // synthetic scene's groups would make an hour at 25 a second longer than a recording may
 // be (2 GiB).
 inline std::vector<CodedPicture> StillSceneGroup() {
-    const test::ActivityScene scene{kWidth, kHeight, 25, 5, 15};
+    const test::ActivityScene scene{kWidth, kHeight, 25, 5, 15, 0, {}};
     VideoEncoder encoder;
     std::vector<CodedPicture> group;
     group.push_back(GroupKeyFrame(encoder, scene.Picture(0)));

@@ -3,24 +3,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "presentation/BlockDifference.h"
 
 namespace qv {
 
 std::vector<ActivityStretch> FindStretches(std::span<const PictureActivity> pictures,
-                                           double thresholdPercent) {
+                                           double thresholdPercent, int32_t bridgedStillMs) {
     std::vector<ActivityStretch> stretches;
     bool open = false;
+    // While a stretch is open: the time of its first still picture since the last active.
+    std::optional<int64_t> stillSince;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const PictureActivity& picture = pictures[i];
         if (!picture.shown) {
             continue;
         }
         if (picture.changedPercent <= thresholdPercent) {
-            open = false;
+            if (open && !stillSince) {
+                stillSince = picture.timeMs;
+            }
             continue;
         }
+        if (open && stillSince) {
+            // Recorded time that runs back counts as a long stillness.
+            const int64_t still = int64_t{picture.timeMs} - *stillSince;
+            open = still >= 0 && still < bridgedStillMs;
+        }
+        stillSince.reset();
         if (!open) {
             stretches.push_back({i, i, i});
             open = true;

@@ -15,8 +15,14 @@ namespace qv {
 // shown before is above this: coding noise of an unchanged scene stays below it.
 inline constexpr uint32_t kChangedBlockMean = 8;
 // Pictures with more than this share of changed blocks (in percent) are active unless
-// the user sets another threshold.
-inline constexpr double kDefaultActivityThreshold = 1.0;
+// the user sets another threshold: low enough that a small object moving counts (a 64 x 64
+// square moving in 640 x 480 changes 8 to 20 of its 1,200 blocks), while an unchanged
+// scene changes none.
+inline constexpr double kDefaultActivityThreshold = 0.25;
+// A stretch goes on over still pictures shorter than this (recorded time, from the first
+// still picture to the next active one): something that stops for a moment is still the
+// same movement.
+inline constexpr int32_t kBridgedStillMs = 2000;
 
 // How much of one presented picture changed from the picture shown before it.
 struct PictureActivity {
@@ -37,10 +43,13 @@ struct ActivityStretch {
     size_t peak = 0;
 };
 
-// Pictures whose changed share is above thresholdPercent, gathered into stretches.
-// Pictures not shown neither end a stretch nor begin one.
+// Pictures whose changed share is above thresholdPercent, gathered into stretches, which
+// go on over still pictures that last less than bridgedStillMs (0: a still picture ends
+// a stretch). Pictures not shown neither end a stretch nor begin one. A stretch runs from
+// its first active picture to its last.
 std::vector<ActivityStretch> FindStretches(std::span<const PictureActivity> pictures,
-                                           double thresholdPercent);
+                                           double thresholdPercent,
+                                           int32_t bridgedStillMs = kBridgedStillMs);
 
 // Measures the pictures of one run in order: keeps the luma of the picture shown last.
 class ActivityMeter {

@@ -52,9 +52,11 @@ void PrintJsonLines(const std::vector<PictureActivity>& pictures, bool estimate)
 }
 
 void PrintStretches(const std::vector<PictureActivity>& pictures,
-                    const std::vector<ActivityStretch>& stretches, double threshold) {
-    std::printf("%zu %s above %.2f%% of blocks changed\n", stretches.size(),
-                stretches.size() == 1 ? "stretch" : "stretches", threshold);
+                    const std::vector<ActivityStretch>& stretches, double threshold,
+                    uint32_t bridgeMs) {
+    std::printf("%zu %s above %.2f%% of blocks changed, still under %u ms bridged\n",
+                stretches.size(), stretches.size() == 1 ? "stretch" : "stretches", threshold,
+                bridgeMs);
     for (const ActivityStretch& stretch : stretches) {
         const PictureActivity& first = pictures[stretch.first];
         const PictureActivity& last = pictures[stretch.last];
@@ -101,6 +103,8 @@ bool TakeOutput(const Command& command, Arguments& arguments, ActivityOutput& ou
 int RunActivity(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     double threshold = kDefaultActivityThreshold;
+    uint32_t bridgeMs = kBridgedStillMs;
+    bool bridgeGiven = false;
     ActivityOutput output = ActivityOutput::kStretches;
     std::string pngPath;
     SecurityCode code;
@@ -108,6 +112,7 @@ int RunActivity(const Command& command, Arguments& arguments) {
     std::vector<std::string> operands;
     const bool estimate = arguments.TakeFlag("--estimate");
     if (!TakeThreshold(command, arguments, threshold, status) ||
+        !TakeTimeOption(command, arguments, "--bridge", bridgeMs, bridgeGiven, status) ||
         !TakeOutput(command, arguments, output, pngPath, status) ||
         !TakeCodeOption(command, arguments, code, status) ||
         !TakeJobsOption(command, arguments, jobs, status) ||
@@ -137,7 +142,11 @@ int RunActivity(const Command& command, Arguments& arguments) {
             return kExitFailure;
         }
     }
-    const std::vector<ActivityStretch> stretches = FindStretches(pictures, threshold);
+    if (bridgeMs > INT32_MAX) {
+        return UsageError(command, "--bridge takes a time in milliseconds up to 2147483647");
+    }
+    const std::vector<ActivityStretch> stretches =
+        FindStretches(pictures, threshold, static_cast<int32_t>(bridgeMs));
     switch (output) {
         case ActivityOutput::kCsv:
             PrintCsv(pictures, estimate);
@@ -156,7 +165,7 @@ int RunActivity(const Command& command, Arguments& arguments) {
             break;
         }
         case ActivityOutput::kStretches:
-            PrintStretches(pictures, stretches, threshold);
+            PrintStretches(pictures, stretches, threshold, bridgeMs);
             break;
     }
     return kExitOk;
@@ -166,12 +175,16 @@ int RunActivity(const Command& command, Arguments& arguments) {
 
 const Command kActivityCommand = {
     "activity",
-    "REC [--threshold T] [--csv | --json | --png OUT.png] [--estimate] [--code DIGITS] [-j N]",
+    "REC [--threshold T] [--bridge MS] [--csv | --json | --png OUT.png] [--estimate] "
+    "[--code DIGITS] [-j N]",
     "measure where the pictures of a recording change",
     "Runs REC at full speed as `frames` does and compares every shown picture with the one\n"
     "shown before it in 16x16 luma blocks: a block has changed when its mean absolute\n"
     "difference is above 8. A picture is active when more than T percent of its blocks\n"
-    "changed (--threshold, default 1); consecutive active pictures make a stretch.\n"
+    "changed (--threshold, default 0.25, so that a small object moving counts). Active\n"
+    "pictures make a stretch, which goes on over still pictures lasting less than MS ms\n"
+    "(--bridge, default 2000, from the first still picture to the next active one; 0 ends\n"
+    "a stretch at every still picture); it runs from its first active picture to its last.\n"
     "Without an output option it prints the stretches: first and last picture with their\n"
     "recorded time and capture time, and the picture of the peak.\n"
     "--csv prints one row per presented picture, --json one JSON object per line:\n"

@@ -27,7 +27,7 @@ bool TakeTimeOption(const Command& command, Arguments& arguments, const char* na
                     bool& given, int& exitStatus);
 
 // The number of workers -j asks for: "-j N" or "--jobs N" (1 to 256); without it, the
-// number of cores. False after a usage error.
+// number of CPUs the process may use. False after a usage error.
 bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus);
 
 // The recordings of a command that takes many: the remaining operands, and with

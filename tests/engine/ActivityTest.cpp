@@ -48,8 +48,49 @@ TEST(Activity, StretchesGatherConsecutivePicturesAboveTheThreshold) {
     };
     for (const Case& c : cases) {
         const std::vector<PictureActivity> pictures = Pictures(c.shares);
-        EXPECT_EQ(Described(FindStretches(pictures, c.threshold)), c.stretches);
+        EXPECT_EQ(Described(FindStretches(pictures, c.threshold, 0)), c.stretches);
     }
+}
+
+// Pictures 40 ms apart: still pictures shorter than the bridged time, from the first still
+// one to the next active one, leave one stretch; at that time or longer they end it. The
+// stretch ends at its last active picture, still ones after it are not part of it.
+TEST(Activity, StretchesGoOnOverShortStillness) {
+    struct Case {
+        std::vector<float> shares;
+        int32_t bridgedMs;
+        const char* stretches;
+    };
+    const Case cases[] = {
+        {{2, 0, 0, 2}, 100, "0-3@0 "},           // still for 80 ms
+        {{2, 0, 0, 0, 2}, 120, "0-0@0 4-4@4 "},  // still for 120 ms: not shorter
+        {{2, 0, 0, 0, 3}, 121, "0-4@4 "},
+        {{0, 0, 2, 0, 0, 0}, 1000, "2-2@2 "},    // no stretch begins or ends with stillness
+        {{2, -1, -1, 0, -1, 2}, 100, "0-5@0 "},  // pictures not shown count for nothing
+        {{2, 0, 2, 0, 0, 0, 0, 2}, 100, "0-2@0 7-7@7 "},
+        {{0.2f, 0.3f, 0.1f, 0.3f}, 1000, "1-3@1 "},  // at or below the threshold is still
+    };
+    for (const Case& c : cases) {
+        std::vector<PictureActivity> pictures = Pictures(c.shares);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            pictures[i].timeMs = static_cast<int32_t>(40 * i);
+        }
+        EXPECT_EQ(Described(FindStretches(pictures, 0.25, c.bridgedMs)), c.stretches)
+            << c.stretches;
+    }
+    // Recorded time that runs back ends a stretch.
+    std::vector<PictureActivity> back = Pictures({2, 0, 2});
+    back[0].timeMs = 5000;
+    back[1].timeMs = 5040;
+    back[2].timeMs = 0;
+    EXPECT_EQ(Described(FindStretches(back, 0.25)), "0-0@0 2-2@2 ");
+    // The default bridges what stops for a second and not what stops for two.
+    std::vector<PictureActivity> pauses = Pictures({2, 0, 2, 0, 2});
+    const int32_t times[] = {0, 40, 1040, 1080, 3080};
+    for (size_t i = 0; i < pauses.size(); ++i) {
+        pauses[i].timeMs = times[i];
+    }
+    EXPECT_EQ(Described(FindStretches(pauses, kDefaultActivityThreshold)), "0-2@0 4-4@4 ");
 }
 
 // The first picture and one after a restart count as unchanged; one of another size as

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "writer/MsdWriter.h"
@@ -14,20 +15,29 @@
 namespace qv::test {
 
 // A still scene (a gradient) with one bright square that moves a few samples on every
-// picture from moveFrom to moveTo - 1 and stands still otherwise; moveFrom == moveTo makes
-// a recording where nothing changes. Exactly the pictures moveFrom to moveTo - 1 differ
-// from the picture before them.
+// picture from moveFrom to moveTo - 1, but in the pauses, and stands still otherwise;
+// moveFrom == moveTo makes a recording where nothing changes. Exactly the pictures
+// moveFrom to moveTo - 1 outside the pauses differ from the picture before them.
 struct ActivityScene {
     uint32_t width = 160;
     uint32_t height = 120;
     uint32_t pictures = 60;
     uint32_t moveFrom = 20;
     uint32_t moveTo = 30;
+    // The square's side; 0 is half the height.
+    uint32_t side = 0;
+    // Pictures [first, end) in which the square does not move.
+    std::vector<std::pair<uint32_t, uint32_t>> pauses;
 
-    uint32_t Side() const { return height / 2; }
+    uint32_t Side() const { return side != 0 ? side : height / 2; }
     uint32_t Step() const { return std::max<uint32_t>(2, width / 80); }
     uint32_t SquareX(uint32_t picture) const {
-        const uint32_t moves = std::clamp(picture + 1, moveFrom, moveTo) - moveFrom;
+        uint32_t moves = std::clamp(picture + 1, moveFrom, moveTo) - moveFrom;
+        for (const auto& [first, end] : pauses) {
+            const uint32_t from = std::max(first, moveFrom);
+            const uint32_t to = std::min({end, moveTo, picture + 1});
+            moves -= to > from ? to - from : 0;
+        }
         return (width / 16 + Step() * moves) % (width - Side());
     }
     YuvPicture Picture(uint32_t picture) const {

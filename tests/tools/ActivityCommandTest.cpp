@@ -102,10 +102,10 @@ TEST(ActivityCommand, StretchesAreWhereTheSquareMovesAndTheEstimateIsZeroOnlyWhe
     };
     const Case cases[] = {
         {20, 30,
-         "1 stretch above 1.00% of blocks changed\n"
+         "1 stretch above 0.25% of blocks changed, still under 2000 ms bridged\n"
          "packet 20 at 800 ms (2026-01-01 00:00:00) to packet 29 at 1160 ms (2026-01-01 "
          "00:00:01), peak "},
-        {0, 0, "0 stretches above 1.00% of blocks changed\n"},
+        {0, 0, "0 stretches above 0.25% of blocks changed, still under 2000 ms bridged\n"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -138,6 +138,44 @@ TEST(ActivityCommand, StretchesAreWhereTheSquareMovesAndTheEstimateIsZeroOnlyWhe
         const test::ProgramRun guessed = test::RunMsdtool(dir, {"activity", rec, "--estimate"});
         EXPECT_EQ(guessed.out.rfind(c.moveTo > c.moveFrom ? "1 stretch " : "0 stretches", 0), 0u)
             << guessed.out;
+    }
+}
+
+// A 64 x 64 square moving in 640 x 480 changes about 1 % of the blocks, some pictures
+// more, some less: the default finds where it moves as whole stretches, a pause shorter
+// than two seconds going on in them and a longer one parting them. A still recording of
+// the size has none.
+TEST(ActivityCommand, ASmallSquareMovingMakesWholeStretches) {
+    struct Case {
+        uint32_t moveFrom, moveTo;
+        std::vector<std::pair<uint32_t, uint32_t>> pauses;
+        std::vector<std::string> stretches;
+    };
+    const Case cases[] = {
+        {25, 175, {}, {"packet 25 at 1000 ms", " to packet 174 at 6960 ms"}},
+        // Still from picture 60 (2,400 ms) to 85 (3,400 ms): bridged; from 110 (4,400 ms)
+        // to 170 (6,800 ms): not.
+        {25,
+         175,
+         {{60, 85}, {110, 170}},
+         {"packet 25 at 1000 ms", " to packet 109 at 4360 ms", "packet 170 at 6800 ms",
+          " to packet 174 at 6960 ms"}},
+        {0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::ActivityScene scene{640, 480, 200, c.moveFrom, c.moveTo, 64, c.pauses};
+        const std::string rec = dir.File("rec.msd");
+        ASSERT_TRUE(test::WriteActivityRecording(rec, scene));
+        const test::ProgramRun run = test::RunMsdtool(dir, {"activity", rec});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = test::Lines(run.out);
+        ASSERT_EQ(lines.size(), 1 + c.stretches.size() / 2) << run.out;
+        for (size_t i = 0; i < c.stretches.size(); i += 2) {
+            const std::string& line = lines[1 + i / 2];
+            EXPECT_EQ(line.rfind(c.stretches[i], 0), 0u) << line;
+            EXPECT_NE(line.find(c.stretches[i + 1]), std::string::npos) << line;
+        }
     }
 }
 
@@ -180,7 +218,8 @@ TEST(ActivityCommand, OutputsAreReadByStrictReaders) {
     EXPECT_EQ(identify.out, "PNG 1200 360");
 
     const test::ProgramRun high = test::RunMsdtool(dir, {"activity", rec, "--threshold", "99"});
-    EXPECT_EQ(high.out, "0 stretches above 99.00% of blocks changed\n");
+    EXPECT_EQ(high.out,
+              "0 stretches above 99.00% of blocks changed, still under 2000 ms bridged\n");
     for (const char* bad : {"100", "-1", "x", ""}) {
         EXPECT_EQ(test::RunMsdtool(dir, {"activity", rec, "--threshold", bad}).status, 2) << bad;
     }

@@ -60,7 +60,7 @@ TEST(ActivitySettings, TheBoxMovesTheThresholdLiveAndCancelPutsItBack) {
     QApplication::sendEvent(dialog.Control(ids::kActivityStrip), &alt);
     EXPECT_EQ(dialog.ActivityThreshold(), before);
     EXPECT_EQ(spin->value(), before);
-    EXPECT_EQ(dialog.Notice(), "しきい値 1.00% (区間 1 か所)");
+    EXPECT_EQ(dialog.Notice(), "しきい値 0.25% (区間 1 か所)");
 
     spin->selectAll();
     Type(spin, Qt::Key_9, QStringLiteral("9"));

@@ -26,16 +26,17 @@ namespace {
 using test::DialogDriver;
 using test::TempFolder;
 
-// Two stretches: the square moves over pictures 10 to 14 and 30 to 35 (40 ms apart). The
-// pictures are those of one scene whose square moves over 10 to 20, held still between.
+// Two stretches: the square moves over pictures 10 to 14 and 80 to 85 (40 ms apart), still
+// for longer than a stretch bridges between. The pictures are those of one scene whose
+// square moves over 10 to 20, held still between.
 bool WriteTwoStretches(const std::string& path) {
-    const test::ActivityScene scene{160, 120, 50, 10, 21};
+    const test::ActivityScene scene{160, 120, 100, 10, 21, 0, {}};
     MsdWriter writer(WriterOptions::VideoRecording(2));
     VideoStreamOptions options;
     options.keyInterval = 10;
     VideoStreamWriter stream(writer, options);
     for (uint32_t i = 0; i < scene.pictures; ++i) {
-        const uint32_t inScene = i < 15 ? i : i < 30 ? 14 : i < 36 ? i - 15 : 20;
+        const uint32_t inScene = i < 15 ? i : i < 80 ? 14 : i < 86 ? i - 65 : 20;
         if (!stream.Add(scene.Picture(inScene))) {
             return false;
         }
@@ -65,7 +66,7 @@ TEST(ActivityStrip, JumpsGoToTheStretchStartsAndTheStripDescribesThem) {
             dialog.Activity().pictures[dialog.Stretches()[i].first].timeMs);
     };
     EXPECT_EQ(startMs(0), 10u * 40);
-    EXPECT_EQ(startMs(1), 30u * 40);
+    EXPECT_EQ(startMs(1), 80u * 40);
     EXPECT_EQ(dialog.Control(ids::kActivityStrip)->accessibleDescription(),
               QStringLiteral("動き: しきい値を超える区間 2 か所"));
 
@@ -75,7 +76,7 @@ TEST(ActivityStrip, JumpsGoToTheStretchStartsAndTheStripDescribesThem) {
         bool shift;
         uint32_t ms;
     };
-    for (const Step step : {Step{false, 400}, Step{false, 1200}, Step{false, 1200}, Step{true, 400},
+    for (const Step step : {Step{false, 400}, Step{false, 3200}, Step{false, 3200}, Step{true, 400},
                             Step{true, 400}}) {
         PressN(dialog, step.shift);
         EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == step.ms; }))
@@ -286,8 +287,8 @@ TEST(ActivityStrip, DamagedTimesInTheCompanionOrTheSidecarAreNotDrawn) {
     for (const bool inSidecar : {false, true}) {
         TempFolder folder;
         const std::string path = (folder / "rec.msd").string();
-        ASSERT_TRUE(test::WriteActivityRecording(path, test::ActivityScene{160, 120, 4, 1, 3},
-                                                 nullptr, kWriteCompanions, 2));
+        ASSERT_TRUE(test::WriteActivityRecording(
+            path, test::ActivityScene{160, 120, 4, 1, 3, 0, {}}, nullptr, kWriteCompanions, 2));
         const std::filesystem::path hdp = folder / "rec.hdp";
         std::string bytes = test::ReadTextFile(hdp);
         ASSERT_EQ(bytes.size(), 32u);
