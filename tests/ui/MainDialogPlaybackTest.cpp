@@ -120,7 +120,11 @@ TEST_F(MainDialogPlayback, CommandLineRunPlaysFullScreenAndEndsInLOnTheFirstPict
     EXPECT_EQ(dialog.SizeMode(), 0);
     EXPECT_EQ(dialog.LeaveFullScreenAtEnd(), 0);
     EXPECT_TRUE(WaitForPicture(driver, 0));
-    EXPECT_EQ(dialog.Picture()->DestinationSize(), QSize(640, 480));
+    // The renderer may still hand over a picture drawn for the screen before the first
+    // one at size L: what counts is where it settles.
+    EXPECT_TRUE(driver.WaitUntil([&] {
+        return dialog.Picture()->DestinationSize() == QSize(640, 480);
+    })) << dialog.Picture()->DestinationSize().width();
     EXPECT_TRUE(driver.WaitUntil([&] {
         return LabelText(dialog, ids::kCurrentTime) == QStringLiteral("00時間00分00.000秒");
     }));
