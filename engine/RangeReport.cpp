@@ -10,6 +10,7 @@
 #include "container/PictureTimeline.h"
 #include "util/Digest.h"
 #include "util/File.h"
+#include "util/TextEscape.h"
 
 namespace qv {
 namespace {
@@ -39,6 +40,16 @@ std::string EndText(uint32_t endMs) {
 
 const char* ItemsOf(const RangeVerdict& verdict) {
     return verdict.audio ? "audio sections whole" : "pictures shown";
+}
+
+// path (with pathBytes, its bytes in base64, where it is not UTF-8), size and sha256.
+nlohmann::json RecordingJson(const std::string& path, nlohmann::json size, nlohmann::json sha256) {
+    nlohmann::json recording = {
+        {"path", path}, {"size", std::move(size)}, {"sha256", std::move(sha256)}};
+    if (!IsUtf8(path)) {
+        recording["pathBytes"] = Base64(path);
+    }
+    return recording;
 }
 
 // Any byte that is not UTF-8 becomes U+FFFD rather than failing the dump.
@@ -83,7 +94,7 @@ bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, Ra
 }
 
 std::string RangeReportText(const RangeReport& report) {
-    std::string text = "recording: " + report.path + "\n";
+    std::string text = "recording: " + EscapedForText(report.path) + "\n";
     text += "size: " + std::to_string(report.size) + " bytes\n";
     text += "sha256: " + report.sha256 + "\n";
     text += "range: " + std::to_string(report.startMs) + " ms to " + EndText(report.endMs) + "\n";
@@ -135,7 +146,7 @@ std::string RangeReportJson(const RangeReport& report) {
         problems.push_back(verdict.incomplete);
     }
     nlohmann::json value = {
-        {"recording", {{"path", report.path}, {"size", report.size}, {"sha256", report.sha256}}},
+        {"recording", RecordingJson(report.path, report.size, report.sha256)},
         {"range", range},
         {"verify",
          {{"verdict", verdict.Sound() ? "ok" : "problems"},
@@ -152,7 +163,7 @@ std::string RangeReportJson(const RangeReport& report) {
 }
 
 std::string UnreadableReportJson(const std::string& path, const std::string& reason) {
-    return JsonLine({{"recording", {{"path", path}, {"size", nullptr}, {"sha256", nullptr}}},
+    return JsonLine({{"recording", RecordingJson(path, nullptr, nullptr)},
                      {"verify", {{"verdict", "unreadable"}, {"reason", reason}}}});
 }
 

@@ -5,6 +5,7 @@
 #include "generated/Version.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/ParallelSound.h"
+#include "jobs/RecordingVerify.h"
 #include "jobs/VerifyReport.h"
 #include "util/File.h"
 
@@ -96,7 +97,22 @@ bool BuildRangeReport(const RangeJob& range, const std::string& programName, Job
     if (!DescribeRange(range.recording, range.startMs, range.endMs, report, reason)) {
         return false;
     }
+    // What verify finds in the files makes the report's verdict too, so that a report says
+    // "ok" only where verify does.
+    VerifyReport files(VerifyReport::Form::kText, range.recording, [](const std::string&) {});
+    CheckRecordingFiles(range.recording, range.jobs, observer, files);
     report.verdict = VerifyRange(range, observer);
+    std::vector<std::string> problems;
+    for (const VerifyProblem& problem : files.Listed()) {
+        problems.push_back(problem.where + "@" + std::to_string(problem.offset) + ": " +
+                           problem.text);
+    }
+    if (files.Problems() > files.Listed().size()) {
+        problems.push_back(std::to_string(files.Problems() - files.Listed().size()) +
+                           " more problems in the files");
+    }
+    report.verdict.problems.insert(report.verdict.problems.begin(), problems.begin(),
+                                   problems.end());
     report.program = programName + " " + kVersion;
     report.madeAt = UtcNow();
     return true;

@@ -34,9 +34,15 @@ struct WalkedFacts {
 
 class Verifier {
   public:
-    Verifier(std::string path, const SecurityCode& code, int jobs, JobObserver& observer,
-             VerifyReport& report)
-        : path(std::move(path)), code(code), jobs(jobs), observer(observer), report(report) {}
+    // Without decode, the checks of the files only.
+    Verifier(std::string path, const SecurityCode& code, int jobs, bool decode,
+             JobObserver& observer, VerifyReport& report)
+        : path(std::move(path)),
+          code(code),
+          jobs(jobs),
+          decode(decode),
+          observer(observer),
+          report(report) {}
 
     // True when the recording is sound; the problems go to the report.
     bool Run();
@@ -66,6 +72,7 @@ class Verifier {
     std::string path;
     SecurityCode code;
     int jobs;
+    bool decode;
     JobObserver& observer;
     VerifyReport& report;
     File file;
@@ -375,8 +382,10 @@ bool Verifier::Run() {
         CheckStarts();
         if (header.IsAudio()) {
             CheckUnplayedPictures();
+        }
+        if (decode && header.IsAudio()) {
             DecodeSound();
-        } else if (header.IsVideo()) {
+        } else if (decode && header.IsVideo()) {
             DecodePictures();
         }
     }
@@ -387,7 +396,12 @@ bool Verifier::Run() {
 
 bool VerifyRecording(const std::string& path, const SecurityCode& code, int jobs,
                      JobObserver& observer, VerifyReport& report) {
-    return Verifier(path, code, jobs, observer, report).Run();
+    return Verifier(path, code, jobs, true, observer, report).Run();
+}
+
+bool CheckRecordingFiles(const std::string& path, int jobs, JobObserver& observer,
+                         VerifyReport& report) {
+    return Verifier(path, SecurityCode{}, jobs, false, observer, report).Run();
 }
 
 }  // namespace qv

@@ -17,4 +17,9 @@ namespace qv {
 bool VerifyRecording(const std::string& path, const SecurityCode& code, int jobs,
                      JobObserver& observer, VerifyReport& report);
 
+// The same checks without decoding anything: the header, the packets, the companions and
+// the times a run can start at (on `jobs` threads).
+bool CheckRecordingFiles(const std::string& path, int jobs, JobObserver& observer,
+                         VerifyReport& report);
+
 }  // namespace qv

@@ -43,7 +43,7 @@ void VerifyReport::Add(VerifyProblem problem) {
 
 void VerifyReport::Note(const std::string& text) {
     if (form == Form::kText) {
-        print("note: " + text + "\n");
+        print("note: " + EscapedForText(text) + "\n");  // it may name a companion
     } else {
         notes.push_back(text);
     }
@@ -67,7 +67,7 @@ void VerifyReport::Decoded(Content content, uint64_t good, uint64_t total) {
 bool VerifyReport::Finish() {
     if (form == Form::kJsonLine) {
         Json line;
-        line["path"] = path;
+        AddPath(line, path);
         line["size"] = size;
         line["verdict"] = problems == 0 ? "ok" : "problems";
         line["problems"] = problems;
@@ -82,8 +82,9 @@ bool VerifyReport::Finish() {
         if (!decodedLine.empty()) {
             print(decodedLine + "\n");
         }
-        print(problems == 0 ? path + ": ok\n"
-                            : path + ": " + std::to_string(problems) + " problem" +
+        const std::string shown = EscapedForText(path);
+        print(problems == 0 ? shown + ": ok\n"
+                            : shown + ": " + std::to_string(problems) + " problem" +
                                   (problems == 1 ? "" : "s") + "\n");
     }
     return problems == 0;
@@ -92,7 +93,7 @@ bool VerifyReport::Finish() {
 void VerifyReport::Unreadable(const std::string& reason) {
     if (form == Form::kJsonLine) {
         Json line;
-        line["path"] = path;
+        AddPath(line, path);
         line["size"] = nullptr;
         line["verdict"] = "unreadable";
         line["reason"] = reason;

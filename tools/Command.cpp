@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/TextEscape.h"
+
 namespace qv::tool {
 
 bool Arguments::TakeFlag(std::string_view name) {
@@ -68,15 +70,15 @@ bool Arguments::TakeOperandList(size_t least, std::vector<std::string>& operands
     return true;
 }
 
+// A reason may hold a file name, and so anything.
 int Fail(const Command& command, std::string_view reason) {
-    std::fprintf(stderr, "msdtool %s: %.*s\n", command.name, static_cast<int>(reason.size()),
-                 reason.data());
+    std::fprintf(stderr, "msdtool %s: %s\n", command.name, EscapedForText(reason).c_str());
     return kExitFailure;
 }
 
 int UsageError(const Command& command, std::string_view reason) {
-    std::fprintf(stderr, "msdtool %s: %.*s\nusage: msdtool %s %s\n", command.name,
-                 static_cast<int>(reason.size()), reason.data(), command.name, command.usage);
+    std::fprintf(stderr, "msdtool %s: %s\nusage: msdtool %s %s\n", command.name,
+                 EscapedForText(reason).c_str(), command.name, command.usage);
     return kExitUsage;
 }
 

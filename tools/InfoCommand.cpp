@@ -11,10 +11,17 @@
 #include "tools/Command.h"
 #include "tools/Recording.h"
 #include "util/BufferedReader.h"
+#include "util/TextEscape.h"
 #include "util/TimeText.h"
 
 namespace qv::tool {
 namespace {
+
+// Where a walk of the packets stopped short, and why; an empty reason when it did not.
+struct WalkStop {
+    uint64_t offset = 0;
+    std::string reason;
+};
 
 struct Facts {
     std::string path;
@@ -27,7 +34,7 @@ struct Facts {
 
 void PrintText(const Facts& facts) {
     const MsdHeader& h = facts.header;
-    std::printf("recording: %s\n", facts.path.c_str());
+    std::printf("recording: %s\n", EscapedForText(facts.path).c_str());
     std::printf("kind: %s\n", KindOf(h));
     std::printf("revision: %s\n", RevisionText(h.revision).c_str());
     std::printf("resolution: %s (code %d)\n", ResolutionText(h.resolutionCode).c_str(),
@@ -47,7 +54,7 @@ void PrintText(const Facts& facts) {
 Json HeaderJson(const Facts& facts) {
     const MsdHeader& h = facts.header;
     Json json;
-    json["path"] = facts.path;
+    AddPath(json, facts.path);
     json["kind"] = KindOf(h);
     json["revision"] = RevisionText(h.revision);
     json["resolutionCode"] = h.resolutionCode;
@@ -141,17 +148,28 @@ class StreamedInfoJson {
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
 
-    void Finish() { std::fputs(withPackets ? "]}\n" : "}\n", stdout); }
+    // stop: where and why the list stopped short, as "packetsStop" after it.
+    void Finish(const WalkStop& stop) {
+        if (withPackets) {
+            std::fputc(']', stdout);
+        }
+        if (!stop.reason.empty()) {
+            const Json member = {{"offset", stop.offset}, {"reason", stop.reason}};
+            std::fputs(",\"packetsStop\":", stdout);
+            std::fputs(JsonText(member).c_str(), stdout);
+        }
+        std::fputs("}\n", stdout);
+    }
 
   private:
     bool withPackets;
     uint64_t packets = 0;
 };
 
-// Every setup and main packet in file order; the reason of the first that cannot be
-// walked, else empty.
-std::string WalkEveryPacket(const Facts& facts, std::FILE* file,
-                            const std::function<void(const WalkedPacket&)>& visit) {
+// Every setup and main packet in file order; where the first that cannot be walked lies and
+// why, else an empty reason.
+WalkStop WalkEveryPacket(const Facts& facts, std::FILE* file,
+                         const std::function<void(const WalkedPacket&)>& visit) {
     BufferedReader reader(file);
     const auto show = [&](const WalkedPacket& packet) {
         visit(packet);
@@ -164,28 +182,28 @@ std::string WalkEveryPacket(const Facts& facts, std::FILE* file,
                           facts.header.packetCount, show);
     }
     if (end.problem == PacketStatus::kOk) {
-        return "";
+        return {};
     }
-    return facts.path + ": offset " + std::to_string(end.offset) + ": " +
-           DescribePacketStatus(end.problem);
+    return {end.offset, DescribePacketStatus(end.problem)};
 }
 
-// What info prints once the recording is known to open; the reason of a walk that
-// stopped early, else empty.
-std::string PrintFacts(const Facts& facts, std::FILE* file, bool json, bool listPackets) {
+// What info prints once the recording is known to open; where the packet list stopped
+// short and why, else an empty reason.
+WalkStop PrintFacts(const Facts& facts, std::FILE* file, bool json, bool listPackets) {
     if (!json) {
         PrintText(facts);
-        return !listPackets ? "" : WalkEveryPacket(facts, file, [](const WalkedPacket& packet) {
-            std::printf("%s\n", PacketLine(packet).c_str());
-        });
+        return !listPackets ? WalkStop{}
+                            : WalkEveryPacket(facts, file, [](const WalkedPacket& packet) {
+                                  std::printf("%s\n", PacketLine(packet).c_str());
+                              });
     }
     StreamedInfoJson out(HeaderJson(facts), listPackets);
-    const std::string walkProblem =
+    const WalkStop stop =
         !listPackets
-            ? ""
+            ? WalkStop{}
             : WalkEveryPacket(facts, file, [&](const WalkedPacket& packet) { out.Packet(packet); });
-    out.Finish();
-    return walkProblem;
+    out.Finish(stop);
+    return stop;
 }
 
 int RunInfo(const Command& command, Arguments& arguments) {
@@ -218,8 +236,16 @@ int RunInfo(const Command& command, Arguments& arguments) {
         }
     }
 
-    const std::string walkProblem = PrintFacts(facts, file.Get(), json, listPackets);
-    return walkProblem.empty() ? kExitOk : Fail(command, walkProblem);
+    // The player opens the recording whatever lies in its packets (it indexes them from
+    // the companions, say): a list that stops at damage is said, and is no failure, so
+    // that --packets answers as info does.
+    const WalkStop stop = PrintFacts(facts, file.Get(), json, listPackets);
+    if (!stop.reason.empty()) {
+        Fail(command, facts.path + ": the packet list stops at offset " +
+                          std::to_string(stop.offset) + ": " + stop.reason +
+                          " (msdtool verify tells more)");
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -231,9 +257,11 @@ const Command kInfoCommand = {
     "the index mode the player would use.",
     "  --json     print one JSON object instead of text\n"
     "  --packets  also list every setup and main packet: offset, time, deltaMs, sections and\n"
-    "             their lengths, audio and video attributes, capture date and time\n\n"
-    "Exit status 0; 1 when the file is not a recording the player can open; 2 on a usage\n"
-    "error.\n",
+    "             their lengths, audio and video attributes, capture date and time. A list\n"
+    "             that stops at damage says where and why on stderr (with --json also as\n"
+    "             \"packetsStop\": {offset, reason} after \"packets\")\n\n"
+    "Exit status 0; 1 when the file is not a recording the player can open (--packets does\n"
+    "not change it); 2 on a usage error.\n",
     RunInfo,
 };
 

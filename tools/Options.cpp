@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 
 #include "platform/UsableCpus.h"
 #include "util/File.h"
@@ -131,43 +129,6 @@ bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int
         return false;
     }
     jobs = static_cast<int>(value);
-    return true;
-}
-
-namespace {
-
-// Adds the paths of a list, one a line ("-" reads standard input); false when it cannot
-// be read.
-bool ReadPathList(const std::string& listPath, std::vector<std::string>& paths) {
-    std::ifstream file;
-    if (listPath != "-") {
-        file.open(listPath);
-        if (!file) {
-            return false;
-        }
-    }
-    std::istream& list = listPath == "-" ? std::cin : file;
-    for (std::string line; std::getline(list, line);) {
-        if (!line.empty()) {
-            paths.push_back(line);
-        }
-    }
-    return !list.bad();
-}
-
-}  // namespace
-
-bool TakeRecordingList(const Command& command, Arguments& arguments,
-                       std::vector<std::string>& paths, int& exitStatus) {
-    std::string listPath;
-    const bool fromList = arguments.TakeOption("--from-list", listPath);
-    if (!TakeOperandListOrFail(command, arguments, fromList ? 0 : 1, paths, exitStatus)) {
-        return false;
-    }
-    if (fromList && !ReadPathList(listPath, paths)) {
-        exitStatus = Fail(command, listPath + ": the list cannot be read");
-        return false;
-    }
     return true;
 }
 

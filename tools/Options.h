@@ -30,11 +30,4 @@ bool TakeTimeOption(const Command& command, Arguments& arguments, const char* na
 // number of CPUs the process may use. False after a usage error.
 bool TakeJobsOption(const Command& command, Arguments& arguments, int& jobs, int& exitStatus);
 
-// The recordings of a command that takes many: the remaining operands, and with
-// "--from-list FILE" the paths in FILE, one a line ("-" reads standard input). Takes the
-// operands, so it comes after every other option. False after a usage error (no
-// recording at all) or a list that cannot be read (then reported).
-bool TakeRecordingList(const Command& command, Arguments& arguments,
-                       std::vector<std::string>& paths, int& exitStatus);
-
 }  // namespace qv::tool

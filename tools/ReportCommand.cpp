@@ -7,6 +7,7 @@
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/Options.h"
+#include "tools/RecordingList.h"
 
 namespace qv::tool {
 namespace {
@@ -42,25 +43,25 @@ int RunReport(const Command& command, Arguments& arguments) {
     RangeJob range;
     bool haveStart = false;
     bool haveEnd = false;
-    std::vector<std::string> paths;
+    RecordingList paths;
     const bool json = arguments.TakeFlag("--json");
     if (!TakeCodeOption(command, arguments, range.code, status) ||
         !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
         !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
-        !TakeRecordingList(command, arguments, paths, status)) {
+        !paths.Take(command, arguments, status)) {
         return status;
     }
     if (haveStart && haveEnd && range.endMs < range.startMs) {
         return UsageError(command, "--end lies before --start");
     }
-    for (const std::string& path : paths) {
+    for (std::string path; paths.Next(path);) {
         range.recording = path;
         if (ReportOne(command, range, json) != kExitOk) {
             status = kExitFailure;
         }
     }
-    return status;
+    return paths.Problem().empty() ? status : Fail(command, paths.Problem());
 }
 
 }  // namespace
@@ -73,21 +74,25 @@ const Command kReportCommand = {
     "to --end (recorded times in ms, default the whole recording) as the pictures a run\n"
     "presents in it (numbers from #1, recorded times, capture times), the verify result of\n"
     "the range (every picture or audio section decoded as verify decodes it, each that is\n"
-    "not shown or not whole a problem line), the program and its version, and the time it\n"
-    "was made (UTC, ISO 8601). Lines \"name: value\"; --json prints one JSON object with\n"
-    "recording {path, size, sha256}, range {startMs, endMs (null: the end), pictures,\n"
+    "not shown or not whole a problem line, after the problems verify finds in the files:\n"
+    "header, packets, companions, start times), the program and its version, and the time\n"
+    "it was made (UTC, ISO 8601). Lines \"name: value\"; --json prints one JSON object with\n"
+    "recording {path (pathBytes too when it is not UTF-8), size, sha256}, range {startMs, endMs "
+    "(null: the end), pictures,\n"
     "firstPicture, lastPicture, firstTimeMs, lastTimeMs, firstCapture, lastCapture},\n"
     "verify {verdict, pictures and picturesShown or audioSections and audioSectionsWhole,\n"
     "problems}, program and madeAt, all on one line.\n\n"
     "Many recordings: give several, or --from-list FILE with one path a line (\"-\" reads\n"
-    "standard input); each report follows the one before, and with --json each is one\n"
+    "standard input; read as verify reads it); each report follows the one before, and with --json "
+    "each is one\n"
     "line (JSON Lines). A recording that cannot be read is said on stderr, and with --json\n"
     "as a line whose verify verdict is \"unreadable\" with its reason.\n\n"
     "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
     "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs); the\n"
     "report is the same as with -j 1.\n\n"
-    "Exit status 0 when every recording is sound (its range decodes whole), 1 when a\n"
-    "problem was found or a recording cannot be read, 2 on a usage error.\n",
+    "Exit status 0 when every recording is sound (verify finds nothing in its files and its\n"
+    "range decodes whole), 1 when a problem was found or a recording cannot be read, 2 on a\n"
+    "usage error. For the whole recording that is verify's exit status.\n",
     RunReport,
 };
 

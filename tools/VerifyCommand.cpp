@@ -7,32 +7,33 @@
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/Options.h"
+#include "tools/RecordingList.h"
 #include "tools/StandardOutput.h"
 
 namespace qv::tool {
 namespace {
 
 int RunVerify(const Command& command, Arguments& arguments) {
-    std::vector<std::string> paths;
+    RecordingList paths;
     int status = kExitOk;
     SecurityCode code;
     int jobs = 1;
     const bool json = arguments.TakeFlag("--json");
     if (!TakeCodeOption(command, arguments, code, status) ||
         !TakeJobsOption(command, arguments, jobs, status) ||
-        !TakeRecordingList(command, arguments, paths, status)) {
+        !paths.Take(command, arguments, status)) {
         return status;
     }
     const VerifyReport::Form form =
         json ? VerifyReport::Form::kJsonLine : VerifyReport::Form::kText;
     CommandObserver observer(command);
-    for (const std::string& path : paths) {
+    for (std::string path; paths.Next(path);) {
         VerifyReport report(form, path, PrintToStandardOutput);
         if (!VerifyRecording(path, code, jobs, observer, report)) {
             status = kExitFailure;
         }
     }
-    return status;
+    return paths.Problem().empty() ? status : Fail(command, paths.Problem());
 }
 
 }  // namespace
@@ -61,11 +62,15 @@ const Command kVerifyCommand = {
     "for sound from a change of its rate (a recording with one rate all through is one\n"
     "stretch); the report is the same as with -j 1, which is one run.\n\n"
     "Many recordings: give several, or --from-list FILE with one path a line (\"-\" reads\n"
-    "standard input); they are checked one after the other. --json prints one JSON object\n"
-    "a line per recording instead (JSON Lines): path, size, verdict (\"ok\", \"problems\" or\n"
-    "\"unreadable\" with its reason), problems (the count), counts (pictures and\n"
-    "picturesShown, or audioSections and audioSectionsWhole), notes and firstProblems (the\n"
-    "first ten, each with file, offset and text).\n\n"
+    "standard input; a CR before the LF is dropped, empty lines are skipped, a line longer\n"
+    "than 4095 bytes or holding a NUL byte ends the list with an error naming its number);\n"
+    "they are checked one after the other as the list is read. --json prints one JSON\n"
+    "object a line per recording instead (JSON Lines): path (and pathBytes, its bytes in\n"
+    "base64, when it is not UTF-8), size, verdict (\"ok\", \"problems\" or \"unreadable\"\n"
+    "with its reason), problems (the count), counts (pictures and picturesShown, or\n"
+    "audioSections and audioSectionsWhole), notes and firstProblems (the first ten, each\n"
+    "with file, offset and text). Text shows control characters in a path as escapes\n"
+    "(\\n, \\033, ...), as ls -b does.\n\n"
     "Exit status 0 when every recording is clean and everything decodes, 1 when a problem\n"
     "was found or a file cannot be read, 2 on a usage error.\n",
     RunVerify,

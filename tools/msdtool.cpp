@@ -9,6 +9,7 @@
 #include "tools/InterruptCleanup.h"
 #include "tools/StandardOutput.h"
 #include "util/PartialOutputs.h"
+#include "util/TextEscape.h"
 
 namespace qv::tool {
 namespace {
@@ -98,7 +99,7 @@ int Run(int argc, char** argv) {
         }
     }
     std::fprintf(stderr, "msdtool: unknown command \"%s\" (msdtool --help lists them)\n",
-                 name.c_str());
+                 EscapedForText(name).c_str());
     return kExitUsage;
 }
 

@@ -60,17 +60,17 @@ TEST(JsonOutputTest, InfoJsonIsValidForAnyPath) {
 }
 
 // The packet list is written as it is walked, and is one JSON document whether the walk
-// reaches the end or stops at damage (then with the packets before the damage, status 1).
+// reaches the end or stops at damage (then with the packets before the damage and where
+// and why it stopped). The player opens either, so the exit status is 0 as for info.
 TEST(JsonOutputTest, InfoJsonPacketListIsOneDocumentToTheEndOrTheDamage) {
     test::TempDir dir;
     const struct {
         const char* name;
         bool cut;
-        int status;
         const char* areas;
     } cases[] = {
-        {"whole.msd", false, 0, "['setup', 'main', 'main', 'main', 'main', 'main']"},
-        {"cut.msd", true, 1, "['setup', 'main', 'main', 'main']"},
+        {"whole.msd", false, "['setup', 'main', 'main', 'main', 'main', 'main']"},
+        {"cut.msd", true, "['setup', 'main', 'main', 'main']"},
     };
     for (const auto& c : cases) {
         const std::string rec = dir.File(c.name);
@@ -80,12 +80,21 @@ TEST(JsonOutputTest, InfoJsonPacketListIsOneDocumentToTheEndOrTheDamage) {
             writer.AddVideoPacket(40, i == 0 ? 21 : 10, std::vector<uint8_t>(24));
         }
         ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
+        const uint64_t cutAt = writer.MainPackets()[3].fileOffset;
         if (c.cut) {
-            std::filesystem::resize_file(rec, writer.MainPackets()[3].fileOffset + 10);
+            std::filesystem::resize_file(rec, cutAt + 10);
         }
         const test::MsdtoolResult result =
             test::RunMsdtool(dir, {"info", "--json", "--packets", rec});
-        ASSERT_EQ(result.status, c.status) << c.name << ": " << result.err;
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+        const std::string stop =
+            c.cut ? "assert lines[0]['packetsStop'] == {'offset': " + std::to_string(cutAt) +
+                        ", 'reason': 'truncated packet header'}, lines[0].get('packetsStop')\n"
+                  : "assert 'packetsStop' not in lines[0]\n";
+        EXPECT_EQ(result.err.find("the packet list stops at offset " + std::to_string(cutAt)) !=
+                      std::string::npos,
+                  c.cut)
+            << result.err;
         EXPECT_TRUE(test::PythonReadsJsonLines(
             dir, dir.File("stdout"),
             std::string("assert len(lines) == 1\n"
@@ -94,7 +103,8 @@ TEST(JsonOutputTest, InfoJsonPacketListIsOneDocumentToTheEndOrTheDamage) {
                 c.areas +
                 ", packets\n"
                 "assert [p['index'] for p in packets] == [0] + list(range(len(packets) - 1))\n"
-                "assert lines[0]['indexMode'] == 5\n"))
+                "assert lines[0]['indexMode'] == 5\n" +
+                stop))
             << c.name << "\n"
             << result.out;
     }

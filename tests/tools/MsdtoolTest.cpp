@@ -169,12 +169,53 @@ TEST_F(MsdtoolTest, InfoFailsWithOneLineOnWhatThePlayerCannotOpen) {
         ASSERT_TRUE(writer.Finish(rec));
         if (c.afterwards)
             c.afterwards(rec);
-        const Result result = Run({"info", rec});
-        EXPECT_EQ(result.status, 1) << c.name;
-        EXPECT_EQ(CountLines(result.err), 1) << c.name << "\n" << result.err;
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << "\n" << result.err;
+        for (const char* options : {"", "--packets", "--json", "--json --packets"}) {
+            const Result result = Run(test::With({"info", rec}, options));
+            EXPECT_EQ(result.status, 1) << c.name << " " << options;
+            EXPECT_EQ(CountLines(result.err), 1) << c.name << "\n" << result.err;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << "\n" << result.err;
+        }
     }
     EXPECT_EQ(Run({"info", dir.File("missing.msd")}).status, 1);
+}
+
+// Damage in the packets that the player copes with (it indexes them from the companions):
+// info opens the recording, and so does info --packets, whose list stops at the damage
+// and says where.
+TEST_F(MsdtoolTest, InfoWithPacketsOpensWhatInfoOpens) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&, const MsdWriter&)> damage;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"whole", [](const std::string&, const MsdWriter&) {}, false},
+        {"the last packet's header cut short",
+         [](const std::string& path, const MsdWriter& writer) {
+             std::filesystem::resize_file(path, writer.MainPackets().back().fileOffset + 10);
+         },
+         true},
+        {"a packet tag damaged",
+         [](const std::string& path, const MsdWriter& writer) {
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(static_cast<std::streamoff>(writer.MainPackets()[1].fileOffset));
+             file.put('X');
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        MsdWriter writer = VideoRecording();
+        ASSERT_TRUE(writer.Finish(rec, kWriteCompanions));
+        c.damage(rec, writer);
+        for (const char* options : {"", "--packets", "--json", "--json --packets"}) {
+            const Result result = Run(test::With({"info", rec}, options));
+            EXPECT_EQ(result.status, 0) << c.name << " " << options << ": " << result.err;
+            const bool listed = std::string(options).find("--packets") != std::string::npos;
+            EXPECT_EQ(result.err.find("the packet list stops at offset") != std::string::npos,
+                      c.stops && listed)
+                << c.name << " " << options << ": " << result.err;
+        }
+    }
 }
 
 TEST_F(MsdtoolTest, VerifyPassesWhatTheWriterWrites) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/PythonJson.h"
 #include "support/RunProgram.h"
@@ -14,17 +16,30 @@ namespace {
 
 using test::MsdtoolResult;
 
+// Overwrites bytes of a file at offset.
+void Damage(const std::string& path, std::streamoff offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // Recordings of every verdict: sound, with problems (a damaged packet tag), unreadable
-// (missing) and a sound audio recording.
+// (missing) and a sound audio recording. And three whose pictures all decode but whose
+// files verify finds fault with: a time in the hdp, a ktp cut short, a header count.
 class VerifyManyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(test::RunMsdtool(dir, {"write", "video", good, "--synthetic", "1"}).status, 0);
-        ASSERT_EQ(test::RunMsdtool(dir, {"write", "video", bad, "--synthetic", "1"}).status, 0);
+        for (const std::string& path : {good, bad, hdpDamaged, ktpDamaged, countDamaged}) {
+            ASSERT_EQ(test::RunMsdtool(dir, {"write", "video", path, "--synthetic", "1"}).status,
+                      0);
+        }
         ASSERT_EQ(test::RunMsdtool(dir, {"write", "audio", sound, "--ms", "1000"}).status, 0);
-        std::fstream file(bad, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(bad) / 2));
-        file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+        Damage(bad, static_cast<std::streamoff>(std::filesystem::file_size(bad) / 2),
+               "\xff\xff\xff\xff\xff\xff\xff\xff");
+        Damage(dir.File("hdp.hdp"), 13, "\xff");  // the second record's time
+        const std::string ktp = dir.File("ktp.ktp");
+        std::filesystem::resize_file(ktp, std::filesystem::file_size(ktp) - 1);
+        Damage(countDamaged, 63, "\x1a");  // videoPacketCount 26 of 25
     }
 
     test::TempDir dir;
@@ -32,6 +47,9 @@ class VerifyManyTest : public ::testing::Test {
     const std::string bad = dir.File("bad.msd");
     const std::string sound = dir.File("sound.msd");
     const std::string missing = dir.File("missing.msd");
+    const std::string hdpDamaged = dir.File("hdp.msd");
+    const std::string ktpDamaged = dir.File("ktp.msd");
+    const std::string countDamaged = dir.File("count.msd");
 };
 
 TEST_F(VerifyManyTest, OneJsonLinePerRecordingInOrder) {
@@ -65,6 +83,10 @@ TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
     };
     const std::string list = dir.File("list.txt");
     std::ofstream(list) << good << "\n\n" << sound << "\n";
+    const std::string crlfList = dir.File("crlf.txt");
+    std::ofstream(crlfList) << good << "\r\n\r\n" << sound << "\r\n";
+    const std::string longList = dir.File("long.txt");
+    std::ofstream(longList) << good << "\n" << std::string(5000, 'a') << "\n" << sound << "\n";
     const Case cases[] = {
         {{good}, 0},
         {{good, sound}, 0},
@@ -75,6 +97,12 @@ TEST_F(VerifyManyTest, ExitStatusIsZeroOnlyWhenEveryRecordingIsSound) {
         {{bad, good}, 1},
         {{missing, good}, 1},
         {{"--from-list", dir.File("no-list.txt")}, 1},
+        {{"--from-list", crlfList}, 0},
+        {{"--from-list", longList}, 1},
+        {{hdpDamaged}, 1},
+        {{ktpDamaged}, 1},
+        {{countDamaged}, 1},
+        {{good, countDamaged}, 1},
         {{}, 2},
     };
     for (const Case& c : cases) {
@@ -119,6 +147,85 @@ TEST_F(VerifyManyTest, ReportsOfManyAreOneJsonLineEach) {
             "assert m['recording']['size'] is None and m['verify']['reason'], m\n"
             "assert s['verify']['audioSections'] == s['verify']['audioSectionsWhole'] > 0, s\n"))
         << result.out;
+}
+
+// What verify finds in the files (beyond the decoding) is in the report's verdict, each
+// problem with verify's words.
+TEST_F(VerifyManyTest, TheReportCarriesVerifysProblemsWithTheFiles) {
+    for (const std::string& rec : {hdpDamaged, ktpDamaged, countDamaged}) {
+        SCOPED_TRACE(rec);
+        const MsdtoolResult verify = test::RunMsdtool(dir, {"verify", "-j", "1", rec});
+        const MsdtoolResult report = test::RunMsdtool(dir, {"report", "-j", "1", rec});
+        const std::vector<std::string> reportLines = test::Lines(report.out);
+        EXPECT_NE(std::find(reportLines.begin(), reportLines.end(),
+                            "verify: problems, 25 of 25 pictures shown"),
+                  reportLines.end())
+            << report.out;
+        size_t problems = 0;
+        for (const std::string& line : test::Lines(verify.out)) {
+            if (line.find('@') == std::string::npos || line.starts_with("decoded:") ||
+                line.starts_with(rec)) {
+                continue;
+            }
+            ++problems;
+            EXPECT_NE(std::find(reportLines.begin(), reportLines.end(), "problem: " + line),
+                      reportLines.end())
+                << line << "\n"
+                << report.out;
+        }
+        EXPECT_GT(problems, 0u) << verify.out;
+        const MsdtoolResult json = test::RunMsdtool(dir, {"report", "--json", "-j", "1", rec});
+        EXPECT_TRUE(test::PythonReadsJsonLines(
+            dir, dir.File("stdout"),
+            "v = lines[0]['verify']\n"
+            "assert v['verdict'] == 'problems' and v['picturesShown'] == 25, v\n"
+            "assert len(v['problems']) == " +
+                std::to_string(problems) + ", v\n"))
+            << json.out;
+    }
+}
+
+// A list is read line by line as the command goes: a line that cannot be a path ends it
+// with the number of that line, after the recordings before it were checked.
+TEST_F(VerifyManyTest, AListLineThatCannotBeAPathIsNamed) {
+    struct Case {
+        const char* name;
+        std::string list;
+        int status;
+        size_t checked;       // recordings reported on stdout
+        const char* message;  // on stderr, after "LIST: "
+    };
+    const std::string longest(4095, 'a');  // PATH_MAX less its NUL: still a path
+    const Case cases[] = {
+        {"CRLF", good + "\r\n" + sound + "\r\n", 0, 2, nullptr},
+        {"no final newline", good + "\n" + sound, 0, 2, nullptr},
+        // Taken as a path (one that cannot be opened), its CR dropped.
+        {"the longest path", good + "\n" + longest + "\r\n" + sound + "\n", 1, 3, nullptr},
+        {"one byte more", good + "\n" + longest + "a\n" + sound + "\n", 1, 1,
+         "line 2 is longer than a path can be (4095 bytes)"},
+        {"NUL bytes without an end", good + "\n\n" + std::string(1 << 20, '\0'), 1, 1,
+         "line 3 is longer than a path can be (4095 bytes)"},
+        {"a NUL byte in a path", good + "\n" + std::string("bad.msd\0.txt\n", 13) + sound, 1, 1,
+         "line 2 holds a NUL byte, which no path can"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string list = dir.File("list.txt");
+        std::ofstream(list, std::ios::binary) << c.list;
+        for (const char* command : {"verify", "report"}) {
+            const MsdtoolResult result =
+                test::RunMsdtool(dir, {command, "--json", "-j", "1", "--from-list", "-"},
+                                 test::Streams::Input(list));
+            EXPECT_EQ(result.status, c.status) << command << ": " << result.err;
+            EXPECT_EQ(test::Lines(result.out).size(), c.checked) << command << ": " << result.out;
+            if (c.message != nullptr) {
+                EXPECT_NE(result.err.find(c.message), std::string::npos)
+                    << command << ": " << result.err;
+            } else if (c.status == 0) {
+                EXPECT_EQ(result.err, "") << command;
+            }
+        }
+    }
 }
 
 // Text gives each recording's report as verify of that recording alone does, one after
