@@ -32,13 +32,16 @@ std::vector<float> BinActivity(std::span<const PictureActivity> pictures, uint32
     return bins;
 }
 
-void HideImpossiblePictures(std::vector<PictureActivity>& pictures, uint32_t durationMs) {
+size_t HideImpossiblePictures(std::vector<PictureActivity>& pictures, uint32_t durationMs) {
+    size_t hidden = 0;
     for (PictureActivity& picture : pictures) {
         if (picture.shown && !Drawable(picture, durationMs)) {
             picture.shown = false;
             picture.changedPercent = 0;
+            ++hidden;
         }
     }
+    return hidden;
 }
 
 }  // namespace qv

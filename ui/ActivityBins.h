@@ -18,7 +18,7 @@ std::vector<float> BinActivity(std::span<const PictureActivity> pictures, uint32
 
 // Marks as not shown the pictures the player could not present at their time (outside
 // [0, durationMs]) or whose share is not a number from 0 to 100: the window neither draws
-// them nor lets them begin or end a stretch.
-void HideImpossiblePictures(std::vector<PictureActivity>& pictures, uint32_t durationMs);
+// them nor lets them begin or end a stretch. Returns how many it hid.
+size_t HideImpossiblePictures(std::vector<PictureActivity>& pictures, uint32_t durationMs);
 
 }  // namespace qv

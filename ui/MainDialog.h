@@ -324,6 +324,7 @@ class MainDialog : public QDialog,
     // UI thread from the posted kActivityReadyMessage.
     std::unique_ptr<ActivityWork> activityWork;
     uint64_t activityGeneration = 0;  // UI thread only, as the fields below
+    bool activityDamageSaid = false;  // pictures at impossible times were said once
     KnownActivity activity;
     std::vector<ActivityStretch> stretches;
     double activityThreshold = kDefaultActivityThreshold;

@@ -75,6 +75,7 @@ void MainDialog::RestartActivity() {
 // Forgets what the work before left: the strip waits for this generation's estimate.
 void MainDialog::ShowActivityOf(uint64_t generation) {
     activityGeneration = generation;
+    activityDamageSaid = false;
     activity = {};
     controls->Strip()->Clear();
     UpdateStretches();
@@ -85,7 +86,14 @@ void MainDialog::ActivityReady(uint64_t generation) {
         return;
     }
     const uint32_t durationMs = player ? player->Header().durationMs : 0;
-    HideImpossiblePictures(activity.pictures, durationMs);
+    const size_t hidden = HideImpossiblePictures(activity.pictures, durationMs);
+    if (hidden > 0 && !activityDamageSaid) {
+        activityDamageSaid = true;
+        ShowNotice(tr("録画の長さの外の時刻を持つ %1 コマは動きの帯に描きません "
+                      "(関連ファイルかサイドカーの破損)")
+                       .arg(hidden)
+                       .toStdString());
+    }
     controls->Strip()->SetActivity(activity.pictures, activity.measured, durationMs);
     UpdateStretches();
 }

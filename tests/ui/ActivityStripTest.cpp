@@ -318,6 +318,8 @@ TEST(ActivityStrip, DamagedTimesInTheCompanionOrTheSidecarAreNotDrawn) {
         for (const PictureActivity& picture : dialog.Activity().pictures) {
             EXPECT_TRUE(!picture.shown || picture.timeMs <= 120) << inSidecar;
         }
+        EXPECT_NE(dialog.Notice().find("コマは動きの帯に描きません"), std::string::npos)
+            << dialog.Notice();
         dialog.Control(ids::kActivityStrip)->repaint();
     }
 }

@@ -1126,6 +1126,10 @@ The next change keeps what it held as &quot;%1.bad&quot;.</translation>
         <source>設定を保存できません: %1</source>
         <translation>The settings cannot be saved: %1</translation>
     </message>
+    <message>
+        <source>録画の長さの外の時刻を持つ %1 コマは動きの帯に描きません (関連ファイルかサイドカーの破損)</source>
+        <translation>%1 pictures timed outside the recording are left off the activity strip (a damaged companion or sidecar)</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>
