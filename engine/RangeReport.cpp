@@ -122,6 +122,9 @@ std::string RangeReportText(const RangeReport& report) {
     for (const std::string& line : report.handling) {
         text += "export: " + line + "\n";
     }
+    if (report.timing) {
+        text += TimingText(*report.timing);
+    }
     text += "program: " + report.program + "\n";
     text += "made: " + report.madeAt + "\n";
     return text;
@@ -156,6 +159,9 @@ std::string RangeReportJson(const RangeReport& report) {
         {"program", report.program},
         {"madeAt", report.madeAt},
     };
+    if (report.timing) {
+        value["timing"] = TimingJson(*report.timing);
+    }
     if (!report.handling.empty()) {
         value["export"] = report.handling;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/TimingSummary.h"
+
 namespace qv {
 
 // What decoding the range found: good items (shown pictures or whole audio sections) of
@@ -41,6 +43,8 @@ struct RangeReport {
     std::optional<int64_t> firstCapture;
     std::optional<int64_t> lastCapture;
     RangeVerdict verdict;
+    // The timing of the pictures shown in the range (a video recording's).
+    std::optional<TimingSummary> timing;
     // How an export made from the range keeps it, e.g. "pictures re-encoded: H.264 ...".
     std::vector<std::string> handling;
     std::string program;  // "msdtool 0.1.0"

@@ -6,6 +6,7 @@
 #include "jobs/ParallelRun.h"
 #include "jobs/ParallelSound.h"
 #include "jobs/RecordingVerify.h"
+#include "jobs/TimingRun.h"
 #include "jobs/VerifyReport.h"
 #include "util/File.h"
 
@@ -23,7 +24,8 @@ void AddProblem(RangeVerdict& verdict, uint32_t packetIndex, uint32_t timeMs,
     }
 }
 
-void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& verdict) {
+void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& verdict,
+                    std::vector<TimingSample>* samples) {
     const uint32_t startMs = range.startMs;
     ParallelRun run(range.recording, range.code, range.jobs, observer);
     std::string reason;
@@ -33,11 +35,18 @@ void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& 
     }
     const PictureRun::End end = run.Run(
         startMs, range.endMs,
-        [](const PictureContext& context, const FrameSlot&, PictureResult& result) {
+        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
             result.outcome = context.player.LastPictureOutcome();
+            if (samples != nullptr && slot.noPicture == 0) {
+                result.text = PictureDigest(slot);
+            }
             return true;
         },
         [&](const PictureResult& result) {
+            if (samples != nullptr && result.noPicture == 0) {
+                samples->push_back({result.packetIndex, static_cast<uint32_t>(result.timeMs),
+                                    std::nullopt, result.text});
+            }
             ++verdict.presented;
             if (result.noPicture == 0) {
                 ++verdict.good;
@@ -78,7 +87,8 @@ void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
 
 }  // namespace
 
-RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer) {
+RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer,
+                         std::optional<TimingSummary>* timing) {
     RangeVerdict verdict;
     File file;
     MsdHeader header;
@@ -87,7 +97,12 @@ RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer) {
     } else if (header.IsAudio()) {
         VerifySound(range, verdict);
     } else {
-        VerifyPictures(range, observer, verdict);
+        std::vector<TimingSample> samples;
+        VerifyPictures(range, observer, verdict, timing != nullptr ? &samples : nullptr);
+        if (timing != nullptr) {
+            AttachCaptureSeconds(range.recording, header, samples);
+            *timing = SummariseTiming(samples);
+        }
     }
     return verdict;
 }
@@ -101,7 +116,7 @@ bool BuildRangeReport(const RangeJob& range, const std::string& programName, Job
     // "ok" only where verify does.
     VerifyReport files(VerifyReport::Form::kText, range.recording, [](const std::string&) {});
     CheckRecordingFiles(range.recording, range.jobs, observer, files);
-    report.verdict = VerifyRange(range, observer);
+    report.verdict = VerifyRange(range, observer, &report.timing);
     std::vector<std::string> problems;
     for (const VerifyProblem& problem : files.Listed()) {
         problems.push_back(problem.where + "@" + std::to_string(problem.offset) + ": " +

@@ -12,7 +12,9 @@ namespace qv {
 // Decodes the range of a recording as verify decodes the whole of it: the pictures a
 // full-speed run presents or the audio sections, each that is not shown or not whole a
 // problem line "packet N (T ms): ..." as verify words it.
-RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer);
+// With timing, a video recording's shown pictures are also summarised there.
+RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer,
+                         std::optional<TimingSummary>* timing = nullptr);
 
 // The report of a range: DescribeRange, VerifyRange, the program (its name, e.g.
 // "msdtool", and this version) and the time now. False with the reason when the recording

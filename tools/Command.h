@@ -66,5 +66,6 @@ extern const Command kExportCommand;
 extern const Command kReportCommand;
 extern const Command kActivityCommand;
 extern const Command kCaseCommand;
+extern const Command kTimingCommand;
 
 }  // namespace qv::tool

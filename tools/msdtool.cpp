@@ -14,9 +14,9 @@
 namespace qv::tool {
 namespace {
 
-const Command* const kCommands[] = {&kInfoCommand,     &kVerifyCommand, &kFramesCommand,
-                                    &kAudioCommand,    &kExportCommand, &kReportCommand,
-                                    &kActivityCommand, &kWriteCommand,  &kCaseCommand};
+const Command* const kCommands[] = {
+    &kInfoCommand,   &kVerifyCommand,   &kFramesCommand, &kAudioCommand, &kExportCommand,
+    &kReportCommand, &kActivityCommand, &kTimingCommand, &kWriteCommand, &kCaseCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,
