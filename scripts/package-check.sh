@@ -126,6 +126,13 @@ check "msdtool --version and quenvista --version from /usr/bin print the package
     same "$(/usr/bin/msdtool --version) $(/usr/bin/quenvista --version)" \
     "msdtool $version quenvista $version"
 
+# The installed validation set, on every CPU path this machine runs.
+selftest() {
+    local output
+    output=$(/usr/bin/msdtool selftest 2>&1) || { grep -v '^pass' <<<"$output"; return 1; }
+}
+check "msdtool selftest passes over /usr/share/quenvista/validation" selftest
+
 # Every option the programs' help names is in their manual page, which man reads without a
 # warning.
 source "$share/bash-completion/completions/msdtool"

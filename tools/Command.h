@@ -67,5 +67,6 @@ extern const Command kReportCommand;
 extern const Command kActivityCommand;
 extern const Command kCaseCommand;
 extern const Command kTimingCommand;
+extern const Command kSelftestCommand;
 
 }  // namespace qv::tool

@@ -14,9 +14,10 @@
 namespace qv::tool {
 namespace {
 
-const Command* const kCommands[] = {
-    &kInfoCommand,   &kVerifyCommand,   &kFramesCommand, &kAudioCommand, &kExportCommand,
-    &kReportCommand, &kActivityCommand, &kTimingCommand, &kWriteCommand, &kCaseCommand};
+const Command* const kCommands[] = {&kInfoCommand,     &kVerifyCommand,  &kFramesCommand,
+                                    &kAudioCommand,    &kExportCommand,  &kReportCommand,
+                                    &kActivityCommand, &kTimingCommand,  &kWriteCommand,
+                                    &kCaseCommand,     &kSelftestCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,
