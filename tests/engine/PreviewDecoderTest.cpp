@@ -145,27 +145,33 @@ TEST_P(PreviewDecoderTest, APausedPlayerIsLeftAsItWas) {
 }
 
 // A run publishes the same pictures, in the same order, while previews are asked for all
-// along it as when none are.
+// along it as when none are. The previews decode at a lower priority: on a loaded machine
+// a whole run can pass before one is shown, so the run is repeated until one was.
 TEST_P(PreviewDecoderTest, APlayingPlayerShowsWhatItShowsAlone) {
     test::PlayerSession alone;
     ASSERT_EQ(alone.player.Open(path), 1);
     ASSERT_EQ(alone.RunToEnd(0), UM_RUN_FINISHED);
+    const auto lines = alone.TakeLines();
 
-    test::PlayerSession main;
-    ASSERT_EQ(main.player.Open(path), 1);
-    std::atomic<bool> running{true};
-    std::atomic<uint64_t> shownDuringRun{0};
-    std::thread mouse([&] {
-        for (size_t i = 0; running; ++i) {
-            const uint32_t ms = recording.pictures[(i * 7) % recording.pictures.size()].timeMs;
-            shownDuringRun += previews.At(ms).shown ? 1 : 0;
-        }
-    });
-    EXPECT_EQ(main.RunToEnd(0), UM_RUN_FINISHED);
-    running = false;
-    mouse.join();
-    EXPECT_GT(shownDuringRun.load(), 0u);
-    EXPECT_EQ(main.TakeLines(), alone.TakeLines());
+    uint64_t shownDuringRuns = 0;
+    for (int run = 0; run < 50 && shownDuringRuns == 0; ++run) {
+        test::PlayerSession main;
+        ASSERT_EQ(main.player.Open(path), 1);
+        std::atomic<bool> running{true};
+        std::atomic<uint64_t> shownDuringRun{0};
+        std::thread mouse([&] {
+            for (size_t i = 0; running; ++i) {
+                const uint32_t ms = recording.pictures[(i * 7) % recording.pictures.size()].timeMs;
+                shownDuringRun += previews.At(ms).shown ? 1 : 0;
+            }
+        });
+        EXPECT_EQ(main.RunToEnd(0), UM_RUN_FINISHED);
+        running = false;
+        mouse.join();
+        shownDuringRuns = shownDuringRun.load();
+        ASSERT_EQ(main.TakeLines(), lines) << "run " << run;
+    }
+    EXPECT_GT(shownDuringRuns, 0u);
 }
 
 // Asked faster than it decodes, the decoder ends on the newest request: each request is
