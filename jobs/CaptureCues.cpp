@@ -30,6 +30,24 @@ std::optional<CaptureCues::Cue> CaptureCues::Of(uint32_t packetIndex) const {
                it->afterClockSet};
 }
 
+std::optional<CaptureCues::Span> CaptureCues::ClockSpan(uint32_t startMs, uint32_t endMs) const {
+    std::optional<Span> span;
+    for (const ComparePlacement::Picture& picture : placement.Pictures()) {
+        if (picture.timeMs < startMs || picture.timeMs > endMs) {
+            continue;
+        }
+        if (!span) {
+            span = Span{picture.clockMs, picture.clockMs};
+        }
+        span->fromMs = std::min(span->fromMs, picture.clockMs);
+        span->toMs = std::max(span->toMs, picture.clockMs);
+    }
+    if (span) {
+        span->toMs += 1000;
+    }
+    return span;
+}
+
 std::string CaptureCues::Text(const Cue& cue) {
     std::string text = InstantText(cue.clockMs) + "  #" + std::to_string(cue.number) + "  " +
                        std::to_string(cue.timeMs) + " ms";

@@ -26,6 +26,13 @@ class CaptureCues {
     // time; the cues of the pictures before any damage are kept.
     bool Build(const std::string& path, const MsdHeader& header);
     std::optional<Cue> Of(uint32_t packetIndex) const;
+    // The capture clock from the earliest picture of [startMs, endMs] in recorded time
+    // to a second after the latest; nullopt when the range holds none.
+    struct Span {
+        int64_t fromMs = 0;
+        int64_t toMs = 0;
+    };
+    std::optional<Span> ClockSpan(uint32_t startMs, uint32_t endMs) const;
 
     // "2007-05-01 14:32:05.400  #3  200 ms", and "(clock set)" after a setting of the
     // recorder's clock.

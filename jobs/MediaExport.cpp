@@ -7,6 +7,7 @@
 
 #include "generated/Version.h"
 #include "jobs/CaptureCues.h"
+#include "jobs/FilmSound.h"
 #include "jobs/MissingPictures.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/RecordingFiles.h"
@@ -88,6 +89,24 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     }
     CaptureCues cues;
     cues.Build(range.recording, header);
+    const std::optional<CaptureCues::Span> span = cues.ClockSpan(range.startMs, range.endMs);
+    FilmSound sound;
+    const bool withSound = !request.sound.empty();
+    if (withSound) {
+        if (!span) {
+            return Failed(observer, "the range holds no picture with a capture time to place " +
+                                        request.sound + " by");
+        }
+        if (!sound.Load(request.sound, request.soundCode, jobs, span->fromMs, span->toMs, reason)) {
+            return Failed(observer, reason);
+        }
+    } else if (span) {
+        for (const std::string& other :
+             OverlappingSoundRecordings(range.recording, span->fromMs, span->toMs)) {
+            observer.Say("hint: " + other +
+                         " holds sound captured at the same time; --sound adds it");
+        }
+    }
     std::string sourceSha256;
     uint64_t sourceSize = 0;
     if (!Sha256OfFile(range.recording, sourceSha256, sourceSize)) {
@@ -98,6 +117,7 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
         request.kind == ExportKind::kMp4 ? MediaContainer::kMp4 : MediaContainer::kMkv;
     setup.video = request.video;
     setup.video.threads = jobs;
+    setup.soundRate = withSound ? static_cast<int32_t>(sound.Rate()) : 0;
     setup.width = player.Width();
     setup.height = player.Height();
     NominalFrameRate(header.videoPacketCount, header.durationMs, setup.rateNumerator,
@@ -147,11 +167,16 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
                 }
                 opened = true;
                 firstMs = result.timeMs;
+                sound.Start(cue ? cue->clockMs : span ? span->fromMs : 0);
             } else {
                 lastIntervalMs = result.timeMs - lastMs;
             }
             lastMs = result.timeMs;
             fitted += result.fitted ? 1 : 0;
+            // The sound goes in beside the pictures, up to the picture's time.
+            if (withSound && !writer.WriteSound(sound.Until(result.timeMs - *firstMs))) {
+                return false;
+            }
             return writer.WritePicture(
                 result.frame.data(), result.timeMs - *firstMs,
                 cue ? CaptureCues::Text(*cue) : std::to_string(result.timeMs) + " ms");
@@ -173,7 +198,12 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
         return Failed(observer, "no picture is shown from " + std::to_string(range.startMs) +
                                     " ms to " + EndText(range.endMs) + ": nothing written");
     }
-    if (!writer.Close(std::clamp(lastIntervalMs, kShortestHoldMs, kLongestHoldMs))) {
+    const int64_t holdMs = std::clamp(lastIntervalMs, kShortestHoldMs, kLongestHoldMs);
+    if (withSound) {
+        // The sound ends with the last picture.
+        writer.WriteSound(sound.Until(lastMs - *firstMs + holdMs));
+    }
+    if (!writer.Close(holdMs)) {
         return Failed(observer, writer.Reason());
     }
     if (fitted > 0) {
@@ -182,6 +212,9 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
                      std::to_string(setup.width) + "x" + std::to_string(setup.height));
     }
     handling = {"pictures " + pictures};
+    if (withSound) {
+        handling.push_back(sound.PlacementText(request.sound));
+    }
     return true;
 }
 

@@ -31,7 +31,8 @@ bool ExportWav(const ExportRequest& request, JobObserver& observer,
     std::string note;
     std::string reason;
     if (!WriteRecordingWav(request.range.recording, request.range.code.codeValue,
-                           request.range.jobs, request.out, observer, note, reason)) {
+                           request.range.jobs, request.out, observer, note, reason,
+                           request.range.startMs, request.range.endMs)) {
         return Failed(observer, reason);
     }
     if (!note.empty()) {

@@ -23,6 +23,10 @@ struct ExportRequest {
     ImageFormat format = ImageFormat::kPpm;  // of images
     // The pictures of an MP4 or MKV film; threads are the range's jobs.
     MediaVideoSettings video;
+    // A sound recording for the film, placed on the pictures' capture clock, and the
+    // code value of its GSM sound.
+    std::string sound;
+    int32_t soundCode = 0;
     // Also NAME.report.txt and NAME.sha256 beside the output NAME.
     bool evidence = false;
     // Pictures the run presents but cannot show (e.g. without the security code) are
@@ -33,7 +37,7 @@ struct ExportRequest {
 
 // Writes the export, then its evidence when asked; the report names programName (e.g.
 // "msdtool") as its maker. Notes and failures are said to the observer; false after a
-// failure or a cancel. A sound recording's export is always its whole recording.
+// failure or a cancel. A sound recording's WAV is cut to the range at its samples.
 bool ExportRange(const ExportRequest& request, const std::string& programName,
                  JobObserver& observer);
 

@@ -9,53 +9,53 @@
 #include "jobs/ParallelSound.h"
 #include "jobs/PlayerCheck.h"
 #include "jobs/RecordingFiles.h"
+#include "jobs/SectionFormat.h"
 #include "platform/WavFileWriter.h"
 #include "util/AtomicFile.h"
 
 namespace qv {
-
 namespace {
 
-// The section's samples in the file's format: as they are when the formats agree, else
-// 8-bit unsigned to 16-bit signed and 11,025 Hz to 22,050 Hz by repeating samples, into
-// `converted`.
-std::span<const uint8_t> InFormat(const DecodedAudioSection& section,
-                                  const platform::WaveFormat& format,
-                                  std::vector<uint8_t>& converted) {
-    const size_t repeat = format.samplesPerSec / section.sampleRate;
-    const size_t bytesPerSample = section.bitsPerSample / 8;
-    const size_t samples = section.pcm.size() / bytesPerSample;
-    if (repeat == 1 && format.bitsPerSample == section.bitsPerSample) {
-        return section.pcm.first(samples * bytesPerSample);
-    }
-    converted.resize(samples * repeat * (format.bitsPerSample / 8));
-    uint8_t* out = converted.data();
-    for (size_t i = 0; i < samples * bytesPerSample; i += bytesPerSample) {
-        const int16_t sample =
-            section.bitsPerSample == 16
-                ? static_cast<int16_t>(section.pcm[i] | (section.pcm[i + 1] << 8))
-                : static_cast<int16_t>((section.pcm[i] - 128) * 256);
-        for (size_t r = 0; r < repeat; ++r) {
-            if (format.bitsPerSample == 8) {
-                *out++ = section.pcm[i];
-            } else {
-                *out++ = static_cast<uint8_t>(sample);
-                *out++ = static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8);
+struct SoundPiece {
+    uint32_t timeMs = 0;
+    uint64_t samples = 0;  // at the file's rate
+};
+
+// The samples of the whole sound, back to back, that [startMs, endMs) of recorded time
+// covers: a time falls in the first section whose sound lasts past it, as many samples
+// after that section's first as the time lies after its packet's (none before it).
+std::pair<uint64_t, uint64_t> StretchOf(const std::vector<SoundPiece>& pieces, uint32_t rate,
+                                        uint32_t startMs, uint32_t endMs) {
+    const auto sampleAt = [&](uint32_t ms) {
+        const int64_t wanted = int64_t{ms} * rate / 1000;
+        uint64_t before = 0;
+        for (const SoundPiece& piece : pieces) {
+            const int64_t first = int64_t{piece.timeMs} * rate / 1000;
+            if (first + static_cast<int64_t>(piece.samples) > wanted) {
+                return before + static_cast<uint64_t>(std::max<int64_t>(wanted - first, 0));
             }
+            before += piece.samples;
         }
+        return before;
+    };
+    uint64_t total = 0;
+    for (const SoundPiece& piece : pieces) {
+        total += piece.samples;
     }
-    return converted;
+    const uint64_t from = sampleAt(startMs);
+    return {from, endMs == UINT32_MAX ? total : std::max(from, sampleAt(endMs))};
 }
 
 }  // namespace
 
 bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs,
                        const std::string& out, JobObserver& observer, std::string& note,
-                       std::string& reason) {
+                       std::string& reason, uint32_t startMs, uint32_t endMs) {
     uint32_t rate = 0;
     uint32_t bits = 0;
     bool mixed = false;
     uint64_t sections = 0;
+    std::vector<SoundPiece> pieces;
     if (!OpenSoundAsThePlayerDoes(recording, reason)) {
         return false;
     }
@@ -65,6 +65,8 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
                 if (section.pcm.empty()) {
                     return;
                 }
+                pieces.push_back({section.timeMs, section.pcm.size() / (section.bitsPerSample / 8) *
+                                                      (44100 / section.sampleRate)});
                 mixed |= rate != 0 && (rate != section.sampleRate || bits != section.bitsPerSample);
                 rate = std::max(rate, section.sampleRate);
                 bits = std::max(bits, section.bitsPerSample);
@@ -81,6 +83,11 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
     }
     format.blockAlign = format.bitsPerSample / 8;
     format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    for (SoundPiece& piece : pieces) {
+        piece.samples /= 44100 / format.samplesPerSec;  // counted at 44,100 Hz above
+    }
+    const auto [keepFrom, keepTo] = StretchOf(pieces, format.samplesPerSec, startMs, endMs);
+    uint64_t position = 0;
     AtomicOutput output;
     if (!output.Create(out, RecordingFiles(recording))) {
         reason = output.Reason();
@@ -106,7 +113,12 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
                 return;
             }
             counting.Count(++done);
-            const std::span<const uint8_t> samples = InFormat(section, format, converted);
+            std::span<const uint8_t> samples = SectionInFormat(section, format, converted);
+            const uint64_t count = samples.size() / format.blockAlign;
+            const uint64_t from = std::clamp(keepFrom, position, position + count) - position;
+            const uint64_t to = std::clamp(keepTo, position, position + count) - position;
+            position += count;
+            samples = samples.subspan(from * format.blockAlign, (to - from) * format.blockAlign);
             written =
                 written && (samples.empty() ||
                             writer.Append(samples.data(), static_cast<uint32_t>(samples.size())));

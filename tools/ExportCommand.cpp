@@ -48,10 +48,14 @@ int RunExport(const Command& command, Arguments& arguments) {
     std::string crfText;
     const bool haveCrf = arguments.TakeOption("--crf", crfText);
     const bool havePreset = arguments.TakeOption("--preset", request.video.preset);
+    const bool haveSound = arguments.TakeOption("--sound", request.sound);
+    SecurityCode soundCode;
     bool haveStart = false;
     bool haveEnd = false;
     std::vector<std::string> operands;
     if (!TakeCodeOption(command, arguments, range.code, status) ||
+        !TakeCodeOption(command, arguments, soundCode, status, "--sound-code",
+                        "--sound-code-file") ||
         !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
         !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
@@ -85,9 +89,10 @@ int RunExport(const Command& command, Arguments& arguments) {
             command, "OUT must name a .mp4, .mkv, .y4m or .wav file, or a folder with --images");
     }
     const bool film = request.kind == ExportKind::kMp4 || request.kind == ExportKind::kMkv;
-    if ((haveVideo || haveCrf || havePreset) && !film) {
-        return UsageError(command, "--video, --crf and --preset are for .mp4 and .mkv");
+    if ((haveVideo || haveCrf || havePreset || haveSound) && !film) {
+        return UsageError(command, "--video, --crf, --preset and --sound are for .mp4 and .mkv");
     }
+    request.soundCode = soundCode.codeValue;
     if (haveVideo && videoName == "h264") {
         request.video.codec = MediaVideo::kH264;
     } else if (haveVideo && videoName == "ffv1") {
@@ -109,9 +114,6 @@ int RunExport(const Command& command, Arguments& arguments) {
                           "--preset takes ultrafast, superfast, veryfast, faster, fast, medium, "
                           "slow, slower, veryslow or placebo");
     }
-    if (request.kind == ExportKind::kWav && (haveStart || haveEnd)) {
-        return UsageError(command, "--start and --end are for pictures");
-    }
     CommandObserver observer(command);
     return ExportRange(request, "msdtool", observer) ? kExitOk : kExitFailure;
 }
@@ -122,7 +124,7 @@ const Command kExportCommand = {
     "export",
     "REC (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
     "[--code DIGITS] [--start MS] [--end MS] [-j N] [--video h264|ffv1] [--crf N] "
-    "[--preset NAME] [--sha256] [--allow-missing]",
+    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--sha256] [--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.mp4   a film that plays everywhere: every shown picture a full-speed run\n"
     "            presents, re-encoded as H.264 (High profile, yuv420p) at its recorded time\n"
@@ -135,13 +137,20 @@ const Command kExportCommand = {
     "  --video   h264 or ffv1: the codec of an .mkv (default ffv1; an .mp4 is h264)\n"
     "  --crf     the quality of H.264, 0 (lossless) to 51 (default 18: no visible loss)\n"
     "  --preset  x264's speed for its size, ultrafast ... placebo (default medium)\n"
+    "  --sound SOUND.msd\n"
+    "            add a sound recording's sound (AAC in an .mp4, FLAC in an .mkv), placed on\n"
+    "            the pictures' capture clock as the compare view places it and cut to the\n"
+    "            range; --sound-code-file F (or --sound-code) gives its security code. Without\n"
+    "            --sound, a sound recording in the same folder captured at the same time is\n"
+    "            named on stderr\n"
     "  OUT.y4m   every picture a full-speed run presents, as YUV4MPEG2 with the 4:1:1 planes\n"
     "            (C411: Y, blue difference, red difference) at the recording's picture size;\n"
     "            pictures are widened and enlarged as the window draws them, a packet\n"
     "            without a picture repeats the previous one (black before the first).\n"
     "            OUT.y4m.timestamps holds one time in ms per frame (\"# timestamp format\n"
     "            v2\", as mkvmerge --timestamps reads it) to keep the recorded pace.\n"
-    "  OUT.wav   the sound of an audio recording, as msdtool audio -o does\n"
+    "  OUT.wav   the sound of an audio recording, as msdtool audio -o does; --start and\n"
+    "            --end cut it at the samples of those recorded times\n"
     "  --images  every shown picture into the folder DIR as drawn before stretching, named\n"
     "            <packetIndex>_<timeMs>.<format>\n"
     "  --format  png, jpg (quality 100) or ppm (the default)\n"

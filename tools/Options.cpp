@@ -66,14 +66,15 @@ std::string CodeFromStandardInput() {
 }  // namespace
 
 bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& code,
-                    int& exitStatus) {
+                    int& exitStatus, const char* codeName, const char* fileName) {
     std::string digits;
     std::string codeFile;
     code = SecurityCode{};
-    const bool given = arguments.TakeOption("--code", digits);
-    const bool fromFile = arguments.TakeOption("--code-file", codeFile);
+    const bool given = arguments.TakeOption(codeName, digits);
+    const bool fromFile = arguments.TakeOption(fileName, codeFile);
     if (given && fromFile) {
-        exitStatus = UsageError(command, "give one of --code and --code-file");
+        exitStatus =
+            UsageError(command, std::string("give one of ") + codeName + " and " + fileName);
         return false;
     }
     if (fromFile) {
@@ -87,8 +88,9 @@ bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& 
         digits = CodeFromStandardInput();
     }
     if ((given || fromFile) && !ParseSecurityCode(digits, code)) {
-        exitStatus = UsageError(command, fromFile ? "--code-file must hold up to 8 digits"
-                                                  : "--code takes up to 8 digits");
+        exitStatus =
+            UsageError(command, fromFile ? std::string(fileName) + " must hold up to 8 digits"
+                                         : std::string(codeName) + " takes up to 8 digits");
         return false;
     }
     return true;

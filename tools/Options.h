@@ -18,8 +18,10 @@ bool ParseCodeValue(const std::string& digits, int32_t& codeValue);
 // Takes "--code DIGITS", "--code -" (the first line of standard input, not echoed on a
 // terminal) or "--code-file FILE" (its first line); all values 0 without them. False after
 // a usage error or an unreadable file (then reported).
+// codeName and fileName name the two options for a second code (e.g. a sound's).
 bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& code,
-                    int& exitStatus);
+                    int& exitStatus, const char* codeName = "--code",
+                    const char* fileName = "--code-file");
 
 // Takes "NAME MS" (a time in milliseconds); given says whether it was there. False after
 // a usage error.

@@ -298,7 +298,7 @@ TEST_F(ExportCommand, UsageAndFailures) {
         {{rec, dir.File(""), "--images", "--format", "gif"}, 2, "--format takes"},
         {{rec, dir.File("out.y4m"), "--start", "50", "--end", "10"}, 2, "--end lies before"},
         {{rec, dir.File("out.y4m"), "--end", "soon"}, 2, "--end takes"},
-        {{rec, dir.File("out.wav"), "--start", "10"}, 2, "for pictures"},
+        {{rec, dir.File("out.wav"), "--start", "10"}, 1, "not an audio recording"},
         {{rec, dir.File("no-folder"), "--images"}, 1, "not a folder"},
         {{rec, dir.File("no-folder/out.y4m")}, 1, "cannot be written"},
         {{dir.File("missing.msd"), dir.File("out.y4m")}, 1, "cannot be opened"},
