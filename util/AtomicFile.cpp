@@ -119,21 +119,31 @@ bool AtomicOutput::Create(const std::filesystem::path& path,
     std::string name = ".";
     name += final.filename().string();
     name += ".XXXXXX";
-    std::string pattern = (folder / name).string();
-    int fd = -1;
-    {
-        const PartialOutputs::Lock held = PartialOutputs::Hold();
-        fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            PartialOutputs::Add(held, pattern);
+    hiddenPattern = (folder / name).string();
+    // Nameless where the file system can: nothing is left to remove when the process ends
+    // in any way, and a writer that opens the path after a signal's cleanup makes no file.
+    nameless = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (nameless >= 0) {
+        temporary = "/proc/self/fd/" + std::to_string(nameless);
+        if (::access(temporary.c_str(), W_OK) != 0) {  // no /proc
+            ::close(nameless);
+            nameless = -1;
         }
     }
-    if (fd < 0) {
-        return Fail(errno);
+    if (nameless < 0) {
+        std::string pattern = hiddenPattern;
+        const PartialOutputs::Lock held = PartialOutputs::Hold();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            temporary.clear();
+            return Fail(errno);
+        }
+        ::close(fd);
+        PartialOutputs::Add(held, pattern);
+        temporary = pattern;
     }
-    FileDescriptor file(fd);
-    temporary = pattern;
-    if (::fchmod(file.Get(), ModeFor(final)) != 0) {
+    const mode_t mode = ModeFor(final);
+    if ((nameless >= 0 ? ::fchmod(nameless, mode) : ::chmod(temporary.c_str(), mode)) != 0) {
         const int error = errno;
         Discard();
         return Fail(error);
@@ -159,9 +169,10 @@ bool AtomicOutput::Commit() {
         // The file in place stays noted: it is one of the command's outputs until the
         // command has finished them all.
         const PartialOutputs::Lock held = PartialOutputs::Hold();
-        if (::rename(temporary.c_str(), final.c_str()) == 0) {
+        const bool named = nameless < 0 || LinkNameless();
+        if (named && ::rename(temporary.c_str(), final.c_str()) == 0) {
             PartialOutputs::Rename(held, temporary, final.string());
-            temporary.clear();
+            ForgetTemporary();
             return true;
         }
     }
@@ -170,8 +181,44 @@ bool AtomicOutput::Commit() {
     return Fail(error);
 }
 
+// A nameless file is linked under a hidden name of its own, which is then renamed over the
+// final path (a link cannot replace a file). Under the lock of PartialOutputs, so that the
+// hidden name is never seen by a signal's cleanup.
+bool AtomicOutput::LinkNameless() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string pattern = hiddenPattern;
+        const int placeholder = ::mkstemp(pattern.data());
+        if (placeholder < 0) {
+            return false;
+        }
+        ::close(placeholder);
+        ::unlink(pattern.c_str());
+        if (::linkat(AT_FDCWD, temporary.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            ::close(nameless);
+            nameless = -1;
+            temporary = pattern;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void AtomicOutput::ForgetTemporary() {
+    if (nameless >= 0) {
+        ::close(nameless);
+        nameless = -1;
+    }
+    temporary.clear();
+}
+
 void AtomicOutput::Discard() {
-    if (!temporary.empty()) {
+    if (nameless >= 0) {
+        ForgetTemporary();  // the file goes with its last descriptor
+    } else if (!temporary.empty()) {
         const PartialOutputs::Lock held = PartialOutputs::Hold();
         ::unlink(temporary.c_str());
         PartialOutputs::Remove(held, temporary);

@@ -8,9 +8,11 @@
 
 namespace qv {
 
-// A file that appears whole or not at all: it is written under a temporary name in the
-// folder of its final path and renamed over that path by Commit; without a Commit the
-// temporary file is removed when the object goes. A final path that is a symbolic link is
+// A file that appears whole or not at all: it is written as a temporary file in the folder
+// of its final path and renamed over that path by Commit; without a Commit the temporary
+// file is removed when the object goes. The temporary file has no name (O_TMPFILE) where
+// the file system allows, so that nothing is left of it however the process ends; else it
+// is a hidden .NAME.XXXXXX. A final path that is a symbolic link is
 // followed, so the link stays in place and its target is replaced. A new file gets mode
 // 0644, an existing one keeps its mode; a path that names something other than a regular
 // file (a device, a pipe, a socket, a folder) is refused and left as it is. Failures keep the
@@ -40,10 +42,17 @@ class AtomicOutput {
 
   private:
     bool Fail(int error);
+    bool LinkNameless();
+    void ForgetTemporary();
 
     std::filesystem::path requested;
     std::filesystem::path final;
     std::string temporary;
+    // Where the file system has them, the temporary file has no name until Commit: this
+    // descriptor holds it, and temporary is its /proc/self/fd path. -1 otherwise.
+    int nameless = -1;
+    // folder/.NAME.XXXXXX, for the hidden name a temporary file has.
+    std::string hiddenPattern;
     std::string reason;
 };
 

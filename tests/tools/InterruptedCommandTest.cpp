@@ -45,13 +45,27 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
     return files;
 }
 
-size_t CountEntries(const fs::path& folder, bool hidden) {
+// Files and folders that are not hidden.
+size_t CountEntries(const fs::path& folder) {
     size_t count = 0;
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        count += entry.path().filename().string().starts_with(".") == hidden ? 1 : 0;
+        count += entry.path().filename().string().starts_with(".") ? 0 : 1;
     }
     return count;
+}
+
+// Whether the process has a file in folder open (a temporary file has no name there).
+bool HoldsFileIn(pid_t pid, const fs::path& folder) {
+    std::error_code error;
+    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+        std::error_code unread;
+        if (fs::read_symlink(entry.path(), unread).string().starts_with(folder.string() + "/")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // msdtool with the arguments, its signals at their default action whatever the test
@@ -107,11 +121,11 @@ TEST_F(InterruptedCommand, LeavesOnlyWhatWasThereBefore) {
         std::vector<std::string> options;  // after the recording and the output
         bool images;                       // the output is the folder "stills"
         // True once the command is in the middle of its writing.
-        std::function<bool(const fs::path& out)> writing;
+        std::function<bool(const fs::path& out, pid_t pid)> writing;
     };
-    const auto temporary = [](const fs::path& out) { return CountEntries(out, true) > 0; };
+    const auto temporary = [](const fs::path& out, pid_t pid) { return HoldsFileIn(pid, out); };
     // Beside notes.txt.
-    const auto someImages = [](const fs::path& out) { return CountEntries(out, false) > 5; };
+    const auto someImages = [](const fs::path& out, pid_t) { return CountEntries(out) > 5; };
     const Case cases[] = {
         {"export y4m, SIGTERM", SIGTERM, {"-j", "1"}, false, temporary},
         {"export y4m on two workers, SIGINT", SIGINT, {"-j", "2"}, false, temporary},
@@ -146,7 +160,7 @@ TEST_F(InterruptedCommand, LeavesOnlyWhatWasThereBefore) {
         int status = 0;
         bool ended = false;
         const Clock::time_point bound = Clock::now() + std::chrono::seconds(60);
-        while (!c.writing(c.images ? stills : out.Path()) && !ended && Clock::now() < bound) {
+        while (!c.writing(c.images ? stills : out.Path(), pid) && !ended && Clock::now() < bound) {
             ended = ::waitpid(pid, &status, WNOHANG) == pid;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -165,7 +179,7 @@ TEST_F(InterruptedCommand, TheShellSeesTheSignalsStatus) {
     test::TempDir out;
     const std::string script =
         "\"$0\" export \"$1\" \"$2\" -j 1 & pid=$!; "
-        "until ls -a \"$3\" | grep -q '^\\.clip'; do sleep 0.001; done; "
+        "until ls -l /proc/$pid/fd | grep -q \"$3/\"; do sleep 0.001; done; "
         "kill -TERM $pid; wait $pid";
     const test::ProgramRun run =
         test::RunProgram(dir, {"/bin/sh", "-c", script, QV_MSDTOOL, recording, out.File("clip.y4m"),
