@@ -329,6 +329,23 @@ struct VideoDecoder::State {
         return ReadRuns(reader, runCount, maxGroups, position);
     }
 
+    // The same through the table: the runs taken up to three a lookup, then counted.
+    bool ReadRuns(RunTableReader& reader, uint32_t runCount, uint32_t maxGroups, size_t& position) {
+        uint32_t* const runs = tileRuns.get();
+        if (reader.Take(runs, runCount) != runCount) {
+            return false;
+        }
+        uint64_t groups = 0;
+        for (uint32_t r = 0; r < runCount; ++r) {
+            groups += runs[r];
+        }
+        if (groups > maxGroups) {
+            return false;
+        }
+        position = reader.End();
+        return true;
+    }
+
     template <class Reader>
     bool ReadRuns(Reader& reader, uint32_t runCount, uint32_t maxGroups, size_t& position) {
         uint64_t groups = 0;
@@ -377,9 +394,9 @@ struct VideoDecoder::State {
     }
 
     // The same writes as WriteTileInTurn: the runs filled in walk order, then scattered.
-    void WriteTileFilled(std::span<const uint32_t> walk, uint32_t mode, uint32_t groupSize,
-                         const uint32_t* runs, uint32_t runCount, const uint8_t* symbols,
-                         Planes planes) {
+    void WriteTileFilled(int plane, uint32_t tile, std::span<const uint32_t> walk, uint32_t mode,
+                         uint32_t groupSize, const uint32_t* runs, uint32_t runCount,
+                         const uint8_t* symbols, Planes planes) {
         uint8_t* values = runValues.get();
         size_t position = 0;
         uint8_t value = 0;
@@ -391,7 +408,11 @@ struct VideoDecoder::State {
             position = end;
         }
         const std::span<const uint32_t> reached = walk.first(position);
-        if (mode == kTileModeIntra) {
+        if (mode == kTileModeIntra && position == walk.size()) {
+            // The walk covers the tile's rectangle: one scatter, then its rows copied.
+            ScatterValues(walk, values, planes.reference);
+            CopyTile(plane, tile, planes);
+        } else if (mode == kTileModeIntra) {
             ScatterValues(reached, values, planes.reference);
             ScatterValues(reached, values, planes.output);
         } else {
@@ -429,8 +450,8 @@ struct VideoDecoder::State {
         } else if (mode == kTileModeUnchanged) {
             CopyTile(plane, tile, planes);
         } else {
-            WriteTileFilled(walk, mode, groupSize, tileRuns.get(), tileSymbolCounts[tile],
-                            tileSymbols[tile].get(), planes);
+            WriteTileFilled(plane, tile, walk, mode, groupSize, tileRuns.get(),
+                            tileSymbolCounts[tile], tileSymbols[tile].get(), planes);
         }
     }
 
