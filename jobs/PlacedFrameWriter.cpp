@@ -68,119 +68,38 @@ bool ReadAt(int fd, uint8_t* bytes, size_t count, uint64_t offset) {
 
 }  // namespace
 
-void PlacedFrameWriter::Stop() {
-    if (!thread.joinable()) {
-        return;
-    }
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    queuedJob.notify_one();
-    thread.join();
-}
-
-bool PlacedFrameWriter::Start(int file, size_t bytes, size_t slots) {
+bool PlacedFrameWriter::Start(int file, size_t bytes) {
+    std::lock_guard lock(mutex);
     fd = file;
     frameBytes = bytes;
-    for (size_t i = 0; i < std::max<size_t>(slots, 1); ++i) {
-        buffers.emplace_back(new (std::nothrow) uint8_t[frameBytes]);
-        if (!buffers.back()) {
-            buffers.clear();
-            free.clear();
-            errno = ENOMEM;
-            return false;
-        }
-        free.push_back(buffers.back().get());
+    copy.reset(new (std::nothrow) uint8_t[frameBytes]);
+    if (!copy) {
+        errno = ENOMEM;
+        return false;
     }
-    thread = std::thread([this] { Write(); });
     return true;
-}
-
-uint8_t* PlacedFrameWriter::TakeSlot(std::unique_lock<std::mutex>& lock) {
-    freedSlot.wait(lock, [&] { return !free.empty() || error != 0; });
-    if (error != 0) {
-        return nullptr;
-    }
-    uint8_t* slot = free.back();
-    free.pop_back();
-    return slot;
 }
 
 bool PlacedFrameWriter::Put(uint64_t offset, const uint8_t* frame) {
-    uint8_t* slot = nullptr;
-    {
-        std::unique_lock lock(mutex);
-        slot = TakeSlot(lock);
-        if (slot == nullptr) {
-            return false;
-        }
+    std::lock_guard lock(mutex);
+    if (error == 0 && !WriteFrameAt(fd, frame, frameBytes, offset)) {
+        error = errno != 0 ? errno : EIO;
     }
-    // The copy is made outside the lock, so that workers copy side by side. The slot is
-    // queued after it, in the order of the calls that took the lock second.
-    std::memcpy(slot, frame, frameBytes);
-    {
-        std::lock_guard lock(mutex);
-        queued.push_back({offset, false, 0, slot});
-    }
-    queuedJob.notify_one();
-    return true;
+    return error == 0;
 }
 
 bool PlacedFrameWriter::Copy(uint64_t from, uint64_t to) {
-    {
-        std::unique_lock lock(mutex);
-        uint8_t* slot = TakeSlot(lock);
-        if (slot == nullptr) {
-            return false;
-        }
-        queued.push_back({to, true, from, slot});
+    std::lock_guard lock(mutex);
+    if (error == 0 && !(ReadAt(fd, copy.get(), frameBytes, from + kFrameTagBytes) &&
+                        WriteFrameAt(fd, copy.get(), frameBytes, to))) {
+        error = errno != 0 ? errno : EIO;
     }
-    queuedJob.notify_one();
-    return true;
+    return error == 0;
 }
 
-int PlacedFrameWriter::Drain() {
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [&] { return (queued.empty() && !writing) || error != 0; });
+int PlacedFrameWriter::Error() {
+    std::lock_guard lock(mutex);
     return error;
-}
-
-int PlacedFrameWriter::WriteJob(const Job& job) {
-    if (job.copy && !ReadAt(fd, job.bytes, frameBytes, job.from + kFrameTagBytes)) {
-        return errno != 0 ? errno : EIO;
-    }
-    return WriteFrameAt(fd, job.bytes, frameBytes, job.offset) ? 0 : (errno != 0 ? errno : EIO);
-}
-
-void PlacedFrameWriter::Write() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-        queuedJob.wait(lock, [&] { return !queued.empty() || stopping; });
-        if (queued.empty()) {
-            return;
-        }
-        const Job job = queued.front();
-        queued.pop_front();
-        writing = true;
-        int failed = 0;
-        if (error == 0) {
-            lock.unlock();
-            failed = WriteJob(job);
-            lock.lock();
-        }
-        writing = false;
-        free.push_back(job.bytes);
-        if (failed != 0 && error == 0) {
-            error = failed;
-            freedSlot.notify_all();  // every putter hears of the failure
-        } else {
-            freedSlot.notify_one();
-        }
-        if (queued.empty() || error != 0) {
-            idle.notify_all();
-        }
-    }
 }
 
 }  // namespace qv

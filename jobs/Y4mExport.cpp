@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint8_t kBlackLuma = 16;
 constexpr uint8_t kNeutralChroma = 128;
-// Frames queued for the writing thread: enough that it never waits for a worker.
-constexpr size_t kPlacedSlots = 8;
 
 // Copies a plane of sourceWidth x sourceHeight into one of width x height from the top
 // left, cutting what lies outside and filling what is not covered.
@@ -87,7 +85,6 @@ bool Y4mFramer::Draw(const FrameSlot& slot) {
 
 // Without a Close the outputs go with their temporary files.
 Y4mWriter::~Y4mWriter() {
-    placed.Stop();
     for (std::FILE* file : {video, times}) {
         if (file != nullptr) {
             std::fclose(file);
@@ -119,7 +116,7 @@ bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameH
     headerBytes = header > 0 ? static_cast<uint64_t>(header) : 0;
     // PutFrame writes past the stream: the header must be in the file first.
     return Check(header > 0 && std::fflush(video) == 0, videoOutput) &&
-           Check(placed.Start(fileno(video), framer.FrameBytes(), kPlacedSlots), videoOutput) &&
+           Check(placed.Start(fileno(video), framer.FrameBytes()), videoOutput) &&
            Check(std::fputs("# timestamp format v2\n", times) >= 0, timesOutput);
 }
 
@@ -178,7 +175,7 @@ bool Y4mWriter::PutTime(int32_t timeMs, bool fittedPicture) {
 }
 
 bool Y4mWriter::KeepFrames(uint64_t frames) {
-    const int placedError = placed.Drain();
+    const int placedError = placed.Error();
     if (placedError != 0 && !failed) {
         videoOutput.Failed(placedError);
         failed = true;
@@ -190,8 +187,7 @@ bool Y4mWriter::KeepFrames(uint64_t frames) {
 }
 
 bool Y4mWriter::Close() {
-    const int placedError = placed.Drain();
-    placed.Stop();
+    const int placedError = placed.Error();
     if (placedError != 0 && !failed) {
         videoOutput.Failed(placedError);
         failed = true;

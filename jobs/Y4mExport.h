@@ -67,8 +67,8 @@ class Y4mWriter {
     uint32_t FittedPictures() const { return fitted; }
 
     // For frames made on several threads, instead of WriteFrame: frame `number` (from 0)
-    // at its place in the file, from Y4mFramer::Frame; safe from any thread. The frame is
-    // copied and written behind by the writer's own thread, in the order of the calls.
+    // at its place in the file, from Y4mFramer::Frame; safe from any thread: one thread
+    // writes at a time, the others wait asleep.
     bool PutFrame(uint64_t number, const uint8_t* frameBytes);
     // Frame `number` again as frame `number` + 1; black when number is -1.
     bool RepeatFrame(int64_t number);
@@ -87,7 +87,7 @@ class Y4mWriter {
     std::FILE* times = nullptr;
     uint64_t headerBytes = 0;
     Y4mFramer framer;
-    // Writes what PutFrame and RepeatFrame queue; stopped before video is closed.
+    // Writes what PutFrame and RepeatFrame put, one thread at a time.
     PlacedFrameWriter placed;
     uint32_t fitted = 0;
     bool failed = false;

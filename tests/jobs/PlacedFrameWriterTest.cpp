@@ -34,7 +34,7 @@ uint64_t OffsetOf(uint64_t number) {
 
 // Frames put from many threads in a scrambled order, some put twice (the later call
 // counts) and some copied from the frame before, as the export's workers and its ordered
-// thread do; a small queue, so that putters wait for slots.
+// thread do.
 TEST(PlacedFrameWriter, EveryFrameLandsAtItsPlaceInTheOrderOfTheCalls) {
     const test::TempDir dir;
     const std::string path = dir.File("frames");
@@ -47,7 +47,7 @@ TEST(PlacedFrameWriter, EveryFrameLandsAtItsPlaceInTheOrderOfTheCalls) {
     std::shuffle(order.begin(), order.end(), std::mt19937(33));
     {
         PlacedFrameWriter writer;
-        ASSERT_TRUE(writer.Start(fd, kFrameBytes, 3));
+        ASSERT_TRUE(writer.Start(fd, kFrameBytes));
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
@@ -70,7 +70,7 @@ TEST(PlacedFrameWriter, EveryFrameLandsAtItsPlaceInTheOrderOfTheCalls) {
         for (uint64_t number = 9; number < kFrames; number += 10) {
             EXPECT_TRUE(writer.Copy(OffsetOf(number - 1), OffsetOf(number)));
         }
-        EXPECT_EQ(writer.Drain(), 0);
+        EXPECT_EQ(writer.Error(), 0);
     }
     const std::string file = test::Slurp(path);
     close(fd);
@@ -85,8 +85,8 @@ TEST(PlacedFrameWriter, EveryFrameLandsAtItsPlaceInTheOrderOfTheCalls) {
     }
 }
 
-// A file that takes no writes: the failure reaches Drain and every later call, and
-// putters waiting for a slot are woken rather than left asleep.
+// A file that takes no writes: the failure is kept and every later call refused, on every
+// thread.
 TEST(PlacedFrameWriter, AFailedWriteStopsEveryPutter) {
     const test::TempDir dir;
     const std::string path = dir.File("frames");
@@ -97,7 +97,7 @@ TEST(PlacedFrameWriter, AFailedWriteStopsEveryPutter) {
     const int fd = open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     PlacedFrameWriter writer;
-    ASSERT_TRUE(writer.Start(fd, kFrameBytes, 1));
+    ASSERT_TRUE(writer.Start(fd, kFrameBytes));
     const std::vector<uint8_t> frame = FrameOf(0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -111,10 +111,9 @@ TEST(PlacedFrameWriter, AFailedWriteStopsEveryPutter) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(writer.Drain(), EBADF);
+    EXPECT_EQ(writer.Error(), EBADF);
     EXPECT_FALSE(writer.Put(0, frame.data()));
     EXPECT_FALSE(writer.Copy(0, OffsetOf(1)));
-    writer.Stop();
     close(fd);
 }
 
