@@ -4,13 +4,15 @@
 # same pictures coded by x264 at its fastest preset (ultrafast). The x264 input is made
 # from our own y4m export of the recording, so both decode the same pictures; each is a
 # whole process, run in turn ROUNDS times, and the medians are compared.
-#   bench/decode-vs-x264.sh [MSDTOOL] [SECONDS] [ROUNDS]
-# (defaults: this build's msdtool, 300 s of the synthetic scene at 80 ms a picture, 7)
+#   bench/decode-vs-x264.sh [MSDTOOL] [SECONDS] [ROUNDS] [OTHER_MSDTOOL]
+# (defaults: this build's msdtool, 300 s of the synthetic scene at 80 ms a picture, 7);
+# OTHER_MSDTOOL (an older build, say) runs in the same turns, on the same recording.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 msdtool=${1:-$here/../build/tools/msdtool}
 seconds=${2:-300}
 rounds=${3:-7}
+other=${4:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/decode-x264.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -31,18 +33,27 @@ elapsed() {
 }
 ours=()
 theirs=()
+others=()
 for ((i = 0; i < rounds; i++)); do
     ours+=("$(elapsed "$msdtool" verify "$work/rec.msd" -j 1)")
     theirs+=("$(elapsed ffmpeg -threads 1 -i "$work/x264.mkv" -f null -)")
+    if [ -n "$other" ]; then
+        others+=("$(elapsed "$other" verify "$work/rec.msd" -j 1)")
+    fi
 done
-python3 - "$pictures" "${ours[*]}" "${theirs[*]}" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
+python3 - "$pictures" "${ours[*]}" "${theirs[*]}" "${others[*]}" \
+    "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
 import statistics, sys
-pictures, ours, theirs, load = sys.argv[1:]
-ours = [float(v) for v in ours.split()]
-theirs = [float(v) for v in theirs.split()]
+pictures, ours, theirs, others, load = sys.argv[1:]
+runs = lambda text: [float(v) for v in text.split()]
+show = lambda values: ", ".join(f"{v:.2f}" for v in values)
+ours, theirs, others = runs(ours), runs(theirs), runs(others)
 o, t = statistics.median(ours), statistics.median(theirs)
 print(f"{pictures} pictures 640x480, medians of {len(ours)} interleaved runs, load {load} at the end")
-print(f"msdtool verify -j 1:               {o:.2f} s ({', '.join(f'{v:.2f}' for v in ours)})")
-print(f"ffmpeg -threads 1, x264 ultrafast: {t:.2f} s ({', '.join(f'{v:.2f}' for v in theirs)})")
+print(f"msdtool verify -j 1:               {o:.2f} s ({show(ours)})")
+print(f"ffmpeg -threads 1, x264 ultrafast: {t:.2f} s ({show(theirs)})")
 print(f"ratio (their time / ours): {t / o:.2f} (goal >= 1.0)")
+if others:
+    b = statistics.median(others)
+    print(f"the other msdtool, verify -j 1:    {b:.2f} s ({show(others)}): ratio {t / b:.2f}")
 PY
