@@ -5,12 +5,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "util/PartialOutputs.h"
 
 namespace qv::tool {
 namespace {
+
+std::mutex terminalLock;
+// Guarded by terminalLock.
+std::optional<termios> terminalSettings;
 
 [[noreturn]] void RemoveAndEnd(sigset_t taken) {
     int number = 0;
@@ -19,6 +25,12 @@ namespace {
     // Held until the end: no thread makes another file after the removal.
     const PartialOutputs::Lock held = PartialOutputs::Hold();
     PartialOutputs::RemoveAll(held);
+    {
+        const std::lock_guard terminal(terminalLock);
+        if (terminalSettings) {
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &*terminalSettings);
+        }
+    }
     ::signal(number, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);
@@ -30,6 +42,14 @@ namespace {
 }
 
 }  // namespace
+
+void RestoreTerminalOnSignals(const termios* settings) {
+    const std::lock_guard terminal(terminalLock);
+    terminalSettings.reset();
+    if (settings != nullptr) {
+        terminalSettings = *settings;
+    }
+}
 
 void RemovePartialOutputsOnSignals() {
     sigset_t taken;

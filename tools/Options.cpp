@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/UsableCpus.h"
+#include "tools/InterruptCleanup.h"
 #include "util/File.h"
 
 namespace qv::tool {
@@ -52,12 +53,14 @@ std::string CodeFromStandardInput() {
     if (terminal) {
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        RestoreTerminalOnSignals(&saved);  // Ctrl+C at the prompt gives the echo back
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
         std::fputs("security code: ", stderr);
     }
     std::string line = FirstLine(stdin);
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        RestoreTerminalOnSignals(nullptr);
         std::fputs("\n", stderr);
     }
     return line;

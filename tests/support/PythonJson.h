@@ -9,6 +9,17 @@
 
 namespace qv::test {
 
+// The bytes as lowercase hex, for bytes.fromhex() in a Python check.
+inline std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
 // Reads every line of jsonLinesPath with Python's json module (a strict reader that is not
 // ours) and runs check, Python statements over `lines` (the parsed values, in order); true
 // when every line parses and check raises nothing.

@@ -15,15 +15,7 @@
 namespace qv {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
+using test::Hex;
 
 // No byte a terminal acts on but the newlines that end lines.
 bool OnlyPrintable(const std::string& text) {

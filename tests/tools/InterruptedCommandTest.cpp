@@ -122,6 +122,7 @@ TEST_F(InterruptedCommand, LeavesOnlyWhatWasThereBefore) {
         bool images;                       // the output is the folder "stills"
         // True once the command is in the middle of its writing.
         std::function<bool(const fs::path& out, pid_t pid)> writing;
+        std::string output = "clip.y4m";  // unless images
     };
     const auto temporary = [](const fs::path& out, pid_t pid) { return HoldsFileIn(pid, out); };
     // Beside notes.txt.
@@ -137,6 +138,7 @@ TEST_F(InterruptedCommand, LeavesOnlyWhatWasThereBefore) {
          true,
          someImages},
         {"frames --images, SIGHUP", SIGHUP, {}, true, someImages},
+        {"export mp4 with evidence, SIGTERM", SIGTERM, {"--sha256"}, false, temporary, "clip.mp4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +154,7 @@ TEST_F(InterruptedCommand, LeavesOnlyWhatWasThereBefore) {
         if (std::string(c.name).starts_with("frames")) {
             arguments = {"frames", recording, "--images", stills.string()};
         } else {
-            arguments = {"export", recording, c.images ? stills.string() : out.File("clip.y4m")};
+            arguments = {"export", recording, c.images ? stills.string() : out.File(c.output)};
         }
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const pid_t pid = StartMsdtool(arguments, dir.File("log"));
@@ -186,6 +188,28 @@ TEST_F(InterruptedCommand, TheShellSeesTheSignalsStatus) {
                                out.Path().string()});
     EXPECT_EQ(run.status, 143) << run.err;
     EXPECT_TRUE(fs::is_empty(out.Path()));
+}
+
+// The code prompt turns the terminal's echo off; Ctrl+C there gives it back. A terminal of
+// Python's pty module, so that the test needs none.
+TEST_F(InterruptedCommand, CtrlCAtTheCodePromptGivesTheEchoBack) {
+    const std::string script = dir.File("prompt.py");
+    std::ofstream(script)
+        << "import os, pty, sys, signal, termios\n"
+           "pid, fd = pty.fork()\n"
+           "if pid == 0:\n"
+           "    os.execv(sys.argv[1], sys.argv[1:])\n"
+           "said = b''\n"
+           "while b'security code: ' not in said:\n"
+           "    said += os.read(fd, 100)\n"
+           "print('prompt echo', termios.tcgetattr(fd)[3] & termios.ECHO != 0)\n"
+           "os.kill(pid, signal.SIGINT)\n"
+           "_, status = os.waitpid(pid, 0)\n"
+           "print('signal', os.WTERMSIG(status) if os.WIFSIGNALED(status) else 0)\n"
+           "print('echo', termios.tcgetattr(fd)[3] & termios.ECHO != 0)\n";
+    const test::ProgramRun run = test::RunProgram(
+        dir, {"timeout", "60", "python3", script, QV_MSDTOOL, "verify", recording, "--code", "-"});
+    EXPECT_EQ(run.out, "prompt echo False\nsignal 2\necho True\n") << run.err;
 }
 
 }  // namespace

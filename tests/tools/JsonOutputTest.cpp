@@ -12,15 +12,7 @@
 namespace qv {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
+using test::Hex;
 
 // A path can hold any byte but '/' and NUL: quotes, backslashes, control characters and
 // bytes that are not UTF-8 must still give JSON a strict reader accepts, with the path

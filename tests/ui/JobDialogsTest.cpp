@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "DialogDriver.h"
@@ -55,20 +56,27 @@ class ExportDialogTest : public testing::Test {
         ASSERT_EQ(test::WriteVideoRecording(recording, 1, 60, 40).shown.size(), 60u);
     }
 
-    // Runs the dialog's export of `kind` into out as a user would: Start, then Cancel
-    // when asked; true once the dialog has told the outcome.
-    bool RunExport(int kind, const std::string& out, bool cancel) {
+    // The dialog with its export of `kind` into out started as a user starts it.
+    std::unique_ptr<ExportDialog> StartExport(int kind, const std::string& out) {
         ExportSource source;
         source.range.recording = recording;
         source.range.jobs = 2;
         source.rangeText = "all";
-        ExportDialog dialog(nullptr, prompt, source);
-        dialog.show();
-        dialog.KindBox()->setCurrentIndex(kind);
-        dialog.PlaceEdit()->setText(QString::fromStdString(out));
-        EXPECT_TRUE(dialog.HashesBox()->isChecked());
-        dialog.StartButton()->click();
-        EXPECT_TRUE(dialog.Running());
+        auto dialog = std::make_unique<ExportDialog>(nullptr, prompt, source);
+        dialog->show();
+        dialog->KindBox()->setCurrentIndex(kind);
+        dialog->PlaceEdit()->setText(QString::fromStdString(out));
+        EXPECT_TRUE(dialog->HashesBox()->isChecked());
+        dialog->StartButton()->click();
+        EXPECT_TRUE(dialog->Running());
+        return dialog;
+    }
+
+    // Runs the dialog's export of `kind` into out as a user would: Start, then Cancel
+    // when asked; true once the dialog has told the outcome.
+    bool RunExport(int kind, const std::string& out, bool cancel) {
+        const std::unique_ptr<ExportDialog> started = StartExport(kind, out);
+        ExportDialog& dialog = *started;
         if (cancel) {
             dialog.CancelButton()->click();
         }
@@ -137,18 +145,7 @@ TEST_F(ExportDialogTest, ADialogDestroyedWhileItExportsLeavesNothing) {
          {std::pair{ExportDialog::kY4m, "clip.y4m"}, std::pair{ExportDialog::kPng, "stills"}}) {
         SCOPED_TRACE(name);
         test::TempDir out;
-        ExportSource source;
-        source.range.recording = recording;
-        source.range.jobs = 2;
-        source.rangeText = "all";
-        {
-            ExportDialog dialog(nullptr, prompt, source);
-            dialog.show();
-            dialog.KindBox()->setCurrentIndex(kind);
-            dialog.PlaceEdit()->setText(QString::fromStdString(out.File(name)));
-            dialog.StartButton()->click();
-            ASSERT_TRUE(dialog.Running());
-        }
+        StartExport(kind, out.File(name)).reset();
         EXPECT_TRUE(FilesIn(out.Path()).empty());
     }
 }
