@@ -86,7 +86,11 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
     for (SoundPiece& piece : pieces) {
         piece.samples /= 44100 / format.samplesPerSec;  // counted at 44,100 Hz above
     }
-    const auto [keepFrom, keepTo] = StretchOf(pieces, format.samplesPerSec, startMs, endMs);
+    // Named copies, not structured bindings: clang 14 does not let the lambda below take those.
+    const std::pair<uint64_t, uint64_t> keep =
+        StretchOf(pieces, format.samplesPerSec, startMs, endMs);
+    const uint64_t keepFrom = keep.first;
+    const uint64_t keepTo = keep.second;
     uint64_t position = 0;
     AtomicOutput output;
     if (!output.Create(out, RecordingFiles(recording))) {
