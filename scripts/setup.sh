@@ -7,7 +7,7 @@ QV_PACKAGES=(
     cmake ninja-build g++ pkg-config clang clang-format libclang-rt-14-dev git
     libgtest-dev libbenchmark-dev libswscale-dev libavformat-dev libavcodec-dev libavutil-dev
     qt6-base-dev qt6-tools-dev qt6-l10n-tools libsdl2-dev libgsm1-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev nlohmann-json3-dev
-    libssl-dev libcairo2-dev
+    libssl-dev libcairo2-dev libpango1.0-dev poppler-utils
     fonts-noto-cjk xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
     ffmpeg python3 mkvtoolnix mpv
     imagemagick pngcheck help2man man-db bash-completion desktop-file-utils appstream

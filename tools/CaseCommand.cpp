@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jobs/CaseFolder.h"
+#include "tools/CaseReport.h"
 #include "tools/Command.h"
 
 namespace qv::tool {
@@ -123,14 +124,19 @@ int RunCase(const Command& command, Arguments& arguments) {
     if (action == "verify") {
         return RunVerify(command, arguments);
     }
-    return UsageError(command, "unknown case action \"" + action + "\" (init, add, verify)");
+    if (action == "report") {
+        return RunCaseReport(command, arguments);
+    }
+    return UsageError(command,
+                      "unknown case action \"" + action + "\" (init, add, verify, report)");
 }
 
 }  // namespace
 
 const Command kCaseCommand = {
     "case",
-    "init DIR --name N --examiner E | add DIR REC... [--copy] | verify DIR",
+    "init DIR --name N --examiner E | add DIR REC... [--copy] | verify DIR | report DIR "
+    "[-o OUT.txt] [--pdf OUT.pdf] [--sign KEY.pem]",
     "keep a case: its exhibits with their hashes and a log of every step taken",
     "A case is a folder with case.json (name, examiner, created), exhibits/ and log.jsonl.\n"
     "init DIR makes it (DIR absent or empty); its log's first line carries case.json's\n"
@@ -147,7 +153,15 @@ const Command kCaseCommand = {
     "result (\"ok\" or why not). log.head holds the number of lines and the last one's hash.\n"
     "verify DIR checks the chain and says the first line that breaks (a line changed,\n"
     "removed or moved), then hashes every exhibit and case.json again and names each that\n"
-    "changed or is missing. Exit status 0 only when all is as written.\n",
+    "changed or is missing. Exit status 0 only when all is as written.\n"
+    "report DIR prints the chain of custody (the case, the check's verdict, the exhibits\n"
+    "with their hashes, every log line with its files, the exports), or writes it to -o\n"
+    "OUT.txt; --pdf OUT.pdf also draws it as a PDF (a title page, the exhibits, the log as\n"
+    "a table, the clock offsets, the exports). --sign KEY.pem (a PEM private key: Ed25519,\n"
+    "or RSA/EC with SHA-256) writes a detached signature of each file beside it (FILE.sig),\n"
+    "checked by: openssl pkeyutl -verify -pubin -inkey PUBLIC.pem -rawin -in FILE\n"
+    "-sigfile FILE.sig. A report of a sound case adds its line to the log; exit status 0\n"
+    "only for a sound case.\n",
     RunCase,
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "jobs/RangeExport.h"
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
+#include "tools/DetachedSignature.h"
 #include "tools/Options.h"
 
 namespace qv::tool {
@@ -41,6 +43,8 @@ int RunExport(const Command& command, Arguments& arguments) {
     const bool images = arguments.TakeFlag("--images");
     request.evidence = arguments.TakeFlag("--sha256");
     request.allowMissing = arguments.TakeFlag("--allow-missing");
+    std::string signKey;
+    const bool sign = arguments.TakeOption("--sign", signKey);
     std::string formatName;
     const bool haveFormat = arguments.TakeOption("--format", formatName);
     std::string videoName;
@@ -114,8 +118,25 @@ int RunExport(const Command& command, Arguments& arguments) {
                           "--preset takes ultrafast, superfast, veryfast, faster, fast, medium, "
                           "slow, slower, veryslow or placebo");
     }
+    if (sign && !request.evidence) {
+        return UsageError(command, "--sign signs the NAME.sha256 that --sha256 writes");
+    }
     CommandObserver observer(command);
-    return ExportRange(request, "msdtool", observer) ? kExitOk : kExitFailure;
+    if (!ExportRange(request, "msdtool", observer)) {
+        return kExitFailure;
+    }
+    if (sign) {
+        std::filesystem::path name(request.out);
+        if (!name.has_filename()) {
+            name = name.parent_path();  // a folder given as "DIR/"
+        }
+        const std::string sums = name.string() + ".sha256";
+        std::string reason;
+        if (!SignFile(signKey, sums, sums + ".sig", reason)) {
+            return Fail(command, reason + " (the export itself is whole)");
+        }
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -124,7 +145,8 @@ const Command kExportCommand = {
     "export",
     "REC (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
     "[--code DIGITS] [--start MS] [--end MS] [-j N] [--video h264|ffv1] [--crf N] "
-    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--sha256] [--allow-missing]",
+    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--sha256 [--sign KEY.pem]] "
+    "[--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.mp4   a film that plays everywhere: every shown picture a full-speed run\n"
     "            presents, re-encoded as H.264 (High profile, yuv420p) at its recorded time\n"
@@ -167,6 +189,10 @@ const Command kExportCommand = {
     "            and the range) and NAME.sha256 beside the output NAME (OUT.y4m, OUT.wav or\n"
     "            DIR): the SHA-256 of every file written, the report included, with paths\n"
     "            relative to its folder, as \"sha256sum -c NAME.sha256\" checks them there\n"
+    "  --sign    with --sha256: a detached signature of NAME.sha256 by the PEM private key\n"
+    "            KEY.pem (Ed25519, or RSA/EC with SHA-256) as NAME.sha256.sig, checked by\n"
+    "            openssl pkeyutl -verify -pubin -inkey PUBLIC.pem -rawin -in NAME.sha256\n"
+    "            -sigfile NAME.sha256.sig\n"
     "  --allow-missing\n"
     "            export pictures the run presents but cannot show (without the security\n"
     "            code of a protected recording, say) as it presents them: a y4m frame\n"
