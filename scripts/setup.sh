@@ -11,7 +11,7 @@ QV_PACKAGES=(
     fonts-noto-cjk xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
     ffmpeg python3 mkvtoolnix mpv
     imagemagick pngcheck help2man man-db bash-completion desktop-file-utils appstream
-    dpkg-dev file gzip
+    dpkg-dev file gzip lintian librsvg2-bin
 )
 
 missing=()
