@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "jobs/EvidenceHashes.h"
 #include "jobs/MediaExport.h"
@@ -151,10 +153,60 @@ bool ExportY4m(const ExportRequest& request, JobObserver& observer,
     return misnumbered ? ExportY4mWith(request, 1, observer, misnumbered) : exported;
 }
 
+// The images' folder and the folders above it that are missing, made as `mkdir -p` makes
+// them; those made go again (when empty) unless the export keeps them, so that a failed
+// export leaves nothing behind.
+class MadeFolders {
+  public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders() {
+        for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+            std::error_code error;
+            std::filesystem::remove(*folder, error);
+        }
+    }
+
+    // False, with the folder and the system's reason, when one cannot be made.
+    bool Make(const std::filesystem::path& folder, std::string& reason) {
+        std::filesystem::path path = folder.lexically_normal();
+        if (!path.has_filename()) {
+            path = path.parent_path();  // "stills/"
+        }
+        std::vector<std::filesystem::path> missing;
+        std::error_code error;
+        for (; !path.empty() && path != path.root_path() &&
+               std::filesystem::symlink_status(path, error).type() ==
+                   std::filesystem::file_type::not_found;
+             path = path.parent_path()) {
+            missing.push_back(path);
+        }
+        for (auto next = missing.rbegin(); next != missing.rend(); ++next) {
+            if (std::filesystem::create_directory(*next, error)) {
+                made.push_back(*next);
+            } else if (error) {
+                reason = next->string() + ": cannot make the folder: " + error.message();
+                return false;
+            }
+        }
+        return true;
+    }
+    void Keep() { made.clear(); }
+
+  private:
+    std::vector<std::filesystem::path> made;  // outermost first
+};
+
 bool ExportImages(const ExportRequest& request, JobObserver& observer,
                   std::vector<std::string>& written) {
     const RangeJob& range = request.range;
     std::error_code error;
+    MadeFolders folders;
+    std::string madeReason;
+    if (!folders.Make(request.out, madeReason)) {
+        return Failed(observer, madeReason);
+    }
     if (!std::filesystem::is_directory(request.out, error)) {
         return Failed(observer, request.out + ": not a folder");
     }
@@ -189,6 +241,7 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
             written.insert(written.end(), writer->Written().begin(), writer->Written().end());
         }
         std::sort(written.begin(), written.end());
+        folders.Keep();
         return true;
     }
     // A failed export leaves no picture behind.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -288,6 +289,7 @@ TEST_F(ExportCommand, UsageAndFailures) {
     const RecordingScript script = ExportScript();
     const std::string rec = dir.File("rec.msd");
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
+    { std::ofstream(dir.File("a-file")) << "not a folder\n"; }
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -299,7 +301,7 @@ TEST_F(ExportCommand, UsageAndFailures) {
         {{rec, dir.File("out.y4m"), "--start", "50", "--end", "10"}, 2, "--end lies before"},
         {{rec, dir.File("out.y4m"), "--end", "soon"}, 2, "--end takes"},
         {{rec, dir.File("out.wav"), "--start", "10"}, 1, "not an audio recording"},
-        {{rec, dir.File("no-folder"), "--images"}, 1, "not a folder"},
+        {{rec, dir.File("a-file"), "--images"}, 1, "a-file: not a folder"},
         {{rec, dir.File("no-folder/out.y4m")}, 1, "cannot be written"},
         {{dir.File("missing.msd"), dir.File("out.y4m")}, 1, "cannot be opened"},
     };
@@ -309,6 +311,45 @@ TEST_F(ExportCommand, UsageAndFailures) {
         EXPECT_NE(result.err.find(c.text), std::string::npos)
             << ::testing::PrintToString(c.arguments) << "\n"
             << result.err;
+    }
+}
+
+// The images' folder is made as `mkdir -p` makes it, and goes again with a failed export.
+TEST_F(ExportCommand, TheImagesFolderIsMadeWhenMissingAndOnlyKeptWithItsPictures) {
+    const std::string rec = dir.File("rec.msd");
+    ASSERT_TRUE(ExportScript().Write(rec, Indexing::kScanned));
+    RecordingScript protectedScript(2);
+    protectedScript.Protect(DeriveCodeValues("20261218")).Key(21);
+    const std::string locked = dir.File("protected.msd");
+    ASSERT_TRUE(protectedScript.Write(locked, Indexing::kScanned));
+    { std::ofstream(dir.File("a-file")) << "not a folder\n"; }
+    struct Case {
+        std::string recording;
+        std::string out;
+        int status;
+        const char* said;  // on stderr; empty: nothing
+        std::string left;  // a folder that must exist afterwards, or must not when it failed
+    } cases[] = {
+        {rec, "stills/", 0, "", "stills"},
+        {rec, "nested/deeper/stills", 0, "", "nested/deeper/stills"},
+        {rec, "a-file/stills", 1, "a-file/stills: cannot make the folder: Not a directory",
+         "a-file/stills"},
+        {locked, "gone/stills", 1, "nothing written", "gone"},
+    };
+    for (const Case& c : cases) {
+        const test::MsdtoolResult result =
+            Run({c.recording, dir.File(c.out), "--images", "--format", "png"});
+        EXPECT_EQ(result.status, c.status) << c.out << "\n" << result.err;
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << c.out << "\n" << result.err;
+        EXPECT_EQ(std::string(c.said).empty(), result.err.empty()) << c.out << "\n" << result.err;
+        const std::filesystem::path left = dir.File(c.left);
+        EXPECT_EQ(std::filesystem::is_directory(left), c.status == 0) << c.out;
+        if (c.status == 0) {
+            EXPECT_GT(std::distance(std::filesystem::directory_iterator(left),
+                                    std::filesystem::directory_iterator()),
+                      0)
+                << c.out;
+        }
     }
 }
 
