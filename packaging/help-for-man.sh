@@ -9,4 +9,8 @@ shift
 if [ "$*" != --help ]; then
     exec "$program" "$@"
 fi
-"$program" --help | sed -e '1s/^usage:/Usage:/' -e '2s/^       \([a-z]\)/   or: \1/'
+# Every usage line after the first is one more form of the synopsis, however many there are.
+"$program" --help | awk '
+    NR == 1 { sub(/^usage:/, "Usage:"); usage = 1; print; next }
+    usage && /^       [a-z]/ { sub(/^       /, "   or: "); print; next }
+    { usage = 0; print }'

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package, installs it system-wide, checks the installed files the way the
-# desktop, the manual and the shell read them, then removes the package and checks that
-# nothing of it is left: scripts/package-check.sh [BUILD_DIR]  (as root, or with sudo)
+# Builds the Debian package, checks it with lintian, installs it system-wide, checks the
+# installed files the way the desktop, the manual and the shell read them, then removes the
+# package and checks that nothing of it is left: scripts/package-check.sh [BUILD_DIR]
+# (as root, or with sudo). A quenvista package already installed is left alone: the check
+# is then skipped, and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,12 @@ installed() {
     dpkg-query -W -f='${Status}' quenvista 2>/dev/null | grep -q 'install ok installed'
 }
 
+if installed; then
+    echo "package-check: SKIPPED: quenvista $(dpkg-query -W -f='${Version}' quenvista) is installed" \
+        "on this system, and this check would replace it and then remove it. Remove it first" \
+        "(sudo apt remove quenvista), or run the check in a fresh root (sudo scripts/fresh-check.sh)."
+    exit 0
+fi
 deb=$(realpath "$(bash scripts/package.sh "$@" | tail -n 1)")
 work=$(mktemp -d)
 cleanup() {
@@ -40,6 +48,15 @@ check() {
 same() {
     [ "$1" = "$2" ] || { echo "  expected: $2"; echo "  got:      $1"; return 1; }
 }
+
+# Errors and warnings fail; the remarks (I:, P:) are shown.
+lint() {
+    local output
+    output=$(lintian --pedantic --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EWIPX]: ') || true
+    [ -z "$output" ] || sed 's/^/  /' <<<"$output"
+    ! grep -qE '^[EW]: ' <<<"$output"
+}
+check "lintian --pedantic: no error, no warning" lint
 
 apt install --no-install-recommends "$deb" >/dev/null
 dpkg -L quenvista | sort >"$work/files"
@@ -104,6 +121,31 @@ check "xdg-mime and gio: a writer-made recording is application/x-msd-recording"
     type_of "$work/recording.msd"
 check "... and so is that recording renamed without .msd, by its first bytes" \
     type_of "$work/recording"
+# Every kind the writer makes, renamed .bin, is typed by its header and first packet; a text
+# that starts as a header does is not.
+renamed_recordings() {
+    local made failed=0 kind options
+    for made in "video:" "video:--setup --revision 1" "video:--security-code 1234" "audio:" \
+        "audio:--coding gsm --code 42" "audio:--coding delta --half-rate"; do
+        kind=${made%%:*} options=${made#*:}
+        # shellcheck disable=SC2086
+        /usr/bin/msdtool write "$kind" "$work/made.msd" $options --no-companions >/dev/null &&
+            mv "$work/made.msd" "$work/made.bin" && type_of "$work/made.bin" >/dev/null ||
+            { echo "  msdtool write $kind $options: renamed .bin it is no recording"; failed=1; }
+    done
+    return "$failed"
+}
+check "xdg-mime and gio: every kind msdtool write makes, renamed .bin, by its first bytes" \
+    renamed_recordings
+not_a_recording() {
+    local text
+    for text in "MSD2 hello" "MSD1 notes: PA" "$(printf 'MSD2%067dPA and more text' 0)"; do
+        printf '%s\n' "$text" "$(seq 1 40)" >"$work/notes"
+        [ "$(xdg-mime query filetype "$work/notes")" != application/x-msd-recording ] ||
+            { echo "  typed a recording: a text beginning \"${text:0:20}\""; return 1; }
+    done
+}
+check "xdg-mime: a text file beginning with the magic bytes is no recording" not_a_recording
 check "xdg-mime query default application/x-msd-recording" \
     same "$(xdg-mime query default application/x-msd-recording)" quenvista.desktop
 check "gio mime application/x-msd-recording" \
@@ -158,6 +200,20 @@ check "man -l msdtool.1: ${#msdtool_options[@]} commands and options of --help" 
 mapfile -t quenvista_options < <(/usr/bin/quenvista --help | grep -oE -- '--[a-z][a-zA-Z=-]*' | sort -u)
 check "man -l quenvista.1: ${#quenvista_options[@]} options of --help" \
     manual quenvista "${quenvista_options[@]}"
+
+# The usage forms of --help are the synopsis, each as it is printed; the description begins
+# with what the program does.
+synopsis() {
+    local page section
+    page=$(MANWIDTH=200 man --nh --nj -l "$share/man/man1/$1.1.gz" 2>/dev/null)
+    section() { awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name); next } inside' <<<"$page"; }
+    same "$(section SYNOPSIS | sed -n 's/^ *//p')" \
+        "$("/usr/bin/$1" --help | awk 'NR == 1 || (usage && /^       [a-z]/) { usage = 1; print; next }
+            { exit }' | sed -e 's/^usage: *//' -e 's/^ *//')" &&
+        ! section DESCRIPTION | grep -qE "^ *$1 (-|\[|[A-Z])" || { section DESCRIPTION | head -n 3; return 1; }
+}
+check "man quenvista and man msdtool: the synopsis is --help's usage lines, none in the description" \
+    eval 'synopsis quenvista && synopsis msdtool'
 
 # Completion as bash does it: the loader finds the installed file, then the function fills
 # COMPREPLY for the words before the cursor.

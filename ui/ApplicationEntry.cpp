@@ -28,7 +28,7 @@ bool ApplicationEntryText(const Installation& installation, std::string& text) {
     // TryExec hides the entry once the program is gone, e.g. after the package's removal.
     text = std::string("[Desktop Entry]\n") +
            "Type=Application\n"
-           "Name=QUENvista2\n"
+           "Name=Quenvista\n"
            "Comment=MSD recording player\n"
            "Exec=" +
            command + " %F\n" + "TryExec=" + tryCommand + "\n" + "Icon=" + icon + "\n" +

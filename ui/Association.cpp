@@ -72,7 +72,7 @@ bool Association::ExpectedDesktopEntry(std::string& text) const {
     }
     text = std::string("[") + kDesktopEntryGroup + "]\n" +
            "Type=Application\n"
-           "Name=QUENvista2\n"
+           "Name=Quenvista\n"
            "Comment=MSD recording\n"
            "MimeType=" +
            kMimeType + ";\n" + "Icon=" + icon + "\n" + "Exec=" + command + "\n" +

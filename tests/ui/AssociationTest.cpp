@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ProtectedRecordings.h"
 #include "TempFolder.h"
 #include "app/SelfRegistration.h"
+#include "support/VideoRecording.h"
 #include "ui/DesktopEntry.h"
 #include "util/RunProgram.h"
 
@@ -53,17 +55,28 @@ TEST_F(AssociationTest, RegistrationIsSeenByTheDesktopTools) {
     EXPECT_EQ(query.status, 0);
     EXPECT_EQ(query.output, std::string(Association::kDesktopEntryName) + "\n");
 
-    // By name, and by the header's first bytes under any other name.
-    const std::string header(71, '\0');
+    // By name, and under any other name by the header and the first packet after it, which
+    // no text has: a text that begins as a header does is no recording.
+    ASSERT_EQ(test::WriteVideoRecording((home / "video.msd").string(), 3, 3, 40).shown.size(), 3u);
+    ASSERT_TRUE(test::WriteGsmTone((home / "tone.msd").string(), 0, 1000));
+    const std::string video = ReadTextFile(home / "video.msd");
+    const std::string tone = ReadTextFile(home / "tone.msd");
+    std::string revision1 = video;
+    revision1[3] = '1';
+    std::string textWithTag =
+        "MSD2" + std::string(67, '0') + "PA and then more text, line after line";
     const struct {
         const char* name;
         std::string content;
         bool recognised;
     } files[] = {
         {"rec.msd", "MSD", true},
-        {"renamed", "MSD2" + header, true},
-        {"renamed.dat", "MSD1" + header, true},
-        {"other", "MSD3" + header, false},
+        {"video.bin", video, true},
+        {"tone.bin", tone, true},
+        {"revision1", revision1, true},
+        {"notes", "MSD2 hello\n" + std::string(200, 'x'), false},
+        {"tagged", textWithTag, false},
+        {"header only", video.substr(0, 80), false},
     };
     for (const auto& file : files) {
         WriteTextFile(home / file.name, file.content);
@@ -194,7 +207,7 @@ TEST_F(InstalledAssociationTest, PackageEntryServesTheAssociation) {
     const std::vector<std::string> session = InstalledSession();
     EXPECT_EQ(RunProgram({"xdg-mime", "query", "default", Association::kMimeType}, &session).output,
               "quenvista.desktop\n");
-    WriteTextFile(home / "renamed", "MSD2" + std::string(71, '\0'));
+    ASSERT_EQ(test::WriteVideoRecording((home / "renamed").string(), 3, 1, 40).shown.size(), 1u);
     EXPECT_EQ(OpenedWith(home / "renamed"),
               program.string() + "\n" + (home / "renamed").string() + "\n");
 }
