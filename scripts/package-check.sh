@@ -71,6 +71,8 @@ expected_files=(/usr/bin/quenvista /usr/bin/msdtool "$share/applications/quenvis
 for size in 16 32 48 64 128 256; do
     expected_files+=("$share/icons/hicolor/${size}x${size}/apps/quenvista.png")
 done
+expected_files+=("$share/icons/hicolor/scalable/apps/quenvista.svg"
+    "$share/doc/quenvista/copyright" "$share/doc/quenvista/changelog.gz")
 all_listed() {
     local file
     for file in "${expected_files[@]}"; do
@@ -105,6 +107,12 @@ icons() {
     done
 }
 check "icons: whole PNGs of their size with a transparent background" icons
+scalable() {
+    rsvg-convert --width 16 --output "$work/scalable-16.png" \
+        "$share/icons/hicolor/scalable/apps/quenvista.svg" &&
+        pngcheck -q "$work/scalable-16.png" >/dev/null
+}
+check "icons: the scalable one is an SVG that rsvg-convert draws" scalable
 
 # A user of the desktop with nothing of their own: what they see is the package's.
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
