@@ -156,9 +156,10 @@ not_a_recording() {
 check "xdg-mime: a text file beginning with the magic bytes is no recording" not_a_recording
 check "xdg-mime query default application/x-msd-recording" \
     same "$(xdg-mime query default application/x-msd-recording)" quenvista.desktop
+# The quotes around the type follow the locale: only the entry after them counts.
 check "gio mime application/x-msd-recording" \
-    same "$(gio mime application/x-msd-recording | head -n 1)" \
-    "Default application for “application/x-msd-recording”: quenvista.desktop"
+    same "$(gio mime application/x-msd-recording | sed -n '1s/^Default application for .*: //p')" \
+    quenvista.desktop
 
 # The installed program names itself, and its themed icon, in the entry --regserver writes.
 registration() {
