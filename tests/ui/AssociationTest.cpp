@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,22 @@ TEST_F(AssociationTest, RegistrationIsSeenByTheDesktopTools) {
         EXPECT_EQ(type.output == std::string(Association::kMimeType) + "\n", file.recognised)
             << file.name << ": " << type.output;
     }
+    // So is every recording of the independent implementation that opens, renamed.
+    int conformance = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(QV_SOURCE_DIR) / "tests" / "conformance")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".msd" || name.starts_with("bad_")) {
+            continue;
+        }
+        const std::filesystem::path renamed = home / (name + ".bin");
+        std::filesystem::copy_file(entry.path(), renamed);
+        const ProgramResult type =
+            RunProgram({"xdg-mime", "query", "filetype", renamed.string()}, &session);
+        EXPECT_EQ(type.output, std::string(Association::kMimeType) + "\n") << name;
+        ++conformance;
+    }
+    EXPECT_EQ(conformance, 10);
 }
 
 // The command of the desktop entry must start our program with the recording, whatever
