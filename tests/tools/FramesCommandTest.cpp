@@ -109,6 +109,7 @@ TEST(FramesCommand, UsageAndFailures) {
     MsdWriter audioWriter(WriterOptions::AudioRecording('2'));
     audioWriter.AddAudioPacket(0, 0, std::vector<uint8_t>(100, 0x80));
     ASSERT_TRUE(audioWriter.Finish(audio));
+    { std::ofstream(dir.File("a-file")) << "not a folder\n"; }
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -120,7 +121,7 @@ TEST(FramesCommand, UsageAndFailures) {
         {{rec, "--digest", "--start", "-5"}, 2},
         {{dir.File("missing.msd"), "--digest"}, 1},
         {{rec, "--digest", "--start", "999999"}, 1},
-        {{rec, "--images", dir.File("no-such-folder")}, 1},
+        {{rec, "--images", dir.File("a-file")}, 1},  // not a folder
         {{audio, "--digest"}, 1},
     };
     for (const Case& c : cases) {
