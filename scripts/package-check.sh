@@ -90,12 +90,14 @@ quiet() {
 }
 check "desktop-file-validate $share/applications/quenvista.desktop" \
     quiet desktop-file-validate "$share/applications/quenvista.desktop"
+# Pedantic: a hint fails too.
 appstream() {
     local output
-    output=$(appstreamcli validate --no-net "$1" 2>&1) || { echo "$output"; return 1; }
+    output=$(appstreamcli validate --pedantic --no-net "$1" 2>&1) || { echo "$output"; return 1; }
     echo "  $output"
+    [ "$(grep -cv 'Validation was successful' <<<"$output")" -eq 0 ]
 }
-check "appstreamcli validate --no-net" \
+check "appstreamcli validate --pedantic --no-net" \
     appstream "$share/metainfo/org.quenvista.quenvista.metainfo.xml"
 
 icons() {
