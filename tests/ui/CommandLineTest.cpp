@@ -144,10 +144,10 @@ TEST_F(CommandLineTest, RegistrationWritesAndRemovesTheApplicationEntry) {
     const std::string entry = ReadTextFile(registration.EntryPath());
     EXPECT_EQ(registration.EntryPath(), folder / "data/applications/quenvista.desktop");
     const std::string appId = std::string("\nX-Quenvista-AppID=") + SelfRegistration::kAppId + "\n";
-    for (const std::string& line : std::vector<std::string>{
-             "[Desktop Entry]\n", "\nType=Application\n", "\nName=Quenvista\n",
-             "\nExec=\"/opt/quenvista/bin/quenvista\" %F\n",
-             "\nIcon=/opt/quenvista/bin/quenvista.png\n", appId}) {
+    for (const std::string& line :
+         std::vector<std::string>{"[Desktop Entry]\n", "\nType=Application\n", "\nName=Quenvista\n",
+                                  "\nExec=\"/opt/quenvista/bin/quenvista\" %F\n",
+                                  "\nIcon=/opt/quenvista/bin/quenvista.png\n", appId}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line << " in\n" << entry;
     }
     EXPECT_EQ(registration.Unregister(), 1);
