@@ -52,7 +52,7 @@ same() {
 # Errors and warnings fail; the remarks (I:, P:) are shown.
 lint() {
     local output
-    output=$(lintian --pedantic --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EWIPX]: ') || true
+    output=$(lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EWIPX]: ') || true
     [ -z "$output" ] || sed 's/^/  /' <<<"$output"
     ! grep -qE '^[EW]: ' <<<"$output"
 }
