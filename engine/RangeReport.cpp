@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RangeReport.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -28,6 +29,20 @@ std::string TimeText(int64_t seconds, const char* format) {
 
 std::string CaptureText(const std::optional<int64_t>& seconds) {
     return seconds ? TimeText(*seconds, "%Y-%m-%d %H:%M:%S") : "impossible date";
+}
+
+// The capture time plus the offset at that recorded time, to the millisecond.
+std::string CorrectedText(const RangeReport& report, const std::optional<int64_t>& seconds,
+                          uint32_t recordedMs) {
+    const std::optional<int64_t> offset = ClockOffsetAt(report.clockOffsets, recordedMs);
+    if (!seconds || !offset) {
+        return "impossible date";
+    }
+    const int64_t ms = *seconds * 1000 + *offset;
+    const int64_t whole = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms - whole * 1000));
+    return TimeText(whole, "%Y-%m-%d %H:%M:%S") + fraction;
 }
 
 nlohmann::json CaptureJson(const std::optional<int64_t>& seconds) {
@@ -108,6 +123,20 @@ std::string RangeReportText(const RangeReport& report) {
                 std::to_string(report.lastTimeMs) + " ms\n";
         text += "capture times: " + CaptureText(report.firstCapture) + " to " +
                 CaptureText(report.lastCapture) + "\n";
+        if (!report.clockOffsets.empty()) {
+            text += "corrected times: " +
+                    CorrectedText(report, report.firstCapture, report.firstTimeMs) + " to " +
+                    CorrectedText(report, report.lastCapture, report.lastTimeMs) +
+                    " (capture time plus the clock offset)\n";
+        }
+    }
+    for (const ClockOffsetEntry& entry : SortedEntries(report.clockOffsets)) {
+        text += "clock offset: at " + std::to_string(entry.recordedMs) + " ms " +
+                OffsetText(entry.offsetMs) +
+                (entry.reference.empty() ? "" : " (" + entry.reference + ")") + "\n";
+    }
+    if (report.clockOffsets.size() > 1) {
+        text += "clock offset: linear in recorded time between the entries\n";
     }
     const RangeVerdict& verdict = report.verdict;
     text += "verify: " + std::string(verdict.Sound() ? "ok" : "problems") + ", " +
@@ -142,6 +171,11 @@ std::string RangeReportJson(const RangeReport& report) {
         range["lastTimeMs"] = report.lastTimeMs;
         range["firstCapture"] = CaptureJson(report.firstCapture);
         range["lastCapture"] = CaptureJson(report.lastCapture);
+        if (!report.clockOffsets.empty()) {
+            range["firstCorrected"] =
+                CorrectedText(report, report.firstCapture, report.firstTimeMs);
+            range["lastCorrected"] = CorrectedText(report, report.lastCapture, report.lastTimeMs);
+        }
     }
     const RangeVerdict& verdict = report.verdict;
     nlohmann::json problems = verdict.problems;
@@ -159,6 +193,13 @@ std::string RangeReportJson(const RangeReport& report) {
         {"program", report.program},
         {"madeAt", report.madeAt},
     };
+    if (!report.clockOffsets.empty()) {
+        nlohmann::json entries = nlohmann::json::array();
+        for (const ClockOffsetEntry& entry : SortedEntries(report.clockOffsets)) {
+            entries.push_back(ClockOffsetJson(entry));
+        }
+        value["clockOffsets"] = entries;
+    }
     if (report.timing) {
         value["timing"] = TimingJson(*report.timing);
     }

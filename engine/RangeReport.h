@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClockOffset.h"
 #include "engine/TimingSummary.h"
 
 namespace qv {
@@ -42,6 +43,9 @@ struct RangeReport {
     // Seconds since 1970 of the first and last picture; nullopt for an impossible date.
     std::optional<int64_t> firstCapture;
     std::optional<int64_t> lastCapture;
+    // The recorder clock against a reference: the report gives corrected times beside the
+    // capture times.
+    std::vector<ClockOffsetEntry> clockOffsets;
     RangeVerdict verdict;
     // The timing of the pictures shown in the range (a video recording's).
     std::optional<TimingSummary> timing;

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/ClockOffset.h"
 
 #include "video/SecurityCode.h"
 
@@ -16,6 +19,8 @@ struct RangeJob {
     uint32_t startMs = 0;
     uint32_t endMs = UINT32_MAX;
     int jobs = 1;
+    // The recorder clock against a reference, carried into the range's report.
+    std::vector<ClockOffsetEntry> clockOffsets;
 };
 
 }  // namespace qv

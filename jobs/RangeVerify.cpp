@@ -128,6 +128,7 @@ bool BuildRangeReport(const RangeJob& range, const std::string& programName, Job
     }
     report.verdict.problems.insert(report.verdict.problems.begin(), problems.begin(),
                                    problems.end());
+    report.clockOffsets = range.clockOffsets;
     report.program = programName + " " + kVersion;
     report.madeAt = UtcNow();
     return true;

@@ -63,6 +63,7 @@ int RunExport(const Command& command, Arguments& arguments) {
         !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
         !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
+        !TakeClockOffsets(command, arguments, range.clockOffsets, status) ||
         !TakeOperandsOrFail(command, arguments, 2, operands, status)) {
         return status;
     }
@@ -144,7 +145,8 @@ int RunExport(const Command& command, Arguments& arguments) {
 const Command kExportCommand = {
     "export",
     "REC (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
-    "[--code DIGITS] [--start MS] [--end MS] [-j N] [--video h264|ffv1] [--crf N] "
+    "[--code DIGITS] [--start MS] [--end MS] [-j N] [--clock-offset MS:OFFSET[:REF]]... [--video "
+    "h264|ffv1] [--crf N] "
     "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--sha256 [--sign KEY.pem]] "
     "[--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
@@ -193,6 +195,9 @@ const Command kExportCommand = {
     "            KEY.pem (Ed25519, or RSA/EC with SHA-256) as NAME.sha256.sig, checked by\n"
     "            openssl pkeyutl -verify -pubin -inkey PUBLIC.pem -rawin -in NAME.sha256\n"
     "            -sigfile NAME.sha256.sig\n"
+    "  --clock-offset MS:OFFSET[:REFERENCE]\n"
+    "            the recorder's clock against a reference, for the report (see msdtool\n"
+    "            report --help); repeatable\n"
     "  --allow-missing\n"
     "            export pictures the run presents but cannot show (without the security\n"
     "            code of a protected recording, say) as it presents them: a y4m frame\n"

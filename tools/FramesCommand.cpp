@@ -42,7 +42,7 @@ int RunFrames(const Command& command, Arguments& arguments) {
         // The pictures as export --images --allow-missing writes them in PPM, from --start
         // to the end.
         ExportRequest request;
-        request.range = {path, code, startMs, UINT32_MAX, jobs};
+        request.range = {path, code, startMs, UINT32_MAX, jobs, {}};
         request.out = imagesFolder;
         request.kind = ExportKind::kImages;
         // Pictures that are not shown are what frames describes, not a failure.

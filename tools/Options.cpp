@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "jobs/CaseLog.h"
 #include "platform/UsableCpus.h"
 #include "tools/InterruptCleanup.h"
 #include "util/File.h"
@@ -115,6 +116,23 @@ bool TakeTimeOption(const Command& command, Arguments& arguments, const char* na
         return false;
     }
     ms = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool TakeClockOffsets(const Command& command, Arguments& arguments,
+                      std::vector<ClockOffsetEntry>& entries, int& exitStatus) {
+    for (std::string spec; arguments.TakeOption("--clock-offset", spec);) {
+        std::optional<ClockOffsetEntry> entry = ParseClockOffsetSpec(spec);
+        if (!entry) {
+            exitStatus = UsageError(command,
+                                    "--clock-offset takes MS:OFFSET[:REFERENCE], OFFSET in seconds "
+                                    "with its sign (0:+110, 60000:-3.5:speaking clock)");
+            return false;
+        }
+        entry->user = CaseUserName();
+        entry->enteredAt = CaseTimeNow();
+        entries.push_back(*entry);
+    }
     return true;
 }
 

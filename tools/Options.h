@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClockOffset.h"
 #include "tools/Command.h"
 #include "video/SecurityCode.h"
 
@@ -27,6 +28,12 @@ bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& 
 // a usage error.
 bool TakeTimeOption(const Command& command, Arguments& arguments, const char* name, uint32_t& ms,
                     bool& given, int& exitStatus);
+
+// Takes every "--clock-offset MS:OFFSET[:REFERENCE]" (the recorder clock against a
+// reference, ClockOffsetEntry), each noted with the user and the time now. False after a
+// usage error.
+bool TakeClockOffsets(const Command& command, Arguments& arguments,
+                      std::vector<ClockOffsetEntry>& entries, int& exitStatus);
 
 // The number of workers -j asks for: "-j N" or "--jobs N" (1 to 256); without it, the
 // number of CPUs the process may use. False after a usage error.

@@ -49,6 +49,7 @@ int RunReport(const Command& command, Arguments& arguments) {
         !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
         !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
+        !TakeClockOffsets(command, arguments, range.clockOffsets, status) ||
         !paths.Take(command, arguments, status)) {
         return status;
     }
@@ -68,7 +69,8 @@ int RunReport(const Command& command, Arguments& arguments) {
 
 const Command kReportCommand = {
     "report",
-    "REC... [--from-list FILE] [--start MS] [--end MS] [--json] [--code DIGITS] [-j N]",
+    "REC... [--from-list FILE] [--start MS] [--end MS] [--json] [--code DIGITS] [-j N] "
+    "[--clock-offset MS:OFFSET[:REF]]...",
     "Print the report an export with --sha256 writes, without exporting.",
     "The report names the recording (path, size in bytes, SHA-256), the range from --start\n"
     "to --end (recorded times in ms, default the whole recording) as the pictures a run\n"
@@ -82,6 +84,11 @@ const Command kReportCommand = {
     "firstPicture, lastPicture, firstTimeMs, lastTimeMs, firstCapture, lastCapture},\n"
     "verify {verdict, pictures and picturesShown or audioSections and audioSectionsWhole,\n"
     "problems}, program and madeAt, all on one line.\n\n"
+    "--clock-offset MS:OFFSET[:REFERENCE] (repeatable) says how far the recorder's clock was\n"
+    "behind a reference at recorded time MS (OFFSET in seconds with its sign: +110, -3.5);\n"
+    "the report then lists the entries (clockOffsets in JSON) and gives corrected times\n"
+    "(capture time plus the offset; between two entries it changes linearly in recorded\n"
+    "time) beside the capture times, which stay as recorded.\n\n"
     "Many recordings: give several, or --from-list FILE with one path a line (\"-\" reads\n"
     "standard input; read as verify reads it); each report follows the one before, and with --json "
     "each is one\n"

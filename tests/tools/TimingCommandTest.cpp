@@ -133,5 +133,25 @@ TEST(TimingCommand, TheReportSaysTheTiming) {
     }
 }
 
+// The report gives corrected times beside the capture times, which stay as recorded.
+TEST(TimingCommand, TheReportGivesCorrectedTimesBesideTheCaptureTimes) {
+    test::TempDir dir;
+    const std::string path = dir.File("rec.msd");
+    ASSERT_TRUE(Write(path, {"", {}, {}, {}, {}}));
+    const test::ProgramRun report =
+        test::RunMsdtool(dir, {"report", path, "--clock-offset", "0:+110:phone, network time",
+                               "--clock-offset", "1900:+112"});
+    ASSERT_EQ(report.status, 0) << report.err;
+    for (const char* line : {
+             "capture times: 2026-03-01 12:00:00 to 2026-03-01 12:00:01\n",
+             "corrected times: 2026-03-01 12:01:50.000 to 2026-03-01 12:01:53.000 (capture time "
+             "plus the clock offset)\n",
+             "clock offset: at 0 ms +110.000 s (phone, network time)\n",
+             "clock offset: at 1900 ms +112.000 s\n",
+         }) {
+        EXPECT_NE(report.out.find(line), std::string::npos) << line << report.out;
+    }
+}
+
 }  // namespace
 }  // namespace qv
