@@ -74,6 +74,9 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
                  std::vector<std::string>& handling) {
     const RangeJob& range = request.range;
     written = {request.out};
+    if (request.toStandardOutput) {
+        written.clear();
+    }
     const int jobs = std::max(range.jobs, 1);
     ParallelRun run(range.recording, range.code, jobs, observer, RangePicturesFor(jobs));
     std::string reason;

@@ -87,10 +87,14 @@ bool MediaWriter::FailWith(int error, const char* doing) {
         return false;
     }
     if (const int system = SystemError(error); system != 0 && system != EINVAL) {
+        if (streamed) {
+            return Fail(std::string("standard output: ") + std::strerror(system));
+        }
         output.Failed(system);
         return Fail(output.Reason());
     }
-    return Fail(output.FinalPath().string() + ": " + doing + ": " + ErrorText(error));
+    return Fail((streamed ? std::string("standard output") : output.FinalPath().string()) + ": " +
+                doing + ": " + ErrorText(error));
 }
 
 bool MediaWriter::Open(const std::string& path, const Setup& setup,
@@ -110,13 +114,18 @@ bool MediaWriter::Open(const std::string& path, const Setup& setup,
         (setup.soundRate > 0 && !OpenSound(setup.soundRate))) {
         return false;
     }
-    if (!output.Create(path, keepIntact)) {
+    // "-" is standard output: written in order, with no index to come back for.
+    streamed = path == "-";
+    if (streamed && container == MediaContainer::kMp4) {
+        return Fail("an MP4 cannot go to standard output: its index goes to the front at the end");
+    }
+    if (!streamed && !output.Create(path, keepIntact)) {
         return Fail(output.Reason());
     }
+    const std::string target = streamed ? std::string("pipe:1") : output.TemporaryPath();
     const char* name = container == MediaContainer::kMp4 ? "mp4" : "matroska";
     // The muxer reopens the file by this name to move the index to the front.
-    if (avformat_alloc_output_context2(&format, nullptr, name, output.TemporaryPath().c_str()) <
-            0 ||
+    if (avformat_alloc_output_context2(&format, nullptr, name, target.c_str()) < 0 ||
         format == nullptr) {
         return Fail("libavformat " LIBAVFORMAT_IDENT " cannot write " + std::string(name));
     }
@@ -135,8 +144,7 @@ bool MediaWriter::Open(const std::string& path, const Setup& setup,
     for (const auto& [key, value] : setup.metadata) {
         av_dict_set(&format->metadata, key.c_str(), value.c_str(), 0);
     }
-    if (const int opened = avio_open(&format->pb, output.TemporaryPath().c_str(), AVIO_FLAG_WRITE);
-        opened < 0) {
+    if (const int opened = avio_open(&format->pb, target.c_str(), AVIO_FLAG_WRITE); opened < 0) {
         return FailWith(opened, "cannot be opened");
     }
     AVDictionary* options = nullptr;
@@ -429,6 +437,9 @@ bool MediaWriter::Close(int64_t lastHoldMs) {
         if (!failed && (error < 0 || closed < 0)) {
             FailWith(error < 0 ? error : closed, "cannot be written");
         }
+    }
+    if (streamed) {
+        return !failed;
     }
     if (failed || !output.Commit()) {
         if (!failed) {

@@ -68,7 +68,8 @@ class MediaWriter {
         std::vector<std::pair<std::string, std::string>> metadata;
     };
 
-    // Creates the output (not one of keepIntact) and writes its header.
+    // Creates the output (not one of keepIntact; "-" for an MKV on standard output) and
+    // writes its header.
     bool Open(const std::string& path, const Setup& setup, std::span<const std::string> keepIntact);
     // The next picture, at timeMs from the start of the film (rising); frame holds the three
     // planes of width x height 4:1:1 in that order. cue is its subtitle text.
@@ -118,6 +119,7 @@ class MediaWriter {
     std::vector<int16_t> pendingSound;
     int64_t soundSamples = 0;
     bool headerWritten = false;
+    bool streamed = false;
 };
 
 }  // namespace qv

@@ -30,6 +30,9 @@ bool Failed(JobObserver& observer, const std::string& reason) {
 bool ExportWav(const ExportRequest& request, JobObserver& observer,
                std::vector<std::string>& written) {
     written = {request.out};
+    if (request.toStandardOutput) {
+        written.clear();
+    }
     std::string note;
     std::string reason;
     if (!WriteRecordingWav(request.range.recording, request.range.code.codeValue,
@@ -62,8 +65,10 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
     NominalFrameRate(player.Header().videoPacketCount, player.Header().durationMs, numerator,
                      denominator);
     Y4mWriter writer;
-    if (!writer.Open(request.out, player.Width(), player.Height(), numerator, denominator,
-                     RecordingFiles(range.recording))) {
+    if (!(request.toStandardOutput
+              ? writer.OpenStream(player.Width(), player.Height(), numerator, denominator)
+              : writer.Open(request.out, player.Width(), player.Height(), numerator, denominator,
+                            RecordingFiles(range.recording)))) {
         return Failed(observer, writer.Reason());
     }
     std::vector<Y4mFramer> framers(jobs > 1 ? static_cast<size_t>(jobs) : 0);
@@ -148,6 +153,12 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
 bool ExportY4m(const ExportRequest& request, JobObserver& observer,
                std::vector<std::string>& written) {
     written = {request.out, request.out + ".timestamps"};
+    if (request.toStandardOutput) {
+        // A stream is written in order: one run.
+        written.clear();
+        bool misnumbered = false;
+        return ExportY4mWith(request, 1, observer, misnumbered);
+    }
     bool misnumbered = false;
     const bool exported = ExportY4mWith(request, request.range.jobs, observer, misnumbered);
     return misnumbered ? ExportY4mWith(request, 1, observer, misnumbered) : exported;

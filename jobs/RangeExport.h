@@ -27,6 +27,8 @@ struct ExportRequest {
     // code value of its GSM sound.
     std::string sound;
     int32_t soundCode = 0;
+    // out is "-": the y4m, MKV or WAV goes to standard output (descriptor 1).
+    bool toStandardOutput = false;
     // Also NAME.report.txt and NAME.sha256 beside the output NAME.
     bool evidence = false;
     // Pictures the run presents but cannot show (e.g. without the security code) are

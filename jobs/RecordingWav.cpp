@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jobs/RecordingWav.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -92,17 +95,33 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
     const uint64_t keepFrom = keep.first;
     const uint64_t keepTo = keep.second;
     uint64_t position = 0;
+    // "-" is standard output, whose reader cannot wait for the header's sizes.
+    const bool streamed = out == "-";
+    const auto failedWrite = [&](AtomicOutput& output) {
+        if (streamed) {
+            reason = std::string("standard output: ") + std::strerror(errno);
+        } else {
+            output.Failed(errno);
+            reason = output.Reason();
+        }
+        return false;
+    };
     AtomicOutput output;
-    if (!output.Create(out, RecordingFiles(recording))) {
+    if (!streamed && !output.Create(out, RecordingFiles(recording))) {
         reason = output.Reason();
         return false;
     }
     platform::WavFileWriter writer;
     errno = 0;
-    if (!writer.Open(output.TemporaryPath(), format)) {
-        output.Failed(errno);
-        reason = output.Reason();
-        return false;
+    if (streamed) {
+        const int descriptor = dup(STDOUT_FILENO);
+        std::FILE* stream = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
+        if (!writer.OpenStream(stream, format,
+                               static_cast<uint32_t>((keepTo - keepFrom) * format.blockAlign))) {
+            return failedWrite(output);
+        }
+    } else if (!writer.Open(output.TemporaryPath(), format)) {
+        return failedWrite(output);
     }
     std::vector<uint8_t> converted;
     bool written = true;
@@ -132,15 +151,13 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
         return false;
     }
     if (!written || !writer.Close()) {
-        output.Failed(errno);
-        reason = output.Reason();
-        return false;
+        return failedWrite(output);
     }
     if (!decoded) {
         reason = recording + ": cannot be read to its end";
         return false;
     }
-    if (!output.Commit()) {
+    if (!streamed && !output.Commit()) {
         reason = output.Reason();
         return false;
     }

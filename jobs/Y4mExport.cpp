@@ -120,15 +120,39 @@ bool Y4mWriter::Open(const std::string& path, int32_t frameWidth, int32_t frameH
            Check(std::fputs("# timestamp format v2\n", times) >= 0, timesOutput);
 }
 
+bool Y4mWriter::OpenStream(int32_t frameWidth, int32_t frameHeight, uint32_t rateNumerator,
+                           uint32_t rateDenominator) {
+    streamed = true;
+    if (!framer.Allocate(frameWidth, frameHeight)) {
+        return Check(false, videoOutput);
+    }
+    const int descriptor = dup(STDOUT_FILENO);
+    video = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (video == nullptr && descriptor >= 0) {
+        close(descriptor);
+    }
+    return Check(video != nullptr, videoOutput) &&
+           Check(std::fprintf(video, "YUV4MPEG2 W%d H%d F%u:%u Ip A1:1 C411\n", frameWidth,
+                              frameHeight, rateNumerator, rateDenominator) > 0,
+                 videoOutput);
+}
+
 bool Y4mWriter::Check(bool written, AtomicOutput& output) {
     if (!written && !failed) {
-        output.Failed(errno);
+        if (streamed) {
+            streamReason = std::string("standard output: ") + std::strerror(errno);
+        } else {
+            output.Failed(errno);
+        }
         failed = true;
     }
     return !failed;
 }
 
 std::string Y4mWriter::Reason() const {
+    if (streamed) {
+        return streamReason;
+    }
     return !videoOutput.Reason().empty() ? videoOutput.Reason() : timesOutput.Reason();
 }
 
@@ -149,7 +173,7 @@ bool Y4mWriter::WriteFrame(const FrameSlot& slot) {
                      std::fwrite(framer.Frame(), 1, framer.FrameBytes(), video) ==
                          framer.FrameBytes(),
                  videoOutput) &&
-           Check(std::fprintf(times, "%d\n", slot.timeMs) >= 0, timesOutput);
+           (times == nullptr || Check(std::fprintf(times, "%d\n", slot.timeMs) >= 0, timesOutput));
 }
 
 uint64_t Y4mWriter::FrameOffset(uint64_t number) const {
@@ -200,6 +224,9 @@ bool Y4mWriter::Close() {
             *file = nullptr;
             Check(closed, *output);
         }
+    }
+    if (streamed) {
+        return !failed;
     }
     if (failed || !videoOutput.Commit() || !timesOutput.Commit()) {
         failed = true;

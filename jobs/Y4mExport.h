@@ -55,6 +55,9 @@ class Y4mWriter {
     // keepIntact.
     bool Open(const std::string& path, int32_t width, int32_t height, uint32_t rateNumerator,
               uint32_t rateDenominator, std::span<const std::string> keepIntact);
+    // The frames alone to standard output, in order through WriteFrame (no times).
+    bool OpenStream(int32_t width, int32_t height, uint32_t rateNumerator,
+                    uint32_t rateDenominator);
     // The next frame, in the order of the run.
     bool WriteFrame(const FrameSlot& slot);
     // False, leaving neither file behind, when anything could not be written.
@@ -91,6 +94,8 @@ class Y4mWriter {
     PlacedFrameWriter placed;
     uint32_t fitted = 0;
     bool failed = false;
+    bool streamed = false;
+    std::string streamReason;
 };
 
 // The nominal rate of the pictures between the first and the last: (count - 1) pictures

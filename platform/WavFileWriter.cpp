@@ -31,6 +31,17 @@ bool WavFileWriter::Open(const std::string& path, const WaveFormat& newFormat) {
     return !failed;
 }
 
+bool WavFileWriter::OpenStream(std::FILE* stream, const WaveFormat& newFormat,
+                               uint32_t announcedBytes) {
+    Close();
+    file = stream;
+    format = newFormat;
+    dataBytes = announcedBytes;
+    streamed = true;
+    failed = file == nullptr || !WriteHeader();
+    return !failed;
+}
+
 bool WavFileWriter::WriteHeader() {
     uint8_t header[kHeaderBytes];
     std::memcpy(header, "RIFF", 4);
@@ -45,6 +56,9 @@ bool WavFileWriter::WriteHeader() {
     PutU16(header + 34, format.bitsPerSample);
     std::memcpy(header + 36, "data", 4);
     PutU32(header + 40, dataBytes);
+    if (streamed) {
+        return std::fwrite(header, 1, kHeaderBytes, file) == kHeaderBytes;
+    }
     return std::fseek(file, 0, SEEK_SET) == 0 &&
            std::fwrite(header, 1, kHeaderBytes, file) == kHeaderBytes &&
            std::fseek(file, 0, SEEK_END) == 0;
@@ -57,6 +71,9 @@ bool WavFileWriter::Append(const uint8_t* data, uint32_t bytes) {
     if (std::fwrite(data, 1, bytes, file) != bytes) {
         failed = true;
         return false;
+    }
+    if (streamed) {
+        return true;
     }
     dataBytes += bytes;
     failed = !WriteHeader() || std::fflush(file) != 0;

@@ -22,6 +22,9 @@ class WavFileWriter {
 
     // Creates (or truncates) the file; false if it cannot be written.
     bool Open(const std::string& path, const WaveFormat& format);
+    // Writes to an open stream that cannot seek (a pipe), which it then owns: the header
+    // says dataBytes, all that Append will give it.
+    bool OpenStream(std::FILE* stream, const WaveFormat& format, uint32_t dataBytes);
     bool Append(const uint8_t* data, uint32_t bytes);
     bool Close();
     bool IsOpen() const { return file != nullptr; }
@@ -34,6 +37,7 @@ class WavFileWriter {
     WaveFormat format;
     uint32_t dataBytes = 0;
     bool failed = false;
+    bool streamed = false;
 };
 
 }  // namespace qv::platform

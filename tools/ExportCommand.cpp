@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -69,24 +70,39 @@ int RunExport(const Command& command, Arguments& arguments) {
     }
     range.recording = operands[0];
     request.out = operands[1];
-    if (haveFormat && !images) {
-        return UsageError(command, "--format is for --images");
+    const bool stream = request.out == "-";
+    if (stream) {
+        // The kind of a stream is named, as a file's extension names it.
+        if (images || !haveFormat ||
+            (formatName != "y4m" && formatName != "mkv" && formatName != "wav")) {
+            return UsageError(command, "OUT - (standard output) takes --format y4m, mkv or wav");
+        }
+        if (request.evidence) {
+            return UsageError(command, "--sha256 needs files: a stream is hashed by its reader");
+        }
+    } else if (haveFormat && !images) {
+        return UsageError(command, "--format is for --images, or names the kind of OUT -");
     }
-    if (haveFormat && !ParseImageFormat(formatName, request.format)) {
+    if (haveFormat && images && !ParseImageFormat(formatName, request.format)) {
         return UsageError(command, "--format takes png, jpg or ppm");
     }
     if (haveStart && haveEnd && range.endMs < range.startMs) {
         return UsageError(command, "--end lies before --start");
     }
+    // The kind, from OUT's extension or a stream's --format.
+    const auto named = [&](const char* extension) {
+        return stream ? formatName == extension + 1 : EndsWith(request.out, extension);
+    };
     if (images) {
         request.kind = ExportKind::kImages;
-    } else if (EndsWith(request.out, ".y4m")) {
+    } else if (named(".y4m")) {
         request.kind = ExportKind::kY4m;
-    } else if (EndsWith(request.out, ".wav")) {
+    } else if (named(".wav")) {
         request.kind = ExportKind::kWav;
-    } else if (EndsWith(request.out, ".mp4")) {
+    } else if (named(".mp4")) {
+        // (An MP4's index goes to the front once the film is whole: it needs a file.)
         request.kind = ExportKind::kMp4;
-    } else if (EndsWith(request.out, ".mkv")) {
+    } else if (named(".mkv")) {
         request.kind = ExportKind::kMkv;
         request.video.codec = MediaVideo::kFfv1;
     } else {
@@ -121,6 +137,11 @@ int RunExport(const Command& command, Arguments& arguments) {
     }
     if (sign && !request.evidence) {
         return UsageError(command, "--sign signs the NAME.sha256 that --sha256 writes");
+    }
+    if (stream) {
+        request.toStandardOutput = true;
+        // A reader that goes away makes the next write fail, said and exit status 1.
+        ::signal(SIGPIPE, SIG_IGN);
     }
     CommandObserver observer(command);
     if (!ExportRange(request, "msdtool", observer)) {
@@ -175,9 +196,12 @@ const Command kExportCommand = {
     "            v2\", as mkvmerge --timestamps reads it) to keep the recorded pace.\n"
     "  OUT.wav   the sound of an audio recording, as msdtool audio -o does; --start and\n"
     "            --end cut it at the samples of those recorded times\n"
+    "  OUT -     standard output, with --format y4m, mkv or wav naming the kind: the y4m\n"
+    "            stream alone (no .timestamps; decoded on one thread), an MKV as above, a\n"
+    "            WAV; a reader that goes away ends the export with exit status 1\n"
     "  --images  every shown picture into the folder DIR (made when missing, as mkdir -p\n"
     "            does) as drawn before stretching, named <packetIndex>_<timeMs>.<format>\n"
-    "  --format  png, jpg (quality 100) or ppm (the default)\n"
+    "  --format  png, jpg (quality 100) or ppm (the default); for OUT -: y4m, mkv or wav\n"
     "  --code    the security code of a protected recording\n"
     "  --start   begin the run at this time in ms (default 0)\n"
     "  --end     leave out the packets later than this time in ms\n"

@@ -343,5 +343,68 @@ TEST_F(FilmExport, ReportAndMetadataSayWhetherThePicturesWereReEncoded) {
     }
 }
 
+// OUT - writes the stream a file export writes (y4m bytes, MKV pictures, WAV samples) to
+// standard output for a reader such as ffmpeg; a reader that goes away ends the export
+// with the reason and exit status 1.
+TEST_F(FilmExport, StandardOutputCarriesTheExportAndABrokenPipeFails) {
+    const std::string rec = dir.File("rec.msd"), sound = dir.File("rec-sound.msd");
+    ASSERT_EQ(test::RunMsdtool(dir, {"write", "demo", rec}).status, 0);
+    ASSERT_EQ(
+        test::RunMsdtool(dir, {"write", "audio", sound, "--tone", "300", "--ms", "2000"}).status,
+        0);
+    const auto framemd5 = [&](const std::string& film) {
+        const ProgramRun md5 =
+            RunProgram(dir, {"ffmpeg", "-v", "error", "-i", film, "-f", "framemd5", "-"});
+        EXPECT_EQ(md5.status, 0) << md5.err;
+        return md5.out;
+    };
+    struct Case {
+        std::string source, format, options;
+        bool samePictures;  // else the same bytes
+    };
+    const Case cases[] = {
+        {rec, "y4m", "--start 400", false},
+        {rec, "mkv", "--start 400 -j 2", true},
+        {sound, "wav", "--start 500 --end 1500", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string file = dir.File("file." + c.format), piped = dir.File("piped.out");
+        ASSERT_EQ(Export(test::With({c.source, file}, c.options)).status, 0);
+        const ProgramRun streamed = test::RunMsdtool(
+            dir, test::With({"export", c.source, "-", "--format", c.format}, c.options),
+            test::Streams::Output(piped));
+        ASSERT_EQ(streamed.status, 0) << streamed.err;
+        if (c.samePictures) {
+            EXPECT_EQ(framemd5(piped), framemd5(file));
+        } else {
+            EXPECT_EQ(Slurp(piped), Slurp(file));
+        }
+    }
+    for (const char* format : {"y4m", "mkv"}) {
+        SCOPED_TRACE(format);
+        const std::string err = dir.File("cut.err");
+        const ProgramRun cut =
+            RunProgram(dir, {"bash", "-c",
+                             test::ShellQuoted(QV_MSDTOOL) + " export " + test::ShellQuoted(rec) +
+                                 " - --format " + format + " 2>" + test::ShellQuoted(err) +
+                                 " | head -c 1000 >/dev/null; status=${PIPESTATUS[0]}; cat " +
+                                 test::ShellQuoted(err) + "; exit $status"});
+        EXPECT_EQ(cut.status, 1) << cut.out;
+        EXPECT_NE(cut.out.find("msdtool export: standard output: Broken pipe"), std::string::npos)
+            << cut.out;
+    }
+    const Case refused[] = {
+        {rec, "", "", false}, {rec, "mp4", "", false}, {rec, "mkv", "--sha256", false}};
+    for (const Case& c : refused) {
+        std::vector<std::string> arguments = {"export", rec, "-"};
+        if (!c.format.empty()) {
+            arguments.insert(arguments.end(), {"--format", c.format});
+        }
+        const ProgramRun result = test::RunMsdtool(dir, test::With(arguments, c.options));
+        EXPECT_EQ(result.status, 2) << c.format << c.options;
+    }
+}
+
 }  // namespace
 }  // namespace qv
