@@ -16,13 +16,17 @@ export QT_QPA_PLATFORM=offscreen QUENVISTA_AUDIO=null
 # Each ctest run is also kept in a log, so the last line can sum up all three builds.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# Each stage says when it starts, so that a slow machine's log shows where the time went.
+stage() {
+    echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+}
 run_ctest() {
     local name=$1
     shift
     ctest "$@" --output-on-failure -j "$jobs" 2>&1 | tee "$logs/$name.log"
 }
 
-echo "== format: every C++ file as .clang-format lays it out"
+stage "format: every C++ file as .clang-format lays it out"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z '*.cpp' '*.h' '*.h.in'
 else
@@ -34,12 +38,12 @@ echo "format: ok"
 # file and line, and a two-core machine compiles a tenth faster than with full -g.
 release_flags="-O2 -g1 -DNDEBUG"
 
-echo "== build (RelWithDebInfo)"
+stage "build (RelWithDebInfo)"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_BENCH=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$release_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$release_flags"
 run_ctest plain --test-dir build
 
-echo "== package: the ordinary build as a Debian package, installed, checked, removed"
+stage "package: the ordinary build as a Debian package, installed, checked, removed"
 bash scripts/package-check.sh build
 
 # One clang build serves three checks, so that a two-core machine builds the sources
@@ -48,7 +52,7 @@ bash scripts/package-check.sh build
 # UndefinedBehaviorSanitizer, and the fuzz targets are linked from the same objects
 # (they carry libFuzzer's coverage, which the suites do not mind). -O1 keeps the
 # sanitized suites and the fuzz runs quick without losing their checks.
-echo "== build (clang, address,undefined, fuzz coverage, thread-safety analysis)"
+stage "build (clang, address,undefined, fuzz coverage, thread-safety analysis)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
@@ -56,10 +60,10 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=cla
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest asan --test-dir build-asan
 
-echo "== fuzz: 30 seconds per target on its corpus"
+stage "fuzz: 30 seconds per target on its corpus"
 bash scripts/fuzz.sh -b build-asan -t 30 -j "$jobs"
 
-echo "== build (thread): the engine, audio and window suites"
+stage "build (thread): the engine, audio and window suites"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$release_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$release_flags" \
     -DQV_SANITIZE=thread >/dev/null
@@ -70,4 +74,5 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ts
 # Any failure has ended the script above, so every test counted here passed.
 passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$logs"/*.log |
     awk '{ total += $1 } END { print total + 0 }')
+echo "test.sh: done in $((SECONDS / 60)) min $((SECONDS % 60)) s"
 echo "tests: $passed passed, 0 failed"
