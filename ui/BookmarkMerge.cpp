@@ -10,11 +10,16 @@ namespace {
 
 using Counts = std::map<std::string, int>;
 
+// Entries compared by their text; a note that is not UTF-8 must not make that throw.
+std::string TextOf(const nlohmann::json& entry) {
+    return entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 Counts CountsOf(const nlohmann::json& list) {
     Counts counts;
     if (list.is_array()) {
         for (const nlohmann::json& entry : list) {
-            ++counts[entry.dump()];
+            ++counts[TextOf(entry)];
         }
     }
     return counts;
@@ -47,7 +52,7 @@ nlohmann::json MergeBookmarks(const nlohmann::json& base, const nlohmann::json& 
     nlohmann::json merged = nlohmann::json::array();
     if (current.is_array()) {
         for (const nlohmann::json& entry : current) {
-            int& gone = removed[entry.dump()];
+            int& gone = removed[TextOf(entry)];
             if (gone > 0) {
                 --gone;
                 continue;
@@ -57,7 +62,7 @@ nlohmann::json MergeBookmarks(const nlohmann::json& base, const nlohmann::json& 
     }
     if (mine.is_array()) {
         for (const nlohmann::json& entry : mine) {
-            int& left = added[entry.dump()];
+            int& left = added[TextOf(entry)];
             if (left > 0) {
                 --left;
                 merged.push_back(entry);

@@ -350,6 +350,8 @@ class MainDialog : public QDialog,
     // The bookmarks section as this window last read or wrote it: what it changed since
     // is merged into what another window may have written meanwhile.
     nlohmann::json bookmarksBase;
+    // A failed save is said in a box once for each recording opened, then in the readout.
+    bool marksSaveFailureSaid = false;
     std::string marksKey;
     std::string marksPath;
     SidecarStore sidecar{SidecarStore::DefaultFolder()};

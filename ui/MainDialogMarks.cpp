@@ -204,6 +204,7 @@ void MainDialog::ExportBookmarks() {
 void MainDialog::LoadMarks(const std::string& path, bool opened) {
     marks.Clear();
     bookmarksBase = nullptr;
+    marksSaveFailureSaid = false;
     marksKey.clear();
     marksPath = opened ? path : std::string();
     looping = false;
@@ -297,9 +298,14 @@ void MainDialog::MarksChanged(const char* section) {
         },
         reason);
     if (!written) {
-        prompt->ShowMessage(
-            {tr("マークを保存できません:\n%1").arg(QString::fromStdString(reason)).toStdString(),
-             tr("マーク").toStdString(), Prompt::Buttons::Ok, Prompt::Icon::Error});
+        const QString text = tr("マークを保存できません:\n%1").arg(QString::fromStdString(reason));
+        if (marksSaveFailureSaid) {
+            ShowNotice(text.toStdString());
+        } else {
+            marksSaveFailureSaid = true;
+            prompt->ShowMessage({text.toStdString(), tr("マーク").toStdString(),
+                                 Prompt::Buttons::Ok, Prompt::Icon::Error});
+        }
         return;
     }
     if (bookmarks && marks.LoadBookmarksSection(merged, reason)) {

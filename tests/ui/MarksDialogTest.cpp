@@ -259,6 +259,24 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     EXPECT_EQ(test::ReadTextFile(file.string() + ".bad"), "{\"bookmarks\": [");
     EXPECT_EQ(Section("marks")["in"]["picture"], 7);
     EXPECT_EQ(driver.Prompt().messages.size(), 1u);
+
+    // Nesting far too deep is refused unread; a folder others may write to is refused with
+    // a box at the open and once more at the first change, then in the readout alone.
+    test::WriteTextFile(file, std::string(600000, '[') + std::string(600000, ']'));
+    Load(path);
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Prompt().messages.size() == 2; }));
+    EXPECT_NE(driver.Prompt().messages[1].text.find("nested too deep"), std::string::npos)
+        << driver.Prompt().messages[1].text;
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::all);
+    Load(copy);
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Prompt().messages.size() == 3; }));
+    EXPECT_NE(driver.Prompt().messages[2].text.find("written by others"), std::string::npos)
+        << driver.Prompt().messages[2].text;
+    Key(Qt::Key_A);
+    Key(Qt::Key_A);
+    EXPECT_EQ(driver.Prompt().messages.size(), 4u);
+    EXPECT_NE(driver.Dialog().Notice().find("written by others"), std::string::npos);
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
 }
 
 // Two windows on one recording: each adds, renames and removes its own bookmarks, and

@@ -8,6 +8,7 @@
 
 #include "support/RunProgram.h"
 #include "ui/BookmarkCsv.h"
+#include "ui/BookmarkMerge.h"
 #include "ui/TempFolder.h"
 
 namespace qv {
@@ -140,6 +141,41 @@ TEST(BookmarkCsv, PythonsCsvReadsEveryNoteBack) {
               "assert rows == expected, rows\n",
               path});
     EXPECT_EQ(python.status, 0) << python.err;
+}
+
+// One window's change since it last read the list (base to mine), applied to what the file
+// holds now: the other window's additions and removals stay.
+TEST(BookmarkMerge, AppliesOnlyThisWindowsChange) {
+    using nlohmann::json;
+    const auto list = [](std::initializer_list<int> entries) {
+        json out = json::array();
+        for (const int e : entries) {
+            out.push_back({{"timeMs", e}, {"note", std::to_string(e)}});
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        json base, mine, current, merged;
+    };
+    const Case cases[] = {
+        {"nothing changed anywhere", list({1, 2}), list({1, 2}), list({1, 2}), list({1, 2})},
+        {"both added", list({1}), list({1, 2}), list({1, 3}), list({1, 3, 2})},
+        {"I removed, they added", list({1, 2}), list({1}), list({1, 2, 3}), list({1, 3})},
+        {"they removed, I added", list({1, 2}), list({1, 2, 4}), list({2}), list({2, 4})},
+        {"both added the same", list({}), list({5}), list({5}), list({5})},
+        {"both removed the same", list({1, 2}), list({2}), list({2}), list({2})},
+        {"a first write", json(), list({1}), json(), list({1})},
+        {"the file lost the section", list({1}), list({1, 2}), json(), list({2})},
+        {"a second copy I added is kept", list({1, 1}), list({1, 1, 1}), list({1, 1}),
+         list({1, 1, 1})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MergeBookmarks(c.base, c.mine, c.current), c.merged) << c.name;
+    }
+    // A note that is not UTF-8 is compared, not thrown on.
+    const json odd = json::array({{{"timeMs", 1}, {"note", std::string("\xff")}}});
+    EXPECT_EQ(MergeBookmarks(json(), odd, json()), odd);
 }
 
 }  // namespace
