@@ -22,6 +22,44 @@ bool IsExport(const Json& entry) {
 
 }  // namespace
 
+std::vector<std::string> CaseClockOffsets(const std::vector<Json>& entries) {
+    std::vector<std::string> lines;
+    for (const Json& entry : entries) {
+        const Json parameters = entry.value("parameters", Json::object());
+        const Json words = parameters.value("arguments", Json::array());
+        std::string recording;
+        for (const Json& input : entry.value("inputs", Json::array())) {
+            if (input.is_object() && input.value("role", "") == "recording" && recording.empty()) {
+                recording =
+                    input.value("path", "") + " (SHA-256 " + input.value("sha256", "") + ")";
+            }
+        }
+        for (size_t i = 0; i < words.size(); ++i) {
+            const std::string word = words[i].is_string() ? words[i].get<std::string>() : "";
+            std::string spec;
+            if (word == "--clock-offset" && i + 1 < words.size() && words[i + 1].is_string()) {
+                spec = words[++i].get<std::string>();
+            } else if (word.starts_with("--clock-offset=")) {
+                spec = word.substr(15);
+            } else {
+                continue;
+            }
+            const std::optional<ClockOffsetEntry> offset = ParseClockOffsetSpec(spec);
+            if (!offset) {
+                continue;
+            }
+            lines.push_back("line " + std::to_string(entry.value("line", uint64_t{0})) + " (" +
+                            entry.value("action", "") + ", " + entry.value("user", "") + " at " +
+                            entry.value("time", "") + "): at " +
+                            std::to_string(offset->recordedMs) + " ms " +
+                            OffsetText(offset->offsetMs) +
+                            (offset->reference.empty() ? "" : " (" + offset->reference + ")") +
+                            (recording.empty() ? "" : " for " + recording));
+        }
+    }
+    return lines;
+}
+
 bool GatherCaseReport(const std::filesystem::path& folder, CaseReportData& data,
                       std::string& reason) {
     if (!ReadCase(folder, data.info, reason)) {
@@ -77,7 +115,11 @@ std::string CaseReportText(const CaseReportData& data) {
             }
         }
     }
-    text += "\nclock offsets: none recorded\n";
+    const std::vector<std::string> offsets = CaseClockOffsets(data.log.entries);
+    text += "\nclock offsets:" + std::string(offsets.empty() ? " none recorded" : "") + "\n";
+    for (const std::string& line : offsets) {
+        text += "  " + line + "\n";
+    }
     text += "\nexports:\n";
     for (const Json& entry : data.log.entries) {
         if (IsExport(entry)) {

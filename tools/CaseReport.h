@@ -25,6 +25,10 @@ struct CaseReportData {
 bool GatherCaseReport(const std::filesystem::path& folder, CaseReportData& data,
                       std::string& reason);
 
+// The clock offsets the logged commands were given (--clock-offset), one line each with
+// the log line and the recording they were given for.
+std::vector<std::string> CaseClockOffsets(const std::vector<Json>& entries);
+
 // The report as text: the case, the verdict of the check, the exhibits with their hashes,
 // every log line with its files, and the exports.
 std::string CaseReportText(const CaseReportData& data);

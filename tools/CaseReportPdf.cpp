@@ -227,7 +227,13 @@ bool WriteCaseReportPdf(const CaseReportData& data, const std::string& path, std
         pages.Heading("Log");
         LogTable(pages, data.log.entries);
         pages.Heading("Clock offsets");
-        pages.Paragraph("none recorded", kBody);
+        const std::vector<std::string> offsets = CaseClockOffsets(data.log.entries);
+        for (const std::string& line : offsets) {
+            pages.Paragraph(line, kBody);
+        }
+        if (offsets.empty()) {
+            pages.Paragraph("none recorded", kBody);
+        }
         pages.Heading("Exports");
         bool any = false;
         for (const Json& entry : data.log.entries) {

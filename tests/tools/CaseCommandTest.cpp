@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/FlipByte.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv {
 namespace {
 
+using test::FlipByte;
 using test::Lines;
 using test::RunMsdtool;
 using test::Slurp;
@@ -27,16 +29,6 @@ std::string Joined(const std::vector<std::string>& lines) {
         text += line + "\n";
     }
     return text;
-}
-
-void FlipByte(const std::string& path, std::streamoff offset) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    char byte = 0;
-    file.seekg(offset);
-    file.read(&byte, 1);
-    byte = static_cast<char>(byte ^ 0x01);
-    file.seekp(offset);
-    file.write(&byte, 1);
 }
 
 // A case with a recording copied in and three more lines: info, frames and an export.

@@ -6,24 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/FlipByte.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace qv {
 namespace {
 
+using test::FlipByte;
 using test::RunMsdtool;
 using test::RunProgram;
-
-void FlipByte(const std::string& path, std::streamoff offset) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    char byte = 0;
-    file.seekg(offset);
-    file.read(&byte, 1);
-    byte = static_cast<char>(byte ^ 0x01);
-    file.seekp(offset);
-    file.write(&byte, 1);
-}
 
 // A case with two exhibits and an export, its report drawn as a PDF.
 struct ReportedCase {
@@ -44,9 +36,9 @@ struct ReportedCase {
             RunMsdtool(dir, {"case", "add", folder, dir.File("a.msd"), dir.File("b.msd"), "--copy"})
                 .status,
             0);
-        const test::ProgramRun exported =
-            RunMsdtool(dir, {"export", folder + "/exhibits/a.msd", dir.File("clip.y4m"), "--end",
-                             "300", "--sha256", "--case", folder});
+        const test::ProgramRun exported = RunMsdtool(
+            dir, {"export", folder + "/exhibits/a.msd", dir.File("clip.y4m"), "--end", "300",
+                  "--sha256", "--clock-offset", "0:+110:speaking clock", "--case", folder});
         ASSERT_EQ(exported.status, 0) << exported.err;
     }
     std::vector<nlohmann::json> Entries() const {
@@ -87,6 +79,10 @@ TEST(CaseReport, ThePdfHoldsEveryExhibitHashAndEveryLogAction) {
         EXPECT_NE(text.out.find(entry["time"].get<std::string>()), std::string::npos);
     }
     EXPECT_NE(text.out.find("Verified: the log"), std::string::npos) << text.out;
+    // The clock offset given to the export, in the PDF and in the text.
+    EXPECT_NE(text.out.find("at 0 ms +110.000 s"), std::string::npos) << text.out;
+    EXPECT_NE(report.out.find(": at 0 ms +110.000 s (speaking clock) for "), std::string::npos)
+        << report.out;
     // The report was logged, with the PDF's hash.
     const std::vector<nlohmann::json> after = reported.Entries();
     ASSERT_EQ(after.size(), logged.size() + 1);
