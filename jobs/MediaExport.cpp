@@ -2,10 +2,12 @@
 #include "jobs/MediaExport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "generated/Version.h"
+#include "jobs/BurnInBand.h"
 #include "jobs/CaptureCues.h"
 #include "jobs/FilmSound.h"
 #include "jobs/MissingPictures.h"
@@ -125,11 +127,26 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     setup.height = player.Height();
     NominalFrameRate(header.videoPacketCount, header.durationMs, setup.rateNumerator,
                      setup.rateDenominator);
-    const std::string pictures = PictureHandlingText(setup.video);
+    const int32_t pictureHeight = setup.height;
+    if (request.burnIn) {
+        setup.height += BurnInBand::HeightFor(setup.width);
+    }
+    const std::string pictures =
+        PictureHandlingText(setup.video) + (request.burnIn ? ", capture time burnt in below" : "");
+    std::vector<BurnInBand> bands(request.burnIn ? static_cast<size_t>(jobs) : 0);
+    for (BurnInBand& band : bands) {
+        if (!band.Prepare(setup.width)) {
+            return Failed(observer, "the burn-in band cannot be drawn");
+        }
+    }
+    const auto cueText = [&](uint32_t packetIndex, int32_t timeMs) {
+        const std::optional<CaptureCues::Cue> cue = cues.Of(packetIndex);
+        return cue ? CaptureCues::Text(*cue) : std::to_string(timeMs) + " ms";
+    };
 
     std::vector<Y4mFramer> framers(static_cast<size_t>(jobs));
     for (Y4mFramer& framer : framers) {
-        if (!framer.Allocate(setup.width, setup.height)) {
+        if (!framer.Allocate(setup.width, pictureHeight)) {
             return Failed(observer, "out of memory");
         }
     }
@@ -152,8 +169,20 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
                 return false;
             }
             result.fitted = framer.Fitted();
-            result.frame.assign(framer.Frame(), framer.Frame() + framer.FrameBytes());
-            return true;
+            if (!request.burnIn) {
+                result.frame.assign(framer.Frame(), framer.Frame() + framer.FrameBytes());
+                return true;
+            }
+            // Each plane of the picture, then the band's rows below it.
+            const size_t luma = static_cast<size_t>(setup.width) * pictureHeight;
+            const size_t fullLuma = static_cast<size_t>(setup.width) * setup.height;
+            result.frame.assign(fullLuma + 2 * (fullLuma / 4), 0);
+            std::memcpy(result.frame.data(), framer.Frame(), luma);
+            std::memcpy(result.frame.data() + fullLuma, framer.Frame() + luma, luma / 4);
+            std::memcpy(result.frame.data() + fullLuma + fullLuma / 4,
+                        framer.Frame() + luma + luma / 4, luma / 4);
+            return bands[static_cast<size_t>(context.worker)].Draw(
+                cueText(result.packetIndex, result.timeMs), result.frame.data(), pictureHeight);
         },
         [&](const PictureResult& result) {
             missing.Count(result.noPicture, result.outcome);
@@ -180,9 +209,8 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
             if (withSound && !writer.WriteSound(sound.Until(result.timeMs - *firstMs))) {
                 return false;
             }
-            return writer.WritePicture(
-                result.frame.data(), result.timeMs - *firstMs,
-                cue ? CaptureCues::Text(*cue) : std::to_string(result.timeMs) + " ms");
+            return writer.WritePicture(result.frame.data(), result.timeMs - *firstMs,
+                                       cueText(result.packetIndex, result.timeMs));
         });
     if (end == PictureRun::End::kCancelled) {
         return Failed(observer, kCancelledReason);
@@ -212,7 +240,7 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     if (fitted > 0) {
         observer.Say(std::to_string(fitted) +
                      " pictures of another drawn size were cut or filled to " +
-                     std::to_string(setup.width) + "x" + std::to_string(setup.height));
+                     std::to_string(setup.width) + "x" + std::to_string(pictureHeight));
     }
     handling = {"pictures " + pictures};
     if (withSound) {

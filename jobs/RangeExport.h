@@ -27,6 +27,8 @@ struct ExportRequest {
     // code value of its GSM sound.
     std::string sound;
     int32_t soundCode = 0;
+    // Each picture's cue drawn into a band below it.
+    bool burnIn = false;
     // out is "-": the y4m, MKV or WAV goes to standard output (descriptor 1).
     bool toStandardOutput = false;
     // Also NAME.report.txt and NAME.sha256 beside the output NAME.

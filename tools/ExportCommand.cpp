@@ -54,6 +54,7 @@ int RunExport(const Command& command, Arguments& arguments) {
     const bool haveCrf = arguments.TakeOption("--crf", crfText);
     const bool havePreset = arguments.TakeOption("--preset", request.video.preset);
     const bool haveSound = arguments.TakeOption("--sound", request.sound);
+    request.burnIn = arguments.TakeFlag("--burn-in");
     SecurityCode soundCode;
     bool haveStart = false;
     bool haveEnd = false;
@@ -110,8 +111,9 @@ int RunExport(const Command& command, Arguments& arguments) {
             command, "OUT must name a .mp4, .mkv, .y4m or .wav file, or a folder with --images");
     }
     const bool film = request.kind == ExportKind::kMp4 || request.kind == ExportKind::kMkv;
-    if ((haveVideo || haveCrf || havePreset || haveSound) && !film) {
-        return UsageError(command, "--video, --crf, --preset and --sound are for .mp4 and .mkv");
+    if ((haveVideo || haveCrf || havePreset || haveSound || request.burnIn) && !film) {
+        return UsageError(command,
+                          "--video, --crf, --preset, --sound and --burn-in are for .mp4 and .mkv");
     }
     request.soundCode = soundCode.codeValue;
     if (haveVideo && videoName == "h264") {
@@ -168,7 +170,8 @@ const Command kExportCommand = {
     "REC (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
     "[--code DIGITS] [--start MS] [--end MS] [-j N] [--clock-offset MS:OFFSET[:REF]]... [--video "
     "h264|ffv1] [--crf N] "
-    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--sha256 [--sign KEY.pem]] "
+    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--burn-in] [--sha256 [--sign "
+    "KEY.pem]] "
     "[--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
     "  OUT.mp4   a film that plays everywhere: every shown picture a full-speed run\n"
@@ -182,6 +185,8 @@ const Command kExportCommand = {
     "  --video   h264 or ffv1: the codec of an .mkv (default ffv1; an .mp4 is h264)\n"
     "  --crf     the quality of H.264, 0 (lossless) to 51 (default 18: no visible loss)\n"
     "  --preset  x264's speed for its size, ultrafast ... placebo (default medium)\n"
+    "  --burn-in each picture's cue also drawn into the film, in a band below the picture\n"
+    "            (the picture and the clock a recorder prints into it stay as they were)\n"
     "  --sound SOUND.msd\n"
     "            add a sound recording's sound (AAC in an .mp4, FLAC in an .mkv), placed on\n"
     "            the pictures' capture clock as the compare view places it and cut to the\n"

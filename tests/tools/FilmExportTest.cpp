@@ -406,5 +406,43 @@ TEST_F(FilmExport, StandardOutputCarriesTheExportAndABrokenPipeFails) {
     }
 }
 
+// --burn-in draws each picture's capture time, number and recorded time into a band below
+// the picture, which an OCR engine that is not ours reads off a frame at either size.
+TEST_F(FilmExport, BurntInCueIsReadByOcrBelowThePicture) {
+    struct Case {
+        std::string write, name;
+        int width, height, scale;  // of the pictures; the band is enlarged for the reader
+    };
+    const Case cases[] = {
+        {"--synthetic 1", "large.mp4", 640, 480, 1},
+        {"--synthetic 1 --resolution 2", "small.mkv", 160, 120, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string rec = dir.File("rec-" + c.name + ".msd"), film = dir.File(c.name);
+        ASSERT_EQ(test::RunMsdtool(dir, test::With({"write", "video", rec}, c.write)).status, 0);
+        ASSERT_EQ(Export({rec, film, "--burn-in", "-j", "2"}).status, 0);
+        const ProgramRun probe = RunProgram(dir, {"ffprobe", "-v", "error", "-show_entries",
+                                                  "stream=width,height", "-of", "csv=p=0", film});
+        const int band = std::stoi(probe.out.substr(probe.out.find(',') + 1)) - c.height;
+        EXPECT_GE(band, c.height / 8) << probe.out;
+        const std::string png = dir.File("band.png");
+        const std::string filter = "select=eq(n\\,10),crop=" + std::to_string(c.width) + ":" +
+                                   std::to_string(band) + ":0:" + std::to_string(c.height) +
+                                   ",scale=iw*" + std::to_string(c.scale) + ":-1";
+        ASSERT_EQ(RunProgram(dir, {"ffmpeg", "-v", "error", "-y", "-i", film, "-vf", filter,
+                                   "-frames:v", "1", png})
+                      .status,
+                  0);
+        const ProgramRun ocr = RunProgram(dir, {"tesseract", png, "-"});
+        ASSERT_EQ(ocr.status, 0) << ocr.err;
+        // (A narrow band gives the date and the time a line each.)
+        EXPECT_NE(ocr.out.find("2026-01-01"), std::string::npos) << ocr.out;
+        EXPECT_NE(ocr.out.find("00:00:00.400"), std::string::npos) << ocr.out;
+        EXPECT_NE(ocr.out.find("#11"), std::string::npos) << ocr.out;
+        EXPECT_NE(ocr.out.find("400 ms"), std::string::npos) << ocr.out;
+    }
+}
+
 }  // namespace
 }  // namespace qv
