@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <pango/pangocairo.h>
+
 #include "jobs/RangeExport.h"
+#include "tools/ActivityPlot.h"
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/DetachedSignature.h"
@@ -146,7 +149,13 @@ int RunExport(const Command& command, Arguments& arguments) {
         ::signal(SIGPIPE, SIG_IGN);
     }
     CommandObserver observer(command);
-    if (!ExportRange(request, "msdtool", observer)) {
+    const bool exported = ExportRange(request, "msdtool", observer);
+    if (request.burnIn) {
+        // Pango's fonts went with the bands; their caches go before the process ends.
+        pango_cairo_font_map_set_default(nullptr);
+        ReleaseFontCaches();
+    }
+    if (!exported) {
         return kExitFailure;
     }
     if (sign) {
