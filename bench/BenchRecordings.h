@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "container/PacketHeader.h"
-#include "video/CodeKeySource.h"
+#include "video/SecurityCode.h"
 #include "video/VideoDecoder.h"
 #include "writer/MsdWriter.h"
 #include "writer/SyntheticSource.h"
@@ -23,13 +23,6 @@ namespace qv::bench {
 
 inline constexpr uint32_t kWidth = 640;
 inline constexpr uint32_t kHeight = 480;
-
-// The keys of a recording without a security code.
-struct NoSecurityCode : CodeKeySource {
-    int32_t CodeKeyY() const override { return 0; }
-    int32_t CodeKeyU() const override { return 0; }
-    int32_t CodeKeyV() const override { return 0; }
-};
 
 struct CodedPicture {
     std::vector<uint8_t> payload;
@@ -85,8 +78,8 @@ inline bool WriteRepeatedGroup(const std::string& path, const std::vector<CodedP
 struct DecoderPlanes {
     static constexpr uint32_t kLuma = kWidth * kHeight;
 
-    NoSecurityCode keys;
-    VideoDecoder decoder{keys, 3 * kLuma, kWidth, kHeight};
+    const SecurityCode noCode;
+    VideoDecoder decoder{3 * kLuma, kWidth, kHeight};
     std::vector<uint8_t> reference[3] = {std::vector<uint8_t>(kLuma),
                                          std::vector<uint8_t>(kLuma / 4),
                                          std::vector<uint8_t>(kLuma / 4)};
@@ -107,14 +100,14 @@ struct DecoderPlanes {
         info.tableMode = picture.videoAttributes & kTableModeMask;
         info.relative = (picture.videoAttributes & kVideoRelative) != 0 ? 1 : 0;
         if ((picture.videoAttributes & kVideoInter) != 0) {
-            return decoder.DecodeDifferenceFrame(reference[0].data(), reference[1].data(),
-                                                 reference[2].data(), output[0].data(),
-                                                 output[1].data(), output[2].data(), info,
-                                                 picture.payload.data(), tileValid, tablesValid);
+            return decoder.DecodeDifferenceFrame(
+                reference[0].data(), reference[1].data(), reference[2].data(), output[0].data(),
+                output[1].data(), output[2].data(), info, picture.payload.data(), tileValid,
+                tablesValid, noCode);
         }
         const int decoded = decoder.DecodeKeyFrame(
             reference[0].data(), reference[1].data(), reference[2].data(), output[0].data(),
-            output[1].data(), output[2].data(), info, picture.payload.data(), tablesValid);
+            output[1].data(), output[2].data(), info, picture.payload.data(), tablesValid, noCode);
         if (decoded && !info.relative) {
             tileValid.fill(1);
         }

@@ -27,14 +27,6 @@ std::unique_ptr<platform::WaveOutSystem> HeadlessHost::CreateWaveOutSystem() {
     return soundDevice ? PlayerHost::CreateWaveOutSystem() : platform::CreateSilentWaveOutSystem();
 }
 
-void HeadlessHost::SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV) {
-    platform::LockGuard guard(decodeLock);
-    codeValue = value;
-    codeKeyY = keyY;
-    codeKeyU = keyU;
-    codeKeyV = keyV;
-}
-
 std::optional<HostMessage> HeadlessHost::WaitForMessage(uint32_t timeoutMs) {
     std::unique_lock guard(queueMutex);
     if (!queueChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs),

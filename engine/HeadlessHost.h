@@ -23,8 +23,8 @@ struct HostMessage {
     int64_t lParam = 0;
 };
 
-// A PlayerHost without a window, for msdtool and the tests: it owns the frame ring, the
-// locks and events and the security-code values, queues the posted messages for whoever
+// A PlayerHost without a window, for msdtool and the tests: it owns the frame ring and the
+// events, queues the posted messages for whoever
 // waits on them, and takes every published picture at once, handing it to an optional
 // observer.
 class HeadlessHost : public PlayerHost {
@@ -37,12 +37,7 @@ class HeadlessHost : public PlayerHost {
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
     FrameRing& Ring() override { return ring; }
-    platform::Lock& DecodeLock() override { return decodeLock; }
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
-    int32_t CodeValue() const override { return codeValue; }
-    int32_t CodeKeyY() const override { return codeKeyY; }
-    int32_t CodeKeyU() const override { return codeKeyU; }
-    int32_t CodeKeyV() const override { return codeKeyV; }
     void SetRewindPending() override { rewindPending = true; }
     void SetTotalTime(uint32_t ms) override { totalTimeMs = ms; }
     void PostMessage(uint32_t message, int64_t lParam) override;
@@ -53,8 +48,6 @@ class HeadlessHost : public PlayerHost {
     // nothing is initialised for one.
     void WithoutSoundDevice() { soundDevice = false; }
 
-    // Changes the values under DecodeLock, as the dialog does.
-    void SetCodeValues(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV);
     // Set before a run or command starts, never during one.
     void SetFrameObserver(FrameObserver observer) { frameObserver = std::move(observer); }
 
@@ -71,12 +64,7 @@ class HeadlessHost : public PlayerHost {
 
   private:
     FrameRing ring;
-    platform::Lock decodeLock;
     platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
-    std::atomic<int32_t> codeValue{0};
-    std::atomic<int32_t> codeKeyY{0};
-    std::atomic<int32_t> codeKeyU{0};
-    std::atomic<int32_t> codeKeyV{0};
     std::atomic<bool> rewindPending{false};
     std::atomic<uint32_t> totalTimeMs{0};
     FrameObserver frameObserver;

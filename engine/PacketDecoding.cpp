@@ -75,15 +75,11 @@ bool Player::CanReadPacketAt(uint64_t fileOffset) {
             VideoContentWithinFile(fileOffset, video, contentStart));
 }
 
-int Player::DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) {
+int Player::DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs, const SecurityCode& code) {
     const bool refused = frameInfo.tableMode == kTableModeKept && tablesValid == 0;
-    int decoded = 0;
-    {
-        platform::LockGuard guard(dialog->DecodeLock());
-        decoded = decoder->DecodeKeyFrame(referencePlanes[0].get(), referencePlanes[1].get(),
-                                          referencePlanes[2].get(), frame.y.get(), frame.u.get(),
-                                          frame.v.get(), frameInfo, payload.get(), tablesValid);
-    }
+    const int decoded = decoder->DecodeKeyFrame(
+        referencePlanes[0].get(), referencePlanes[1].get(), referencePlanes[2].get(), frame.y.get(),
+        frame.u.get(), frame.v.get(), frameInfo, payload.get(), tablesValid, code);
     frame.timeMs = static_cast<int32_t>(timeMs);
     if (!decoded) {
         frame.width = 0;
@@ -105,14 +101,15 @@ int Player::DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) {
     return 1;
 }
 
-int Player::DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs) {
+int Player::DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs,
+                                    const SecurityCode& code) {
     frame.timeMs = static_cast<int32_t>(timeMs);
     frame.halfSize = static_cast<int32_t>(frameInfo.halfSize);
     const bool haveTables = tablesValid == 1;
     if (haveTables && decoder->DecodeDifferenceFrame(
                           referencePlanes[0].get(), referencePlanes[1].get(),
                           referencePlanes[2].get(), frame.y.get(), frame.u.get(), frame.v.get(),
-                          frameInfo, payload.get(), tileValid, tablesValid)) {
+                          frameInfo, payload.get(), tileValid, tablesValid, code)) {
         frame.width = static_cast<int32_t>(frameInfo.width);
         frame.height = static_cast<int32_t>(frameInfo.height);
         pictureOutcome = PictureOutcome::kShown;
@@ -135,9 +132,11 @@ void Player::InvalidateRefreshedTiles() {
     }
 }
 
+// A code set while a picture decodes takes effect with the next picture.
 int Player::DecodeVideo(DecodedFrame& frame, uint32_t timeMs) {
-    return frameInfo.inter ? DecodeDifferencePicture(frame, timeMs)
-                           : DecodeKeyPicture(frame, timeMs);
+    const SecurityCode code = AppliedSecurityCode();
+    return frameInfo.inter ? DecodeDifferencePicture(frame, timeMs, code)
+                           : DecodeKeyPicture(frame, timeMs, code);
 }
 
 int Player::DecodePacketAt(uint64_t fileOffset) {

@@ -155,8 +155,8 @@ bool Player::LoadVideoResources() {
     }
 
     const std::optional<VideoDecoderLimits> limits = VideoDecoderLimitsFor(header.resolutionCode);
-    decoder.reset(new (std::nothrow) VideoDecoder(*dialog, limits->symbolCapacity, limits->maxWidth,
-                                                  limits->maxHeight));
+    decoder.reset(new (std::nothrow)
+                      VideoDecoder(limits->symbolCapacity, limits->maxWidth, limits->maxHeight));
     if (!decoder || !decoder->Prepare()) {
         decoder.reset();
         return false;
@@ -197,7 +197,7 @@ bool Player::LoadAudioResources() {
         audioPlayer.reset();
         return false;
     }
-    audioPlayer->SetCodeValue(dialog->CodeValue());
+    audioPlayer->SetCodeValue(AppliedSecurityCode().codeValue);
     return true;
 }
 
@@ -385,10 +385,20 @@ int Player::FastForward(int64_t startMs, double newRate) {
     return Play(startMs);
 }
 
-void Player::ApplySecurityCode() {
-    if (audioPlayer) {
-        audioPlayer->SetCodeValue(dialog->CodeValue());
+// The sound output is made and freed only by Open, which never runs beside this.
+void Player::SetSecurityCode(const SecurityCode& code) {
+    {
+        platform::LockGuard guard(codeLock);
+        securityCode = code;
     }
+    if (audioPlayer) {
+        audioPlayer->SetCodeValue(code.codeValue);
+    }
+}
+
+SecurityCode Player::AppliedSecurityCode() const {
+    platform::LockGuard guard(codeLock);
+    return securityCode;
 }
 
 }  // namespace qv

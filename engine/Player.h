@@ -20,6 +20,7 @@
 #include "platform/Event.h"
 #include "platform/WorkerThread.h"
 #include "util/File.h"
+#include "video/SecurityCode.h"
 #include "video/VideoDecoder.h"
 #include "video/VideoFrameInfo.h"
 
@@ -69,7 +70,10 @@ class Player : public AudioPlayerOwner {
     int StepForward(int32_t count);
     int StepBack(int32_t count);
     int SeekToTime(uint32_t t);
-    void ApplySecurityCode();
+    // The code every later picture and the sound are decoded under; any thread may call it
+    // while no Open runs. A picture being decoded keeps the code it started with.
+    void SetSecurityCode(const SecurityCode& code);
+    SecurityCode AppliedSecurityCode() const;
 
     // Why Play(startMs) would start no run.
     enum class StartFailure {
@@ -155,8 +159,10 @@ class Player : public AudioPlayerOwner {
     // What DecodePacketAt reads can be read.
     bool CanReadPacketAt(uint64_t fileOffset);
     // Decode into frame, the Player's decodedFrame, whose lock the caller holds.
-    int DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
-    int DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
+    int DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs, const SecurityCode& code)
+        QV_REQUIRES(frame.lock);
+    int DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs, const SecurityCode& code)
+        QV_REQUIRES(frame.lock);
     int DecodeVideo(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
     int DecodePacketAt(uint64_t fileOffset);
     int ShowPacketAt(uint64_t fileOffset, uint32_t packetIndex);
@@ -248,6 +254,10 @@ class Player : public AudioPlayerOwner {
 
     // Made by Init; its fields are guarded by its own lock (checked).
     std::unique_ptr<DecodedFrame> decodedFrame;
+
+    // Set by SetSecurityCode from any thread, copied by the decoding thread per picture.
+    mutable platform::Lock codeLock;
+    SecurityCode securityCode QV_GUARDED_BY(codeLock);
 
     // Made and freed by Open on the dialog's thread while no run exists; they carry their
     // own locks for the playback and audio threads.

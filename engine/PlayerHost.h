@@ -9,20 +9,17 @@
 #include "platform/MessageTarget.h"
 #include "platform/WaveOut.h"
 #include "presentation/FrameRing.h"
-#include "video/CodeKeySource.h"
 
 namespace qv {
 
-// What the Player, the FrameRenderer and the VideoDecoder need of the window that owns
-// them. The dialog implements it; msdtool and the tests implement it headlessly.
-// PostMessage may be called from any thread; everything else hands out objects that carry
-// their own locks, or values the UI thread changes only under DecodeLock().
-class PlayerHost : public CodeKeySource, public platform::MessageTarget {
+// What the Player and the FrameRenderer need of the window that owns them. The dialog
+// implements it; msdtool and the tests implement it headlessly. PostMessage may be called
+// from any thread; everything else hands out objects that carry their own locks. The
+// security code is no part of it: it is handed to the Player (Player::SetSecurityCode).
+class PlayerHost : public platform::MessageTarget {
   public:
     virtual FrameRing& Ring() = 0;
-    virtual platform::Lock& DecodeLock() = 0;
     virtual platform::Event& AudioReadyEvent() = 0;
-    virtual int32_t CodeValue() const = 0;
     // Set by Player::GoToStart during a run: play again from the start once it has stopped.
     virtual void SetRewindPending() = 0;
     virtual void SetTotalTime(uint32_t ms) = 0;

@@ -97,8 +97,9 @@ void PreviewDecoder::Reopen(const Request& request) {
         player = std::make_unique<Player>(&host);
         usable = player->Init() && drawn.Allocate();
     }
-    host.SetCodeValues(request.code.codeValue, request.code.codeKeyY, request.code.codeKeyU,
-                       request.code.codeKeyV);
+    if (player) {
+        player->SetSecurityCode(request.code);
+    }
     opened =
         usable && !request.path.empty() && player->Open(request.path) == 1 && player->IsVideo();
 }

@@ -33,8 +33,8 @@ bool PictureRun::Open(std::string& reason) {
         }
     }
     host = std::make_unique<HeadlessHost>();
-    host->SetCodeValues(code.codeValue, code.codeKeyY, code.codeKeyU, code.codeKeyV);
     player = std::make_unique<Player>(host.get());
+    player->SetSecurityCode(code);
     if (!player->Init() || !player->Open(path)) {
         reason = NotOpenedReason(path);
         return false;

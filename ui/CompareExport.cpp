@@ -60,9 +60,8 @@ bool ExportPane(const ComparePaneSource& source, size_t pane, const std::vector<
                 const std::string& path, const std::vector<std::string>& keep, CountScope& counting,
                 uint64_t counted, JobObserver& observer, std::string& reason) {
     HeadlessHost host;
-    host.SetCodeValues(source.code.codeValue, source.code.codeKeyY, source.code.codeKeyU,
-                       source.code.codeKeyV);
     auto player = std::make_unique<Player>(&host);
+    player->SetSecurityCode(source.code);
     PictureTimeline timeline;
     if (!player->Init() || player->Open(source.recording) == 0 ||
         (!timeline.Build(source.recording, player->Header()) && timeline.Pictures().empty())) {

@@ -86,17 +86,8 @@ bool ComparePane::Open(PictureTimeline& timeline, std::string& reason) {
     return decoder->Open(path, timeline, reason);
 }
 
-int32_t ComparePane::CodeValue() const {
-    return codeEntry->CodeValue();
-}
-int32_t ComparePane::CodeKeyY() const {
-    return codeEntry->CodeKeyY();
-}
-int32_t ComparePane::CodeKeyU() const {
-    return codeEntry->CodeKeyU();
-}
-int32_t ComparePane::CodeKeyV() const {
-    return codeEntry->CodeKeyV();
+const SecurityCode& ComparePane::Code() const {
+    return codeEntry->Code();
 }
 
 PictureSurface* ComparePane::PictureControl() {
@@ -132,8 +123,9 @@ void ComparePane::SetSelected(bool selected) {
 }
 
 void ComparePane::ApplyCode() {
-    codeEntry->Apply(decodeLock, [this] { decoder->CodeChanged(); });
-    codeEntry->ShowCode();
+    if (codeEntry->Apply()) {
+        decoder->CodeChanged(codeEntry->Code());
+    }
 }
 
 void ComparePane::mousePressEvent(QMouseEvent* event) {

@@ -41,12 +41,7 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
 
     // PlayerHost and RendererHost.
     FrameRing& Ring() override { return ring; }
-    platform::Lock& DecodeLock() override { return decodeLock; }
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
-    int32_t CodeValue() const override;
-    int32_t CodeKeyY() const override;
-    int32_t CodeKeyU() const override;
-    int32_t CodeKeyV() const override;
     void SetRewindPending() override {}
     void SetTotalTime(uint32_t) override {}
     void PostMessage(uint32_t, int64_t) override {}
@@ -57,6 +52,8 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     PictureSurface* PictureControl() override;
 
     const std::string& Path() const { return path; }
+    // The pane's applied security code.
+    const SecurityCode& Code() const;
     ComparePaneDecoder& Decoder() { return *decoder; }
     PictureWidget* Picture() const { return picture; }
     QSpinBox* OffsetField() const { return offsetField; }
@@ -80,7 +77,6 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     const std::string path;
     const QSize pictureSize;
     // Shared with the decoder and the renderer; made before and gone after both.
-    platform::Lock decodeLock;
     platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
     FrameRing ring;
 

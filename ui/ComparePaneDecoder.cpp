@@ -50,7 +50,10 @@ void ComparePaneDecoder::Show(std::optional<size_t> picture, SteadyTime due) {
     counts.requested += picture ? 1 : 0;
 }
 
-void ComparePaneDecoder::CodeChanged() {
+void ComparePaneDecoder::CodeChanged(const SecurityCode& code) {
+    if (player) {
+        player->SetSecurityCode(code);
+    }
     thread.Ask([](std::optional<Request>& pending) {
         if (!pending) {
             pending = Request{};
@@ -73,7 +76,6 @@ void ComparePaneDecoder::Carry(const Request& request) {
     if (stepper) {
         std::optional<size_t> picture = request.picture;
         if (request.codeChanged) {
-            player->ApplySecurityCode();
             if (!request.show) {
                 picture = stepper->Shown();
             }

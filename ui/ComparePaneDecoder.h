@@ -17,6 +17,7 @@ namespace qv {
 class PictureStepper;
 class Player;
 class PlayerHost;
+struct SecurityCode;
 
 // One pane's Player on a thread of its own: every Player operation runs there. The
 // window asks for a picture (by its index in file order) and the thread shows the newest
@@ -47,8 +48,9 @@ class ComparePaneDecoder {
     // Show a picture (nullopt: nothing) that is due at `due`; replaces a request not yet
     // taken.
     void Show(std::optional<size_t> picture, SteadyTime due);
-    // The security code changed: the picture on screen is decoded again with it.
-    void CodeChanged();
+    // The security code changed: later pictures are decoded under it, the one on screen
+    // again. After Open.
+    void CodeChanged(const SecurityCode& code);
     // No request waits and none is being carried out.
     bool Idle() const;
     Counts Taken() const;
@@ -67,7 +69,7 @@ class ComparePaneDecoder {
     PlayerHost& host;
     const std::function<void()> clearPicture;
 
-    // Decoder thread only, once Open has returned.
+    // Made on the decoder thread by Open, then used there only (SetSecurityCode aside).
     std::unique_ptr<Player> player;
     PictureTimeline timeline;
     std::unique_ptr<PictureStepper> stepper;

@@ -74,8 +74,7 @@ bool CompareSoundBar::Take(const std::string& path, std::string& reason) {
         return false;
     }
     auto next = std::make_unique<CompareSoundPlayer>();
-    next->SetCode(codeEntry->CodeValue(), codeEntry->CodeKeyY(), codeEntry->CodeKeyU(),
-                  codeEntry->CodeKeyV());
+    next->SetCode(codeEntry->Code());
     if (!next->Open(opened, reason)) {
         return false;
     }
@@ -154,13 +153,9 @@ QString CompareSoundBar::ReadoutText() const {
 }
 
 void CompareSoundBar::ApplyCode() {
-    codeEntry->Apply(codeLock, [this] {
-        if (player) {
-            player->SetCode(codeEntry->CodeValue(), codeEntry->CodeKeyY(), codeEntry->CodeKeyU(),
-                            codeEntry->CodeKeyV());
-        }
-    });
-    codeEntry->ShowCode();
+    if (codeEntry->Apply() && player) {
+        player->SetCode(codeEntry->Code());
+    }
 }
 
 }  // namespace qv

@@ -64,8 +64,6 @@ class CompareSoundBar : public QWidget {
     QSpinBox* offsetField = nullptr;
     QLineEdit* codeBox = nullptr;
     QPushButton* removeButton = nullptr;
-    // The code entry's values change under it; the player takes them on its own lock.
-    platform::Lock codeLock;
     std::unique_ptr<SecurityCodeEntry> codeEntry;
 };
 

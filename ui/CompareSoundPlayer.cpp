@@ -48,8 +48,9 @@ CompareSoundPlayer::~CompareSoundPlayer() {
 bool CompareSoundPlayer::Open(const CompareSoundTrack& opened, std::string& reason) {
     bool ok = false;
     std::unique_lock<std::mutex> lock(mutex);
-    job = [&] {
+    job = [&, code = pendingCode] {
         player = std::make_unique<Player>(host.get());
+        player->SetSecurityCode(code);
         if (!player->Init() || player->Open(opened.Path()) == 0) {
             reason = "cannot be opened";
         } else if (player->IsVideo()) {
@@ -77,10 +78,10 @@ void CompareSoundPlayer::Follow(const Course& next) {
     wake.notify_all();
 }
 
-void CompareSoundPlayer::SetCode(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV) {
-    host->SetCodeValues(value, keyY, keyU, keyV);
+void CompareSoundPlayer::SetCode(const SecurityCode& code) {
     {
         std::lock_guard<std::mutex> guard(mutex);
+        pendingCode = code;
         reapply = true;
     }
     wake.notify_all();
@@ -118,13 +119,17 @@ void CompareSoundPlayer::Loop() {
         const std::function<void()> work = std::exchange(job, nullptr);
         const bool changed = std::exchange(courseChanged, false);
         const bool apply = std::exchange(reapply, false);
+        const SecurityCode code = pendingCode;
         const Course next = course;
         lock.unlock();
         if (work) {
             work();
+            if (apply && player) {
+                player->SetSecurityCode(code);
+            }
         } else if (player) {
             if (apply) {
-                player->ApplySecurityCode();
+                player->SetSecurityCode(code);
             }
             if (changed) {
                 Carry(next, steady_clock::now());

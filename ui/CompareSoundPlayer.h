@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "jobs/CompareSound.h"
+#include "video/SecurityCode.h"
 
 namespace qv {
 
@@ -55,7 +56,7 @@ class CompareSoundPlayer {
     bool Open(const CompareSoundTrack& track, std::string& reason);
     void Follow(const Course& course);
     // The security code changed: the sound from now on is unscrambled with it.
-    void SetCode(int32_t value, int32_t keyY, int32_t keyU, int32_t keyV);
+    void SetCode(const SecurityCode& code);
     // A run is on (or waits for its instant).
     bool Sounding() const;
     // Every request has been carried out.
@@ -99,6 +100,8 @@ class CompareSoundPlayer {
     Course course;
     bool courseChanged = false;
     bool reapply = false;
+    // The code the next Open and the next reapply hand to the Player.
+    SecurityCode pendingCode;
     bool busy = false;
     bool sounding = false;
     bool quit = false;

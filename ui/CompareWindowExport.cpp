@@ -69,8 +69,7 @@ bool CompareWindow::StartExport(const std::string& name) {
     }
     std::vector<ComparePaneSource> sources;
     for (ComparePane* pane : panes) {
-        sources.push_back({pane->Path(), SecurityCode{pane->CodeValue(), pane->CodeKeyY(),
-                                                      pane->CodeKeyU(), pane->CodeKeyV()}});
+        sources.push_back({pane->Path(), pane->Code()});
     }
     exportName = QFile::decodeName(QByteArray::fromStdString(name));
     exportJob.Start([shown = clock, sources = std::move(sources), name](JobObserver& observer) {

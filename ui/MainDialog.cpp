@@ -216,11 +216,10 @@ void MainDialog::UpdateSizeMenuChecks(int mode) {
 
 // A new code redraws the picture under the slider with it, or restarts a run from there.
 void MainDialog::ApplySecurityCode() {
-    const bool changed = codeEntry->Apply(decodeLock, [this] {
-        if (player) {
-            player->ApplySecurityCode();
-        }
-    });
+    const bool changed = codeEntry->Apply();
+    if (changed && player) {
+        player->SetSecurityCode(codeEntry->Code());
+    }
     if (changed && transport) {
         transport->CodeChanged();
     }

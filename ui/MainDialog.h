@@ -70,12 +70,7 @@ class MainDialog : public QDialog,
 
     // PlayerHost and RendererHost.
     FrameRing& Ring() override { return ring; }
-    platform::Lock& DecodeLock() override { return decodeLock; }
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
-    int32_t CodeValue() const override { return codeEntry->CodeValue(); }
-    int32_t CodeKeyY() const override { return codeEntry->CodeKeyY(); }
-    int32_t CodeKeyU() const override { return codeEntry->CodeKeyU(); }
-    int32_t CodeKeyV() const override { return codeEntry->CodeKeyV(); }
     void SetRewindPending() override;
     void SetTotalTime(uint32_t ms) override { timeDisplay->SetTotalTime(ms); }
     void PostMessage(uint32_t message, int64_t lParam) override;
@@ -129,6 +124,8 @@ class MainDialog : public QDialog,
     uint32_t SliderScale() const { return timeDisplay->SliderScale(); }
     int32_t AssociationRegistered() const { return associationRegistered; }
     bool ReadoutsShown() const { return readoutsShown; }
+    // The code the pictures are decoded under.
+    const SecurityCode& AppliedCode() const;
     // The notice of the last command or failed open, until it times out.
     const std::string& Notice() const { return notice; }
     const PictureTimeline& Timeline() const { return timeline; }
@@ -234,7 +231,6 @@ class MainDialog : public QDialog,
     void StepThreshold(int steps);
     void SetThreshold(double threshold);
     void ShowActivitySettings();
-    SecurityCode AppliedCode() const;
     // The previews follow the recording open and the code applied.
     void OpenPreviews();
     void AddStretchMenu();
@@ -274,7 +270,6 @@ class MainDialog : public QDialog,
     RangeJob ExportRangeJob() const;
 
     // Shared with the Player and the FrameRenderer; created before and destroyed after both.
-    platform::Lock decodeLock;
     platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
     FrameRing ring;
 

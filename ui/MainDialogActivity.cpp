@@ -43,9 +43,8 @@ void MainDialog::SetUpActivity() {
     UpdateStretches();
 }
 
-SecurityCode MainDialog::AppliedCode() const {
-    return {codeEntry->CodeValue(), codeEntry->CodeKeyY(), codeEntry->CodeKeyU(),
-            codeEntry->CodeKeyV()};
+const SecurityCode& MainDialog::AppliedCode() const {
+    return codeEntry->Code();
 }
 
 void MainDialog::OpenPreviews() {

@@ -56,8 +56,10 @@ void MainDialog::SetReopenSelected() {
 // first recording is that recording's.
 void MainDialog::OpenRecording(const std::string& path) {
     const bool another = !player->Path().empty() && path != player->Path();
-    const bool codeCleared =
-        another && codeEntry->Clear(decodeLock, [this] { player->ApplySecurityCode(); });
+    const bool codeCleared = another && codeEntry->Clear();
+    if (codeCleared) {
+        player->SetSecurityCode(codeEntry->Code());
+    }
     const bool opened = player->Open(path) != 0;
     if (!opened) {
         ClearPicture();

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 
 #include "platform/CoreDumps.h"
-#include "platform/Lock.h"
 #include "util/Wipe.h"
 #include "video/SecurityCode.h"
 
@@ -89,41 +88,26 @@ void SecurityCodeEntry::FilterChange() {
     WipeString(text);
 }
 
-void SecurityCodeEntry::HandOver(platform::Lock& decodeLock,
-                                 const std::function<void()>& handToPlayer) {
-    platform::LockGuard guard(decodeLock);
-    const SecurityCode values = DeriveCodeValues(securityCode);
-    codeValue = values.codeValue;
-    codeKeyY = values.codeKeyY;
-    codeKeyU = values.codeKeyU;
-    codeKeyV = values.codeKeyV;
-    handToPlayer();
-}
-
-bool SecurityCodeEntry::Apply(platform::Lock& decodeLock,
-                              const std::function<void()>& handToPlayer) {
+bool SecurityCodeEntry::Apply() {
     std::string text = BoxText();
     std::string entered = EnteredCode(text);
     WipeString(text);
     const bool changed = entered != securityCode;
     if (changed) {
         securityCode.swap(entered);
-        HandOver(decodeLock, handToPlayer);
+        applied = DeriveCodeValues(securityCode);
     }
     WipeString(entered);
     ShowCode();
     return changed;
 }
 
-bool SecurityCodeEntry::Clear(platform::Lock& decodeLock,
-                              const std::function<void()>& handToPlayer) {
-    const bool applied = !securityCode.empty();
+bool SecurityCodeEntry::Clear() {
+    const bool wasApplied = !securityCode.empty();
     WipeString(securityCode);
-    if (applied) {
-        HandOver(decodeLock, handToPlayer);
-    }
+    applied = SecurityCode{};
     ShowCode();
-    return applied;
+    return wasApplied;
 }
 
 }  // namespace qv

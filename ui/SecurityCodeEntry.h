@@ -2,19 +2,14 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "video/SecurityCode.h"
 
 class QLineEdit;
 
 namespace qv {
-
-namespace platform {
-class Lock;
-}
 
 // The text box 221 shows for an applied code: the code filled up with '*' to 8
 // characters, so that neither its digits nor its length can be seen.
@@ -42,34 +37,26 @@ class SecurityCodeEntry {
     // Sets the box's text for the applied code (at every layout and after every apply).
     void ShowCode();
 
-    // Button 222: takes the entered code; when it differs from the applied one, derives the
-    // values and calls handToPlayer while holding decodeLock. True when the code changed.
-    bool Apply(platform::Lock& decodeLock, const std::function<void()>& handToPlayer);
+    // Button 222: takes the entered code. True when it differs from the applied one; the
+    // caller then hands Code() to its Player.
+    bool Apply();
 
-    // Another recording: forgets the applied code and what the box holds, hands the empty
-    // code on like Apply. True when a code had been applied.
-    bool Clear(platform::Lock& decodeLock, const std::function<void()>& handToPlayer);
+    // Another recording: forgets the applied code and what the box holds. True when a
+    // code had been applied (the caller hands on the empty Code()).
+    bool Clear();
 
-    // Read by the decoding and audio threads.
-    int32_t CodeValue() const { return codeValue; }
-    int32_t CodeKeyY() const { return codeKeyY; }
-    int32_t CodeKeyU() const { return codeKeyU; }
-    int32_t CodeKeyV() const { return codeKeyV; }
+    // The values of the applied code, handed down by value (window thread only).
+    const SecurityCode& Code() const { return applied; }
 
   private:
     void FilterChange();
     std::string BoxText() const;
     // Replaces the box's text, wiping the old text where Qt lets go of its only copy.
     void ReplaceBoxText(const QString& text);
-    void HandOver(platform::Lock& decodeLock, const std::function<void()>& handToPlayer);
 
     QLineEdit& box;
     std::string securityCode;
-    // changed only under decodeLock
-    std::atomic<int32_t> codeValue{0};
-    std::atomic<int32_t> codeKeyY{0};
-    std::atomic<int32_t> codeKeyU{0};
-    std::atomic<int32_t> codeKeyV{0};
+    SecurityCode applied;
     // the next change of the box comes from the program itself
     bool suppressCodeEdit = false;
     bool caretToEnd = false;

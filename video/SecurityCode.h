@@ -4,17 +4,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "util/Wipe.h"
+
 namespace qv {
 
 inline constexpr size_t kSecurityCodeDigits = 8;
 
 // The values derived from a security code: its decimal value (the GSM key) and the keys
-// of the Y, U and V run counts. All zero for an empty code or a code of zeros.
+// of the Y, U and V run counts. All zero for an empty code or a code of zeros. Handed
+// down by value from the entry box to the decoders; every copy is wiped when it goes.
 struct SecurityCode {
     int32_t codeValue = 0;
     int32_t codeKeyY = 0;
     int32_t codeKeyU = 0;
     int32_t codeKeyV = 0;
+
+    ~SecurityCode() { WipeBytes(this, sizeof *this); }
+    bool operator==(const SecurityCode&) const = default;
 };
 
 // No code key exceeds this: a digit sum of at most 72, groups XORed or digits ORed below

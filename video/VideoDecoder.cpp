@@ -72,7 +72,8 @@ struct VideoDecoder::State {
     };
     enum class PlaneOutcome { kDecoded, kFailed, kRunsFailed };
 
-    const CodeKeySource& dialog;
+    // The code of the picture being decoded, for the duration of the call.
+    const SecurityCode* code = nullptr;
     uint32_t symbolCapacity;
     uint32_t maxSamples;
     bool nodeWalk = false;
@@ -90,8 +91,8 @@ struct VideoDecoder::State {
     std::unique_ptr<uint32_t[]> tileRuns;
     VideoDecodeFailure failure = VideoDecodeFailure::kNone;
 
-    State(const CodeKeySource& dialog, uint32_t symbolCapacity, uint32_t maxSamples)
-        : dialog(dialog), symbolCapacity(symbolCapacity), maxSamples(maxSamples) {}
+    State(uint32_t symbolCapacity, uint32_t maxSamples)
+        : symbolCapacity(symbolCapacity), maxSamples(maxSamples) {}
 
     bool Allocate() {
         for (CodeTree& tree : keptTrees) {
@@ -107,7 +108,7 @@ struct VideoDecoder::State {
     }
 
     int32_t CodeKey(int plane) const {
-        return plane == 0 ? dialog.CodeKeyY() : plane == 1 ? dialog.CodeKeyU() : dialog.CodeKeyV();
+        return plane == 0 ? code->codeKeyY : plane == 1 ? code->codeKeyU : code->codeKeyV;
     }
 
     bool EnsureKeyFrameOrders(uint32_t w, uint32_t h) {
@@ -534,15 +535,14 @@ struct VideoDecoder::State {
     }
 };
 
-VideoDecoder::VideoDecoder(const CodeKeySource& dialog, uint32_t symbolCapacity, uint32_t maxWidth,
-                           uint32_t maxHeight)
-    : dialog(dialog), symbolCapacity(symbolCapacity), maxWidth(maxWidth), maxHeight(maxHeight) {}
+VideoDecoder::VideoDecoder(uint32_t symbolCapacity, uint32_t maxWidth, uint32_t maxHeight)
+    : symbolCapacity(symbolCapacity), maxWidth(maxWidth), maxHeight(maxHeight) {}
 
 VideoDecoder::~VideoDecoder() = default;
 
 int VideoDecoder::Prepare() {
-    auto prepared = std::unique_ptr<State>(new (std::nothrow)
-                                               State(dialog, symbolCapacity, maxWidth * maxHeight));
+    auto prepared =
+        std::unique_ptr<State>(new (std::nothrow) State(symbolCapacity, maxWidth * maxHeight));
     if (!prepared || !prepared->Allocate()) {
         return 0;
     }
@@ -599,14 +599,18 @@ VideoDecodeFailure VideoDecoder::LastFailure() const {
 
 int VideoDecoder::DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
                                  uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
-                                 VideoFrameInfo& info, const uint8_t* payload,
-                                 int32_t& tablesValid) {
+                                 VideoFrameInfo& info, const uint8_t* payload, int32_t& tablesValid,
+                                 const SecurityCode& code) {
     if (!state) {
         return 0;
     }
     const State::Planes planes[3] = {
         {referenceY, outputY}, {referenceU, outputU}, {referenceV, outputV}};
-    return state->DecodeKeyFrame(planes, info, payload, maxWidth, maxHeight, tablesValid);
+    state->code = &code;
+    const int decoded =
+        state->DecodeKeyFrame(planes, info, payload, maxWidth, maxHeight, tablesValid);
+    state->code = nullptr;
+    return decoded;
 }
 
 int VideoDecoder::DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU,
@@ -614,14 +618,17 @@ int VideoDecoder::DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU
                                         uint8_t* outputV, VideoFrameInfo& info,
                                         const uint8_t* payload,
                                         std::span<int32_t, kMaxTiles> tileValid,
-                                        int32_t& tablesValid) {
+                                        int32_t& tablesValid, const SecurityCode& code) {
     if (!state) {
         return 0;
     }
     const State::Planes planes[3] = {
         {referenceY, outputY}, {referenceU, outputU}, {referenceV, outputV}};
-    return state->DecodeDifferenceFrame(planes, info, payload, maxWidth, maxHeight, tileValid,
-                                        tablesValid);
+    state->code = &code;
+    const int decoded = state->DecodeDifferenceFrame(planes, info, payload, maxWidth, maxHeight,
+                                                     tileValid, tablesValid);
+    state->code = nullptr;
+    return decoded;
 }
 
 }  // namespace qv

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "video/CodeKeySource.h"
+#include "video/SecurityCode.h"
 #include "video/TileGrid.h"
 #include "video/VideoFrameInfo.h"
 
@@ -35,11 +35,11 @@ enum class VideoDecodeFailure {
 
 // Decodes key frames and tiled difference frames into Y/U/V planes (4:1:1: Y is W x H,
 // U and V are W/4 x H each). Every plane passed in must hold the samples of a picture of
-// the maximum size. Used by one thread at a time.
+// the maximum size. Each picture is decoded under the security code it is handed: the
+// keys of its Y, U and V run counts. Used by one thread at a time.
 class VideoDecoder {
   public:
-    VideoDecoder(const CodeKeySource& dialog, uint32_t symbolCapacity, uint32_t maxWidth,
-                 uint32_t maxHeight);
+    VideoDecoder(uint32_t symbolCapacity, uint32_t maxWidth, uint32_t maxHeight);
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
     ~VideoDecoder();
@@ -51,14 +51,15 @@ class VideoDecoder {
     // copies them to the output; a relative one writes the output only.
     int DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
                        uint8_t* outputY, uint8_t* outputU, uint8_t* outputV, VideoFrameInfo& info,
-                       const uint8_t* payload, int32_t& tablesValid);
+                       const uint8_t* payload, int32_t& tablesValid, const SecurityCode& code);
 
     // 1 when every tile was decoded; tiles whose reference content is missing (tileValid 0)
     // are skipped and make the result 0. Mode-0 tiles set their tileValid flag.
     int DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
                               uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
                               VideoFrameInfo& info, const uint8_t* payload,
-                              std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid);
+                              std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid,
+                              const SecurityCode& code);
 
     // Forgets the sizes the scan orders and tile tables were built for; kept trees stay.
     void Reset();
@@ -78,7 +79,6 @@ class VideoDecoder {
 
   private:
     struct State;
-    const CodeKeySource& dialog;
     uint32_t symbolCapacity;
     uint32_t maxWidth;
     uint32_t maxHeight;

@@ -103,7 +103,7 @@ TEST(PictureFacts, AProtectedPictureNeedsItsCodeUntilTheCodeIsApplied) {
     ASSERT_EQ(session.player.Open(path), 1);
     ASSERT_EQ(session.player.SeekToTime(0), 1);
     const SecurityCode code = DeriveCodeValues("1234");
-    session.host.SetCodeValues(code.codeValue, code.codeKeyY, code.codeKeyU, code.codeKeyV);
+    session.player.SetSecurityCode(code);
     ASSERT_EQ(session.player.SeekToTime(0), 1);
     const std::vector<PictureFacts> facts = session.Take();
     ASSERT_EQ(facts.size(), 2u);

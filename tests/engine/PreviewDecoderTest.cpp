@@ -54,7 +54,7 @@ ExpectedPicture SeekAndShrink(uint32_t ms, const std::string& path, const char* 
     DrawnPicture drawn;
     EXPECT_TRUE(player.Init() && drawn.Allocate());
     const SecurityCode values = DeriveCodeValues(code);
-    host.SetCodeValues(values.codeValue, values.codeKeyY, values.codeKeyU, values.codeKeyV);
+    player.SetSecurityCode(values);
     ExpectedPicture expected;
     host.SetFrameObserver([&](const FrameSlot& slot) {
         EXPECT_TRUE(drawn.DrawPixels(

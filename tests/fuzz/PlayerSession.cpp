@@ -40,7 +40,7 @@ PlayerSession::PlayerSession(int maxRuns) : runsLeft(maxRuns) {
     ResetRing(host);
     host.Ring().frameReadyEvent.Reset();
     host.AudioReadyEvent().Reset();
-    host.SetCodeValues(0, 0, 0, 0);
+    player.SetSecurityCode({});
     host.TakeMessages();
     host.SetFrameObserver([](const FrameSlot& slot) {
         if (!SizeIsPossible(slot)) {

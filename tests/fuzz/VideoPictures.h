@@ -10,18 +10,11 @@
 
 #include "FuzzInputs.h"
 #include "FuzzSupport.h"
-#include "video/CodeKeySource.h"
+#include "video/SecurityCode.h"
 #include "video/VideoDecoder.h"
 #include "video/VideoFrameInfo.h"
 
 namespace qv::fuzz {
-
-struct FixedKeys : CodeKeySource {
-    int32_t keys[3] = {0, 0, 0};
-    int32_t CodeKeyY() const override { return keys[0]; }
-    int32_t CodeKeyU() const override { return keys[1]; }
-    int32_t CodeKeyV() const override { return keys[2]; }
-};
 
 struct PlaneSet {
     explicit PlaneSet(uint32_t lumaSize)
@@ -47,12 +40,12 @@ class FuzzedDecoder {
   public:
     FuzzedDecoder(const VideoDecoderInput& input, const VideoDecoderLimits& limits)
         : lumaSize(limits.maxWidth * limits.maxHeight),
-          decoder(keys, limits.symbolCapacity, limits.maxWidth, limits.maxHeight),
+          decoder(limits.symbolCapacity, limits.maxWidth, limits.maxHeight),
           reference(lumaSize),
           output(lumaSize) {
-        for (int plane = 0; plane < 3; ++plane) {
-            keys.keys[plane] = input.codeKeys[plane];
-        }
+        keys.codeKeyY = input.codeKeys[0];
+        keys.codeKeyU = input.codeKeys[1];
+        keys.codeKeyV = input.codeKeys[2];
     }
     FuzzedDecoder(const FuzzedDecoder&) = delete;
     FuzzedDecoder& operator=(const FuzzedDecoder&) = delete;
@@ -83,7 +76,7 @@ class FuzzedDecoder {
         if (!info.inter) {
             const int decoded = decoder.DecodeKeyFrame(
                 reference.y.get(), reference.u.get(), reference.v.get(), output.y.get(),
-                output.u.get(), output.v.get(), info, payload.Data(), tablesValid);
+                output.u.get(), output.v.get(), info, payload.Data(), tablesValid, keys);
             if (decoded && !info.relative) {
                 MarkKeyFrameTiles(info.height, tileValid);
             }
@@ -95,7 +88,7 @@ class FuzzedDecoder {
         }
         return decoder.DecodeDifferenceFrame(
             reference.y.get(), reference.u.get(), reference.v.get(), output.y.get(), output.u.get(),
-            output.v.get(), info, payload.Data(), tileValid, tablesValid);
+            output.v.get(), info, payload.Data(), tileValid, tablesValid, keys);
     }
 
     // Everything a decode leaves behind is the same in both.
@@ -120,7 +113,7 @@ class FuzzedDecoder {
 
   private:
     uint32_t lumaSize;
-    FixedKeys keys;
+    SecurityCode keys;
     VideoDecoder decoder;
     PlaneSet reference;
     PlaneSet output;

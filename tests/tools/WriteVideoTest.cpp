@@ -134,7 +134,7 @@ TEST_F(WriteVideoTest, SyntheticRecordingsFollowTheOptions) {
     EXPECT_TRUE(payloads[0].setup);
     test::DecoderHarness harness(2);
     EXPECT_EQ(harness.Decode(payloads[0].payload, payloads[0].videoAttributes), 0);
-    harness.keys.code = DeriveCodeValues("7321");
+    harness.code = DeriveCodeValues("7321");
     for (size_t i = 0; i < payloads.size(); ++i) {
         ASSERT_EQ(harness.Decode(payloads[i].payload, payloads[i].videoAttributes), 1) << i;
         if (i == 2) {

@@ -142,7 +142,7 @@ TEST_F(Keyboard, EnterInTheCodeBoxAppliesAndEscapeLeavesFullScreenWithoutEndingT
     SendKey(focused, Qt::Key_Return);
     driver.Settle();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.CodeValue(), 1234);
+    EXPECT_EQ(dialog.AppliedCode().codeValue, 1234);
 
     // In full screen the controls are hidden: the keys reach the dialog itself.
     dialog.Command(ids::kSizeM);

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <thread>
-
-#include "platform/Lock.h"
 
 namespace qv {
 namespace {
@@ -38,20 +35,8 @@ TEST(SecurityCodeTextTest, FillerCutAndEnteredCode) {
 
 class SecurityCodeEntryTest : public testing::Test {
   protected:
-    bool Apply() {
-        return entry.Apply(decodeLock, [this] {
-            ++handedOver;
-            // the values are handed on while the decoder cannot take decodeLock
-            std::thread other([this] { lockFreeMeanwhile = decodeLock.try_lock(); });
-            other.join();
-        });
-    }
-
     QLineEdit box;
     SecurityCodeEntry entry{box};
-    platform::Lock decodeLock;
-    int handedOver = 0;
-    bool lockFreeMeanwhile = true;
 };
 
 TEST_F(SecurityCodeEntryTest, BoxShowsFillersAndKeepsOnlyLeadingDigits) {
@@ -78,54 +63,40 @@ TEST_F(SecurityCodeEntryTest, BoxShowsFillersAndKeepsOnlyLeadingDigits) {
     EXPECT_EQ(box.text(), "34123456");
 }
 
-TEST_F(SecurityCodeEntryTest, ApplyDerivesTheValuesUnderTheDecodeLockOnlyForANewCode) {
+TEST_F(SecurityCodeEntryTest, ApplyDerivesTheValuesOnlyForANewCode) {
     entry.ShowCode();
-    EXPECT_FALSE(Apply());  // eight fillers: the empty code, already in force
-    EXPECT_EQ(handedOver, 0);
-    EXPECT_EQ(entry.CodeValue(), 0);
-    EXPECT_EQ(entry.CodeKeyY(), 0);
+    EXPECT_FALSE(entry.Apply());  // eight fillers: the empty code, already in force
+    EXPECT_EQ(entry.Code(), SecurityCode{});
 
     box.setText("00001234");
-    EXPECT_TRUE(Apply());
-    EXPECT_EQ(handedOver, 1);
-    EXPECT_FALSE(lockFreeMeanwhile);
-    EXPECT_EQ(entry.CodeValue(), 1234);
+    EXPECT_TRUE(entry.Apply());
     // digits 4, 3, 2, 1: sum 10, four non-zero, four significant; groups 34 ^ 12 = 46;
     // 4 | 3 << 1 | 2 << 2 | 1 << 3 = 14
-    EXPECT_EQ(entry.CodeKeyY(), 18);
-    EXPECT_EQ(entry.CodeKeyU(), 54);
-    EXPECT_EQ(entry.CodeKeyV(), 22);
+    EXPECT_EQ(entry.Code(), (SecurityCode{1234, 18, 54, 22}));
     EXPECT_EQ(box.text(), "00001234");
 
-    EXPECT_FALSE(Apply());  // the same code again changes nothing
-    EXPECT_EQ(handedOver, 1);
+    EXPECT_FALSE(entry.Apply());  // the same code again changes nothing
+    EXPECT_EQ(entry.Code().codeValue, 1234);
 
     box.setText("7");
-    EXPECT_TRUE(Apply());
+    EXPECT_TRUE(entry.Apply());
     EXPECT_EQ(box.text(), "7*******");
     EXPECT_EQ(box.displayText(), "********");
-    EXPECT_EQ(entry.CodeValue(), 7);
+    EXPECT_EQ(entry.Code().codeValue, 7);
 }
 
 TEST_F(SecurityCodeEntryTest, ClearForgetsTheAppliedCodeAndWhatTheBoxHolds) {
     box.setText("42");  // typed, not applied
-    EXPECT_FALSE(entry.Clear(decodeLock, [this] { ++handedOver; }));
-    EXPECT_EQ(handedOver, 0);
+    EXPECT_FALSE(entry.Clear());
     EXPECT_EQ(box.text(), "********");
 
     box.setText("00001234");
-    ASSERT_TRUE(Apply());
-    EXPECT_TRUE(entry.Clear(decodeLock, [this] {
-        ++handedOver;
-        EXPECT_EQ(entry.CodeValue(), 0);
-        EXPECT_EQ(entry.CodeKeyY(), 0);
-        EXPECT_EQ(entry.CodeKeyU(), 0);
-        EXPECT_EQ(entry.CodeKeyV(), 0);
-    }));
-    EXPECT_EQ(handedOver, 2);
+    ASSERT_TRUE(entry.Apply());
+    EXPECT_TRUE(entry.Clear());
+    EXPECT_EQ(entry.Code(), SecurityCode{});
     EXPECT_EQ(box.text(), "********");
     box.setText("00001234");  // the cleared code counts as new again
-    EXPECT_TRUE(Apply());
+    EXPECT_TRUE(entry.Apply());
 }
 
 }  // namespace

@@ -229,19 +229,10 @@ TEST(DifferenceFrame, GroupsScaleChangesAndBoundTheRuns) {
     }
 }
 
-// Keys that change to a new code after a number of reads, as when the user applies a
-// code while a difference frame decodes.
-struct ChangingKeys : CodeKeySource {
-    mutable int reads = 0;
-    int changeAfter = 0;
-    SecurityCode before, after;
-    const SecurityCode& Now() const { return reads++ < changeAfter ? before : after; }
-    int32_t CodeKeyY() const override { return Now().codeKeyY; }
-    int32_t CodeKeyU() const override { return Now().codeKeyU; }
-    int32_t CodeKeyV() const override { return Now().codeKeyV; }
-};
-
-TEST(DifferenceFrame, ACodeChangedMidPictureFailsTheRemainingSections) {
+// Each plane's runs are read under that plane's key of the code handed with the picture:
+// a key off for one plane fails the picture, and the right code for the next picture
+// decodes it again.
+TEST(DifferenceFrame, APictureDecodesOnlyWhenEveryPlaneHasItsKey) {
     const SecurityCode code = DeriveCodeValues("31415926");
     VideoEncoder encoder;
     encoder.SetSecurityCode(code);
@@ -249,33 +240,30 @@ TEST(DifferenceFrame, ACodeChangedMidPictureFailsTheRemainingSections) {
     DifferenceFrameOptions options;
     options.forcedModes = std::array<uint8_t, kMaxTiles>{0, 1, 2, 0};
     const auto difference = encoder.EncodeDifferenceFrame(SyntheticPicture(160, 120, 2), options);
-    ASSERT_TRUE(key && difference);
-    for (int changeAfter : {1000, 5}) {
-        ChangingKeys keys;
-        keys.before = code;
-        keys.changeAfter = changeAfter;
-        VideoDecoder decoder(keys, 57600, 160, 120);
-        ASSERT_TRUE(decoder.Prepare());
-        YuvPicture reference(160, 120), output(160, 120);
-        std::array<int32_t, kMaxTiles> tileValid{};
-        tileValid.fill(1);
-        int32_t tablesValid = 0;
-        const auto decode = [&](const EncodedVideo& e) {
-            VideoFrameInfo info;
-            info.payloadLength = static_cast<uint32_t>(e.payload.size());
-            info.tableMode = e.videoAttributes & 0x3F;
-            return e.videoAttributes & kVideoInter
-                       ? decoder.DecodeDifferenceFrame(reference.y.data(), reference.u.data(),
-                                                       reference.v.data(), output.y.data(),
-                                                       output.u.data(), output.v.data(), info,
-                                                       e.payload.data(), tileValid, tablesValid)
-                       : decoder.DecodeKeyFrame(reference.y.data(), reference.u.data(),
-                                                reference.v.data(), output.y.data(),
-                                                output.u.data(), output.v.data(), info,
-                                                e.payload.data(), tablesValid);
-        };
-        ASSERT_EQ(decode(*key), 1);
-        EXPECT_EQ(decode(*difference), changeAfter == 1000 ? 1 : 0) << changeAfter;
+    const auto next = encoder.EncodeDifferenceFrame(SyntheticPicture(160, 120, 3), options);
+    ASSERT_TRUE(key && difference && next);
+    struct Case {
+        const char* name;
+        int32_t SecurityCode::*offKey;  // null: every key right
+        int expected;
+    };
+    const Case cases[] = {
+        {"all keys", nullptr, 1},
+        {"Y off", &SecurityCode::codeKeyY, 0},
+        {"U off", &SecurityCode::codeKeyU, 0},
+        {"V off", &SecurityCode::codeKeyV, 0},
+    };
+    for (const Case& c : cases) {
+        test::DecoderHarness harness(2);
+        harness.code = code;
+        ASSERT_EQ(harness.Decode(*key), 1) << c.name;
+        if (c.offKey != nullptr) {
+            harness.code.*c.offKey += 1;
+        }
+        EXPECT_EQ(harness.Decode(*difference), c.expected) << c.name;
+        harness.code = code;  // applied between pictures
+        harness.tileValid.fill(1);
+        EXPECT_EQ(harness.Decode(*next), 1) << c.name;
     }
 }
 

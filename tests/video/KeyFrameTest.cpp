@@ -56,9 +56,9 @@ TEST(KeyFrame, RunCountsDecodeOnlyUnderTheirSecurityCode) {
     ASSERT_TRUE(encoded);
     DecoderHarness harness(2);
     EXPECT_EQ(harness.Decode(*encoded), 0);
-    harness.keys.code = DeriveCodeValues("12345677");
+    harness.code = DeriveCodeValues("12345677");
     EXPECT_EQ(harness.Decode(*encoded), 0);
-    harness.keys.code = DeriveCodeValues("12345678");
+    harness.code = DeriveCodeValues("12345678");
     EXPECT_EQ(harness.Decode(*encoded), 1);
     EXPECT_EQ(harness.Shown(), picture);
 }

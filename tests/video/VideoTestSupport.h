@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "video/CodeKeySource.h"
 #include "video/SecurityCode.h"
 #include "video/VideoDecoder.h"
 #include "writer/VideoEncoder.h"
@@ -16,16 +15,10 @@
 
 namespace qv::test {
 
-struct TestKeys : CodeKeySource {
-    SecurityCode code;
-    int32_t CodeKeyY() const override { return code.codeKeyY; }
-    int32_t CodeKeyU() const override { return code.codeKeyU; }
-    int32_t CodeKeyV() const override { return code.codeKeyV; }
-};
-
 // A decoder with the planes, tablesValid and tileValid a Player keeps for one resolution.
 struct DecoderHarness {
-    TestKeys keys;
+    // The security code every picture is decoded under.
+    SecurityCode code;
     uint32_t maxWidth, maxHeight;
     VideoDecoder decoder;
     YuvPicture reference, output;
@@ -36,7 +29,7 @@ struct DecoderHarness {
     explicit DecoderHarness(int32_t resolutionCode)
         : maxWidth(VideoDecoderLimitsFor(resolutionCode)->maxWidth),
           maxHeight(VideoDecoderLimitsFor(resolutionCode)->maxHeight),
-          decoder(keys, VideoDecoderLimitsFor(resolutionCode)->symbolCapacity, maxWidth, maxHeight),
+          decoder(VideoDecoderLimitsFor(resolutionCode)->symbolCapacity, maxWidth, maxHeight),
           reference(maxWidth, maxHeight),
           output(maxWidth, maxHeight) {
         if (!decoder.Prepare()) {
@@ -56,11 +49,11 @@ struct DecoderHarness {
         if (info.inter) {
             return decoder.DecodeDifferenceFrame(
                 reference.y.data(), reference.u.data(), reference.v.data(), output.y.data(),
-                output.u.data(), output.v.data(), info, exact.get(), tileValid, tablesValid);
+                output.u.data(), output.v.data(), info, exact.get(), tileValid, tablesValid, code);
         }
         const int decoded = decoder.DecodeKeyFrame(
             reference.y.data(), reference.u.data(), reference.v.data(), output.y.data(),
-            output.u.data(), output.v.data(), info, exact.get(), tablesValid);
+            output.u.data(), output.v.data(), info, exact.get(), tablesValid, code);
         if (decoded && !info.relative) {
             tileValid.fill(1);
         }

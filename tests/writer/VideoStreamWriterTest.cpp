@@ -74,7 +74,7 @@ TEST(VideoStreamWriter, RecordingsDecodePictureForPictureToWhatTheEncoderMeant) 
         const auto payloads = test::ReadVideoPayloads(path);
         ASSERT_EQ(payloads.size(), c.pictures);
         test::DecoderHarness harness(c.resolutionCode);
-        harness.keys.code = c.options.code;
+        harness.code = c.options.code;
         for (size_t i = 0; i < payloads.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(payloads[i].setup, c.options.setupArea && i == 0);
