@@ -7,31 +7,36 @@
 
 namespace qv {
 
+namespace {
+
+std::string_view AsText(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
 uint64_t Player::DecodingStateDigest() const {
-    if (!decoder || !decodedFrame) {
+    if (!decoding.Prepared() || !decodedFrame) {
         return 0;
     }
     std::string flags;
     const auto append = [&flags](const auto& value) {
         flags.append(reinterpret_cast<const char*>(&value), sizeof value);
     };
-    append(tablesValid);
-    append(haveReference);
-    append(tileValid);
-    append(pictureOutcome);
+    decoding.AppendState(flags);
     append(presentingOffset.load());
     DecodedFrame& frame = *decodedFrame;
     platform::LockGuard frameGuard(frame.lock);
     append(frame.width);
     append(frame.height);
     append(frame.halfSize);
-    decoder->AppendKeptTrees(flags);
+    decoding.AppendKeptTrees(flags);
 
     const size_t pixels = static_cast<size_t>(frame.ySize);
     const std::string_view planes[] = {
-        {reinterpret_cast<const char*>(referencePlanes[0].get()), referenceYSize},
-        {reinterpret_cast<const char*>(referencePlanes[1].get()), referenceYSize / 2},
-        {reinterpret_cast<const char*>(referencePlanes[2].get()), referenceYSize / 2},
+        AsText(decoding.ReferencePlane(0)),
+        AsText(decoding.ReferencePlane(1)),
+        AsText(decoding.ReferencePlane(2)),
         {reinterpret_cast<const char*>(frame.y.get()), pixels},
         {reinterpret_cast<const char*>(frame.u.get()), pixels / 2},
         {reinterpret_cast<const char*>(frame.v.get()), pixels / 2},

@@ -45,7 +45,7 @@ PictureFacts Player::FactsOfPicture(uint64_t packetOffset) const {
     }
     facts.capture = CaptureOf(packetHeader);
     facts.videoAttributes = packetHeader.videoAttributes;
-    facts.needsCode = pictureOutcome == PictureOutcome::kWrongCode;
+    facts.needsCode = decoding.Outcome() == PictureOutcome::kWrongCode;
     return facts;
 }
 

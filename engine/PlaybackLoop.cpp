@@ -184,7 +184,7 @@ void Player::PlayOutAudio() {
 }
 
 bool Player::PresentVideo(uint64_t packetOffset) {
-    if (!ReadVideoSection(msdFile.Get(), packetOffset, packetHeader)) {
+    if (!ReadVideoSection(packetOffset, packetHeader)) {
         return false;
     }
     DecodedFrame& frame = *decodedFrame;

@@ -33,7 +33,6 @@ Player::Player(PlayerHost* dialog) : dialog(dialog) {}
 
 Player::~Player() {
     StopThread();
-    decoder.reset();
     audioPlayer.reset();
     ReleaseVideoResources();
     ReleaseAudioResources();
@@ -122,25 +121,6 @@ bool Player::LoadVideoResources() {
     height = resolution.height;
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const size_t planeYSize = pixels * 3 / 2;
-    if (payloadCapacity != planeYSize) {
-        payload = ZeroFilled(planeYSize);
-        payloadCapacity = payload ? planeYSize : 0;
-        if (!payload) {
-            return false;
-        }
-    }
-    frameInfo = VideoFrameInfo{};
-    if (referenceYSize != planeYSize) {
-        referenceYSize = 0;
-        referencePlanes[0] = ZeroFilled(planeYSize);
-        referencePlanes[1] = ZeroFilled(planeYSize / 2);
-        referencePlanes[2] = ZeroFilled(planeYSize / 2);
-        if (!referencePlanes[0] || !referencePlanes[1] || !referencePlanes[2]) {
-            return false;
-        }
-        referenceYSize = planeYSize;
-    }
     DecodedFrame& frame = *decodedFrame;
     platform::LockGuard frameGuard(frame.lock);
     if (frame.ySize != static_cast<int32_t>(pixels) || !frame.y) {
@@ -153,28 +133,11 @@ bool Player::LoadVideoResources() {
         }
         frame.ySize = static_cast<int32_t>(pixels);
     }
-
-    const std::optional<VideoDecoderLimits> limits = VideoDecoderLimitsFor(header.resolutionCode);
-    decoder.reset(new (std::nothrow)
-                      VideoDecoder(limits->symbolCapacity, limits->maxWidth, limits->maxHeight));
-    if (!decoder || !decoder->Prepare()) {
-        decoder.reset();
-        return false;
-    }
-    tablesValid = 0;
-    haveReference = 0;
-    tileValid.fill(0);
-    return true;
+    return decoding.Prepare(header.resolutionCode);
 }
 
 void Player::ReleaseVideoResources() {
-    payload.reset();
-    payloadCapacity = 0;
-    frameInfo = VideoFrameInfo{};
-    for (std::unique_ptr<uint8_t[]>& plane : referencePlanes) {
-        plane.reset();
-    }
-    referenceYSize = 0;
+    decoding.Release();
     if (decodedFrame) {
         platform::LockGuard frameGuard(decodedFrame->lock);
         decodedFrame->y.reset();
@@ -182,7 +145,6 @@ void Player::ReleaseVideoResources() {
         decodedFrame->v.reset();
         decodedFrame->ySize = 0;
     }
-    decoder.reset();
 }
 
 bool Player::LoadAudioResources() {
@@ -272,7 +234,7 @@ int Player::Play(int64_t startMs) {
     const int started =
         indexMode == kScanned ? StartScannedRun(startMs) : StartCompanionRun(startMs);
     if (started && isVideo) {
-        decoder->Reset();
+        decoding.ForgetSizes();
     }
     if (!started || (!isVideo && !audioPlayer->Open())) {
         CloseFiles();

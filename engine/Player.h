@@ -17,6 +17,7 @@
 #include "container/PacketHeader.h"
 #include "container/RecordingIndex.h"
 #include "engine/DecodedFrame.h"
+#include "engine/PictureDecoding.h"
 #include "platform/Event.h"
 #include "platform/WorkerThread.h"
 #include "util/File.h"
@@ -28,15 +29,6 @@ namespace qv {
 
 class PlayerHost;
 struct KtpChain;
-
-// What became of the last decoded video picture.
-enum class PictureOutcome {
-    kShown,
-    kNoTables,     // needs the kept code trees, and none are in force
-    kNoReference,  // needs a reference picture (or reference tiles) not decoded yet
-    kWrongCode,    // coded under other security-code keys
-    kDamaged,      // the payload does not decode
-};
 
 // The playback engine: opens one recording at a time, owns its decoding resources and the
 // playback thread, and carries out the transport commands. Every public operation is
@@ -98,7 +90,7 @@ class Player : public AudioPlayerOwner {
     // a step or a seek).
     uint32_t PresentingPacket() const { return presentingPacket; }
     // Read on the thread that decoded, e.g. by a host while a picture is published.
-    PictureOutcome LastPictureOutcome() const { return pictureOutcome; }
+    PictureOutcome LastPictureOutcome() const { return decoding.Outcome(); }
     // A digest of everything the pictures after the one just presented depend on: the
     // reference and output planes, the kept code trees, the table, reference and tile
     // flags, and the file offset of the presented packet. Two players whose digests agree
@@ -152,24 +144,16 @@ class Player : public AudioPlayerOwner {
     bool PresentVideo(uint64_t packetOffset);
 
     // One video packet (PacketDecoding.cpp).
-    int ReadVideoSection(std::FILE* file, uint64_t packetOffset, const PacketHeader& packet);
-    // The video content lies within the recording; contentStart is its file offset.
-    bool VideoContentWithinFile(uint64_t packetOffset, const SectionLocation& video,
-                                uint64_t& contentStart) const;
+    int ReadVideoSection(uint64_t packetOffset, const PacketHeader& packet);
     // What DecodePacketAt reads can be read.
     bool CanReadPacketAt(uint64_t fileOffset);
     // Decode into frame, the Player's decodedFrame, whose lock the caller holds.
-    int DecodeKeyPicture(DecodedFrame& frame, uint32_t timeMs, const SecurityCode& code)
-        QV_REQUIRES(frame.lock);
-    int DecodeDifferencePicture(DecodedFrame& frame, uint32_t timeMs, const SecurityCode& code)
-        QV_REQUIRES(frame.lock);
     int DecodeVideo(DecodedFrame& frame, uint32_t timeMs) QV_REQUIRES(frame.lock);
     int DecodePacketAt(uint64_t fileOffset);
     int ShowPacketAt(uint64_t fileOffset, uint32_t packetIndex);
     // The readout facts of the picture just decoded from packetHeader.
     PictureFacts FactsOfPicture(uint64_t packetOffset) const;
     void LoadVideoPacketOffsets();
-    void InvalidateRefreshedTiles();
 
     // Steps and seeks (Stepping.cpp).
     bool StepPreconditions(int32_t count);
@@ -229,17 +213,9 @@ class Player : public AudioPlayerOwner {
     int64_t currentRecord = 0;
     int64_t lastPlayedRecord = 0;
     uint64_t currentPacketOffset = 0;
-    std::unique_ptr<VideoDecoder> decoder;
-    std::array<std::unique_ptr<uint8_t[]>, 3> referencePlanes;
-    size_t referenceYSize = 0;
-    std::unique_ptr<uint8_t[]> payload;
-    size_t payloadCapacity = 0;
-    VideoFrameInfo frameInfo;
-    int32_t tablesValid = 0;
-    int32_t haveReference = 0;
-    // Also read by a host on the decoding thread while a picture is published.
-    PictureOutcome pictureOutcome = PictureOutcome::kShown;
-    std::array<int32_t, kMaxTiles> tileValid{};
+    // Its outcome is also read by a host on the decoding thread while a picture is
+    // published.
+    PictureDecoding decoding;
 
     // Atomics either thread reads and writes: the run flags and what the window shows.
     std::atomic<int32_t> state{0};
