@@ -28,7 +28,6 @@
 namespace qv {
 
 class PlayerHost;
-struct KtpChain;
 
 // The playback engine: opens one recording at a time, owns its decoding resources and the
 // playback thread, and carries out the transport commands. Every public operation is
@@ -168,13 +167,9 @@ class Player : public AudioPlayerOwner {
 
     // Reference chains (ChainPreparation.cpp).
     int PrepareChain(int32_t k);
-    int DecodeSetupPackets();
-    int PrepareChainKtp1(uint32_t target, uint32_t hdpRecord, ChainUse use);
-    int PrepareChainKtp2(uint32_t target, ChainUse use);
-    bool FindKtp1Start(uint32_t target, uint32_t hdpRecord, int64_t& position,
-                       bool& nothingToPrepare);
-    int DecodeChain(const KtpChain& chain, uint32_t target, ChainUse use);
     int PrepareChainForTarget(uint32_t packetOffset, int64_t record, ChainUse use);
+    // Decodes, or only checks, each packet of a chain.
+    std::function<const PacketHeader*(uint64_t)> ChainVisitFor(ChainUse use);
 
     // Threads: the dialog's (every public operation) and the playback thread
     // (PlaybackProcedure and what it calls); the AudioPlayer has its own. Only
