@@ -64,8 +64,7 @@ bool FindKtp1Start(const CompanionChainFiles& files, uint32_t target, uint32_t h
         return true;
     }
     // Proportional estimate from the target's place in the hdp file, then a short walk.
-    const double share =
-        files.hdpSize > 0 ? static_cast<double>(hdpRecord) / files.hdpSize : 0.0;
+    const double share = files.hdpSize > 0 ? static_cast<double>(hdpRecord) / files.hdpSize : 0.0;
     const double estimate = std::floor(share * static_cast<double>(mainRecords));
     const int64_t e = estimate >= 1.0 && estimate <= static_cast<double>(mainRecords)
                           ? static_cast<int64_t>(estimate)
