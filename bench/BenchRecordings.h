@@ -100,18 +100,23 @@ struct DecoderPlanes {
         info.tableMode = picture.videoAttributes & kTableModeMask;
         info.relative = (picture.videoAttributes & kVideoRelative) != 0 ? 1 : 0;
         if ((picture.videoAttributes & kVideoInter) != 0) {
-            return decoder.DecodeDifferenceFrame(
-                reference[0].data(), reference[1].data(), reference[2].data(), output[0].data(),
-                output[1].data(), output[2].data(), info, picture.payload.data(), tileValid,
-                tablesValid, noCode);
+            return decoder.DecodeDifferenceFrame(reference[0].data(), reference[1].data(),
+                                                 reference[2].data(), output[0].data(),
+                                                 output[1].data(), output[2].data(), info,
+                                                 picture.payload.data(), tileValid, tablesValid,
+                                                 noCode) == VideoDecodeFailure::kNone
+                       ? 1
+                       : 0;
         }
-        const int decoded = decoder.DecodeKeyFrame(
-            reference[0].data(), reference[1].data(), reference[2].data(), output[0].data(),
-            output[1].data(), output[2].data(), info, picture.payload.data(), tablesValid, noCode);
+        const bool decoded =
+            decoder.DecodeKeyFrame(reference[0].data(), reference[1].data(), reference[2].data(),
+                                   output[0].data(), output[1].data(), output[2].data(), info,
+                                   picture.payload.data(), tablesValid,
+                                   noCode) == VideoDecodeFailure::kNone;
         if (decoded && !info.relative) {
             tileValid.fill(1);
         }
-        return decoded;
+        return decoded ? 1 : 0;
     }
 
     // Decodes pictures in order, as playback would; every one must decode.

@@ -126,13 +126,13 @@ bool PictureDecoding::Decode(const PlaneTargets& out, PictureSize& size, const S
 bool PictureDecoding::DecodeKey(const PlaneTargets& out, PictureSize& size,
                                 const SecurityCode& code) {
     const bool refused = frameInfo.tableMode == kTableModeKept && tablesValid == 0;
-    const int decoded = decoder->DecodeKeyFrame(referencePlanes[0].get(), referencePlanes[1].get(),
-                                                referencePlanes[2].get(), out.y, out.u, out.v,
-                                                frameInfo, payload.get(), tablesValid, code);
-    if (!decoded) {
+    const VideoDecodeFailure failure = decoder->DecodeKeyFrame(
+        referencePlanes[0].get(), referencePlanes[1].get(), referencePlanes[2].get(), out.y, out.u,
+        out.v, frameInfo, payload.get(), tablesValid, code);
+    if (failure != VideoDecodeFailure::kNone) {
         size.width = 0;
         size.height = 0;
-        outcome = refused ? PictureOutcome::kNoTables : OutcomeOfFailure(decoder->LastFailure());
+        outcome = refused ? PictureOutcome::kNoTables : OutcomeOfFailure(failure);
         return false;
     }
     size.halfSize = static_cast<int32_t>(frameInfo.halfSize);
@@ -151,17 +151,20 @@ bool PictureDecoding::DecodeKey(const PlaneTargets& out, PictureSize& size,
 bool PictureDecoding::DecodeDifference(const PlaneTargets& out, PictureSize& size,
                                        const SecurityCode& code) {
     size.halfSize = static_cast<int32_t>(frameInfo.halfSize);
-    const bool haveTables = tablesValid == 1;
-    if (haveTables &&
-        decoder->DecodeDifferenceFrame(referencePlanes[0].get(), referencePlanes[1].get(),
-                                       referencePlanes[2].get(), out.y, out.u, out.v, frameInfo,
-                                       payload.get(), tileValid, tablesValid, code)) {
-        size.width = static_cast<int32_t>(frameInfo.width);
-        size.height = static_cast<int32_t>(frameInfo.height);
-        outcome = PictureOutcome::kShown;
-        return true;
+    if (tablesValid != 1) {
+        outcome = PictureOutcome::kNoTables;
+    } else {
+        const VideoDecodeFailure failure = decoder->DecodeDifferenceFrame(
+            referencePlanes[0].get(), referencePlanes[1].get(), referencePlanes[2].get(), out.y,
+            out.u, out.v, frameInfo, payload.get(), tileValid, tablesValid, code);
+        if (failure == VideoDecodeFailure::kNone) {
+            size.width = static_cast<int32_t>(frameInfo.width);
+            size.height = static_cast<int32_t>(frameInfo.height);
+            outcome = PictureOutcome::kShown;
+            return true;
+        }
+        outcome = OutcomeOfFailure(failure);
     }
-    outcome = haveTables ? OutcomeOfFailure(decoder->LastFailure()) : PictureOutcome::kNoTables;
     size.width = 0;
     size.height = 0;
     InvalidateRefreshedTiles();

@@ -49,7 +49,7 @@ bool Player::Init() {
     return decodedFrame != nullptr && startEvent != nullptr;
 }
 
-int Player::Open(const std::string& newPath) {
+bool Player::Open(const std::string& newPath) {
     if (state == 1) {
         Stop();
     }
@@ -226,7 +226,7 @@ void Player::SetRate(double newRate) {
     rate = newRate;
 }
 
-int Player::Play(int64_t startMs) {
+bool Player::Play(int64_t startMs) {
     if (state == 1 || indexMode == kNothingLoaded) {
         return 0;
     }
@@ -304,11 +304,11 @@ int Player::PrepareCompanionStart(int64_t startMs, ChainUse use, StartFailure& w
     return 1;
 }
 
-int Player::ShowFrameAt(uint32_t ms) {
+bool Player::ShowFrameAt(uint32_t ms) {
     return SeekToTime(ms);
 }
 
-int Player::Stop() {
+bool Player::Stop() {
     if (state == 1) {
         stopRequest = 1;
     } else {
@@ -317,7 +317,7 @@ int Player::Stop() {
     return 1;
 }
 
-int Player::GoToStart() {
+bool Player::GoToStart() {
     if (state == 1) {
         dialog->SetRewindPending();
         stopRequest = 1;
@@ -336,7 +336,7 @@ void Player::EndRun() {
     ResetAudioSlots(*audioSlots, dialog->AudioReadyEvent());
 }
 
-int Player::FastForward(int64_t startMs, double newRate) {
+bool Player::FastForward(int64_t startMs, double newRate) {
     if (!isVideo) {
         return 0;
     }

@@ -49,18 +49,20 @@ class Player : public AudioPlayerOwner {
     // Allocates the DecodedFrame and the start event; false means the Player is unusable.
     bool Init();
 
-    int Open(const std::string& path);
+    // False when the recording cannot be played (the reason: OpenFailureReason).
+    bool Open(const std::string& path);
     void SetRate(double newRate);
-    // startMs < 0 continues after the last presented packet. 1 = a run started.
-    int Play(int64_t startMs);
-    int ShowFrameAt(uint32_t ms);
-    int Stop();
-    int GoToStart();
+    // startMs < 0 continues after the last presented packet. True when a run started.
+    bool Play(int64_t startMs);
+    // The transport commands: true when carried out.
+    bool ShowFrameAt(uint32_t ms);
+    bool Stop();
+    bool GoToStart();
     void EndRun();
-    int FastForward(int64_t startMs, double newRate);
-    int StepForward(int32_t count);
-    int StepBack(int32_t count);
-    int SeekToTime(uint32_t t);
+    bool FastForward(int64_t startMs, double newRate);
+    bool StepForward(int32_t count);
+    bool StepBack(int32_t count);
+    bool SeekToTime(uint32_t t);
     // The code every later picture and the sound are decoded under; any thread may call it
     // while no Open runs. A picture being decoded keeps the code it started with.
     void SetSecurityCode(const SecurityCode& code);
@@ -96,9 +98,9 @@ class Player : public AudioPlayerOwner {
     // there present every later packet alike. Called like LastPictureOutcome.
     uint64_t DecodingStateDigest() const;
     double Rate() const { return rate; }
-    int32_t IsVideo() const { return isVideo; }
+    bool IsVideo() const { return isVideo != 0; }
     int32_t IndexModeValue() const { return indexMode; }
-    int32_t HasCompanions() const { return hasCompanions; }
+    bool HasCompanions() const { return hasCompanions != 0; }
     int32_t Width() const { return width; }
     int32_t Height() const { return height; }
     const std::string& Path() const { return path; }

@@ -16,14 +16,14 @@ int Player::FailCommand() {
     return 0;
 }
 
-int Player::StepForward(int32_t count) {
+bool Player::StepForward(int32_t count) {
     if (!StepPreconditions(count)) {
         return 0;
     }
     return indexMode == kScanned ? StepScanned(count) : StepCompanionForward(count);
 }
 
-int Player::StepBack(int32_t count) {
+bool Player::StepBack(int32_t count) {
     if (!StepPreconditions(count)) {
         return 0;
     }
@@ -124,7 +124,7 @@ int Player::StepCompanionBack(int32_t count) {
     return FailCommand();
 }
 
-int Player::SeekToTime(uint32_t t) {
+bool Player::SeekToTime(uint32_t t) {
     if (state == 1) {
         return 0;
     }

@@ -540,14 +540,14 @@ VideoDecoder::VideoDecoder(uint32_t symbolCapacity, uint32_t maxWidth, uint32_t 
 
 VideoDecoder::~VideoDecoder() = default;
 
-int VideoDecoder::Prepare() {
+bool VideoDecoder::Prepare() {
     auto prepared =
         std::unique_ptr<State>(new (std::nothrow) State(symbolCapacity, maxWidth * maxHeight));
     if (!prepared || !prepared->Allocate()) {
-        return 0;
+        return false;
     }
     state = std::move(prepared);
-    return 1;
+    return true;
 }
 
 void VideoDecoder::Reset() {
@@ -593,16 +593,13 @@ void VideoDecoder::UseNodeWalk(bool on) {
     }
 }
 
-VideoDecodeFailure VideoDecoder::LastFailure() const {
-    return state ? state->failure : VideoDecodeFailure::kDamaged;
-}
-
-int VideoDecoder::DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
-                                 uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
-                                 VideoFrameInfo& info, const uint8_t* payload, int32_t& tablesValid,
-                                 const SecurityCode& code) {
+VideoDecodeFailure VideoDecoder::DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU,
+                                                uint8_t* referenceV, uint8_t* outputY,
+                                                uint8_t* outputU, uint8_t* outputV,
+                                                VideoFrameInfo& info, const uint8_t* payload,
+                                                int32_t& tablesValid, const SecurityCode& code) {
     if (!state) {
-        return 0;
+        return VideoDecodeFailure::kDamaged;
     }
     const State::Planes planes[3] = {
         {referenceY, outputY}, {referenceU, outputU}, {referenceV, outputV}};
@@ -610,17 +607,15 @@ int VideoDecoder::DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8
     const int decoded =
         state->DecodeKeyFrame(planes, info, payload, maxWidth, maxHeight, tablesValid);
     state->code = nullptr;
-    return decoded;
+    return decoded ? VideoDecodeFailure::kNone : state->failure;
 }
 
-int VideoDecoder::DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU,
-                                        uint8_t* referenceV, uint8_t* outputY, uint8_t* outputU,
-                                        uint8_t* outputV, VideoFrameInfo& info,
-                                        const uint8_t* payload,
-                                        std::span<int32_t, kMaxTiles> tileValid,
-                                        int32_t& tablesValid, const SecurityCode& code) {
+VideoDecodeFailure VideoDecoder::DecodeDifferenceFrame(
+    uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV, uint8_t* outputY,
+    uint8_t* outputU, uint8_t* outputV, VideoFrameInfo& info, const uint8_t* payload,
+    std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid, const SecurityCode& code) {
     if (!state) {
-        return 0;
+        return VideoDecodeFailure::kDamaged;
     }
     const State::Planes planes[3] = {
         {referenceY, outputY}, {referenceU, outputU}, {referenceV, outputV}};
@@ -628,7 +623,7 @@ int VideoDecoder::DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU
     const int decoded = state->DecodeDifferenceFrame(planes, info, payload, maxWidth, maxHeight,
                                                      tileValid, tablesValid);
     state->code = nullptr;
-    return decoded;
+    return decoded ? VideoDecodeFailure::kNone : state->failure;
 }
 
 }  // namespace qv

@@ -21,7 +21,7 @@ struct VideoDecoderLimits {
 };
 std::optional<VideoDecoderLimits> VideoDecoderLimitsFor(int32_t resolutionCode);
 
-// Why the last decode operation returned 0.
+// What became of a decode: kNone when the picture was decoded, else why not.
 enum class VideoDecodeFailure {
     kNone,
     // A run count is off from its symbol count by no more than two code keys can differ:
@@ -44,27 +44,28 @@ class VideoDecoder {
     VideoDecoder& operator=(const VideoDecoder&) = delete;
     ~VideoDecoder();
 
-    // Allocates the kept code trees and the buffers; 0 when memory runs out.
-    int Prepare();
+    // Allocates the kept code trees and the buffers; false when memory runs out.
+    bool Prepare();
 
-    // 1 when the picture was decoded. A plain key frame rewrites the reference planes and
-    // copies them to the output; a relative one writes the output only.
-    int DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
-                       uint8_t* outputY, uint8_t* outputU, uint8_t* outputV, VideoFrameInfo& info,
-                       const uint8_t* payload, int32_t& tablesValid, const SecurityCode& code);
+    // kNone when the picture was decoded. A plain key frame rewrites the reference planes
+    // and copies them to the output; a relative one writes the output only.
+    VideoDecodeFailure DecodeKeyFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
+                                      uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
+                                      VideoFrameInfo& info, const uint8_t* payload,
+                                      int32_t& tablesValid, const SecurityCode& code);
 
-    // 1 when every tile was decoded; tiles whose reference content is missing (tileValid 0)
-    // are skipped and make the result 0. Mode-0 tiles set their tileValid flag.
-    int DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU, uint8_t* referenceV,
-                              uint8_t* outputY, uint8_t* outputU, uint8_t* outputV,
-                              VideoFrameInfo& info, const uint8_t* payload,
-                              std::span<int32_t, kMaxTiles> tileValid, int32_t& tablesValid,
-                              const SecurityCode& code);
+    // kNone when every tile was decoded; tiles whose reference content is missing
+    // (tileValid 0) are skipped and make the result kMissingTiles. Mode-0 tiles set their
+    // tileValid flag.
+    VideoDecodeFailure DecodeDifferenceFrame(uint8_t* referenceY, uint8_t* referenceU,
+                                             uint8_t* referenceV, uint8_t* outputY,
+                                             uint8_t* outputU, uint8_t* outputV,
+                                             VideoFrameInfo& info, const uint8_t* payload,
+                                             std::span<int32_t, kMaxTiles> tileValid,
+                                             int32_t& tablesValid, const SecurityCode& code);
 
     // Forgets the sizes the scan orders and tile tables were built for; kept trees stay.
     void Reset();
-
-    VideoDecodeFailure LastFailure() const;
 
     // Appends the kept code trees as they decode: per plane its root and the children of
     // every inner node reachable from it, in walk order. Nodes no walk reaches do not

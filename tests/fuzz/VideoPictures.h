@@ -50,8 +50,8 @@ class FuzzedDecoder {
     FuzzedDecoder(const FuzzedDecoder&) = delete;
     FuzzedDecoder& operator=(const FuzzedDecoder&) = delete;
 
-    // The decoder's own Prepare result: 0 when memory ran out.
-    int Prepare() { return decoder.Prepare(); }
+    // The decoder's own Prepare result: false when memory ran out.
+    bool Prepare() { return decoder.Prepare(); }
 
     // Decodes the picture as the Player would hand it over; the result of the decode
     // operation, or -1 when the picture was not handed over.
@@ -74,21 +74,23 @@ class FuzzedDecoder {
         info.relative = (picture.videoAttributes >> 6) & 1;
         info.inter = (picture.videoAttributes >> 7) & 1;
         if (!info.inter) {
-            const int decoded = decoder.DecodeKeyFrame(
+            failure = decoder.DecodeKeyFrame(
                 reference.y.get(), reference.u.get(), reference.v.get(), output.y.get(),
                 output.u.get(), output.v.get(), info, payload.Data(), tablesValid, keys);
+            const bool decoded = failure == VideoDecodeFailure::kNone;
             if (decoded && !info.relative) {
                 MarkKeyFrameTiles(info.height, tileValid);
             }
-            return decoded;
+            return decoded ? 1 : 0;
         }
         if (tablesValid != 1) {
             // The Player hands difference frames over only while tables are in force.
             return -1;
         }
-        return decoder.DecodeDifferenceFrame(
+        failure = decoder.DecodeDifferenceFrame(
             reference.y.get(), reference.u.get(), reference.v.get(), output.y.get(), output.u.get(),
             output.v.get(), info, payload.Data(), tileValid, tablesValid, keys);
+        return failure == VideoDecodeFailure::kNone ? 1 : 0;
     }
 
     // Everything a decode leaves behind is the same in both.
@@ -99,9 +101,8 @@ class FuzzedDecoder {
         const size_t chroma = lumaSize / 4;
         return tablesValid == other.tablesValid &&
                std::memcmp(tileValid, other.tileValid, sizeof tileValid) == 0 &&
-               decoder.LastFailure() == other.decoder.LastFailure() &&
-               info.width == other.info.width && info.height == other.info.height &&
-               info.fineFlag == other.info.fineFlag &&
+               failure == other.failure && info.width == other.info.width &&
+               info.height == other.info.height && info.fineFlag == other.info.fineFlag &&
                same(reference.y, other.reference.y, lumaSize) &&
                same(reference.u, other.reference.u, chroma) &&
                same(reference.v, other.reference.v, chroma) &&
@@ -114,6 +115,8 @@ class FuzzedDecoder {
   private:
     uint32_t lumaSize;
     SecurityCode keys;
+    // Of the last decode; kept while a picture is skipped.
+    VideoDecodeFailure failure = VideoDecodeFailure::kDamaged;
     VideoDecoder decoder;
     PlaneSet reference;
     PlaneSet output;

@@ -256,7 +256,7 @@ class BothWays {
     void Decode(const std::vector<uint8_t>& payload, uint8_t videoAttributes) {
         const int table = byTable.Decode(payload, videoAttributes);
         ASSERT_EQ(table, byWalk.Decode(payload, videoAttributes));
-        EXPECT_EQ(byTable.decoder.LastFailure(), byWalk.decoder.LastFailure());
+        EXPECT_EQ(byTable.failure, byWalk.failure);
         EXPECT_EQ(byTable.tablesValid, byWalk.tablesValid);
         EXPECT_EQ(byTable.tileValid, byWalk.tileValid);
         for (int p = 0; p < 3; ++p) {

@@ -24,6 +24,7 @@ struct DecoderHarness {
     YuvPicture reference, output;
     VideoFrameInfo info;
     int32_t tablesValid = 0;
+    VideoDecodeFailure failure = VideoDecodeFailure::kNone;
     std::array<int32_t, kMaxTiles> tileValid{};
 
     explicit DecoderHarness(int32_t resolutionCode)
@@ -37,7 +38,8 @@ struct DecoderHarness {
         }
     }
 
-    // Decodes from a buffer of exactly the payload's size, so any read past it is caught.
+    // Decodes from a buffer of exactly the payload's size, so any read past it is caught;
+    // 1 when the picture was decoded, its failure kept in `failure`.
     int Decode(const std::vector<uint8_t>& payload, uint8_t videoAttributes) {
         const auto exact = std::make_unique<uint8_t[]>(payload.size());
         std::copy(payload.begin(), payload.end(), exact.get());
@@ -47,17 +49,19 @@ struct DecoderHarness {
         info.relative = (videoAttributes >> 6) & 1u;
         info.inter = videoAttributes >> 7;
         if (info.inter) {
-            return decoder.DecodeDifferenceFrame(
+            failure = decoder.DecodeDifferenceFrame(
                 reference.y.data(), reference.u.data(), reference.v.data(), output.y.data(),
                 output.u.data(), output.v.data(), info, exact.get(), tileValid, tablesValid, code);
+            return failure == VideoDecodeFailure::kNone ? 1 : 0;
         }
-        const int decoded = decoder.DecodeKeyFrame(
-            reference.y.data(), reference.u.data(), reference.v.data(), output.y.data(),
-            output.u.data(), output.v.data(), info, exact.get(), tablesValid, code);
+        failure = decoder.DecodeKeyFrame(reference.y.data(), reference.u.data(), reference.v.data(),
+                                         output.y.data(), output.u.data(), output.v.data(), info,
+                                         exact.get(), tablesValid, code);
+        const bool decoded = failure == VideoDecodeFailure::kNone;
         if (decoded && !info.relative) {
             tileValid.fill(1);
         }
-        return decoded;
+        return decoded ? 1 : 0;
     }
     int Decode(const EncodedVideo& encoded) {
         return Decode(encoded.payload, encoded.videoAttributes);
