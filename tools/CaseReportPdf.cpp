@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/ActivityPlot.h"
 #include "tools/CaseReport.h"
 #include "util/AtomicFile.h"
 
@@ -257,10 +256,9 @@ bool WriteCaseReportPdf(const CaseReportData& data, const std::string& path, std
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    // One report a process: Pango's font map and the font caches go with it, so that a
-    // leak checker sees what is ours.
-    pango_cairo_font_map_set_default(nullptr);
-    ReleaseFontCaches();
+    // The font libraries' caches stay until the process ends: tearing them down while
+    // Pango's font loading thread may still hold them trips cairo's own assertions. The
+    // sanitizer runs are told of them in tests/lsan.supp.
     if (status != CAIRO_STATUS_SUCCESS) {
         reason = path + ": cannot be written: " + cairo_status_to_string(status);
         return false;

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <pango/pangocairo.h>
-
 #include "jobs/RangeExport.h"
-#include "tools/ActivityPlot.h"
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/DetachedSignature.h"
@@ -150,11 +147,6 @@ int RunExport(const Command& command, Arguments& arguments) {
     }
     CommandObserver observer(command);
     const bool exported = ExportRange(request, "msdtool", observer);
-    if (request.burnIn) {
-        // Pango's fonts went with the bands; their caches go before the process ends.
-        pango_cairo_font_map_set_default(nullptr);
-        ReleaseFontCaches();
-    }
     if (!exported) {
         return kExitFailure;
     }
