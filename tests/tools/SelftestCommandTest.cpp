@@ -73,6 +73,15 @@ TEST(SelftestCommand, AChangedExpectationFailsNamingItsCase) {
             ++changed;
         }
         ASSERT_EQ(changed, 1u);
+        // The changed case and two others that must still pass: the whole set is run once,
+        // by the test above, so this one stays quick on two cores and under sanitizers.
+        nlohmann::json kept = nlohmann::json::array();
+        for (const nlohmann::json& entry : set["cases"]) {
+            if (entry["name"] == c.name || kept.size() < 3) {
+                kept.push_back(entry);
+            }
+        }
+        set["cases"] = kept;
         std::ofstream(copy / "cases.json") << set.dump(1);
         const test::ProgramRun run = test::RunMsdtool(dir, {"selftest", "--set", copy.string()});
         EXPECT_EQ(run.status, 1) << run.out;
