@@ -10,10 +10,10 @@
 #include "app/SelfRegistration.h"
 #include "app/TerminationSignals.h"
 #include "generated/Version.h"
-#include "ui/CompareWindow.h"
-#include "ui/Installation.h"
-#include "ui/MainDialog.h"
-#include "ui/Translation.h"
+#include "ui/compare/CompareWindow.h"
+#include "ui/desktop/Installation.h"
+#include "ui/desktop/Translation.h"
+#include "ui/main/MainDialog.h"
 
 namespace {
 

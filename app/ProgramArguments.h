@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/CommandLine.h"
-#include "ui/Language.h"
+#include "ui/desktop/CommandLine.h"
+#include "ui/desktop/Language.h"
 
 namespace qv {
 

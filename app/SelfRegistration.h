@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "ui/ApplicationEntry.h"
-#include "ui/Installation.h"
+#include "ui/desktop/ApplicationEntry.h"
+#include "ui/desktop/Installation.h"
 
 namespace qv {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/VideoRecording.h"
-#include "ui/ComparePane.h"
-#include "ui/CompareWindow.h"
+#include "ui/compare/ComparePane.h"
+#include "ui/compare/CompareWindow.h"
 
 namespace qv::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/PictureWidget.h"
+#include "ui/widgets/PictureWidget.h"
 
 namespace qv::bench {
 namespace {

@@ -12,10 +12,10 @@
 #include "BenchRecordings.h"
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
+#include "review/JpegFile.h"
+#include "review/Prompt.h"
 #include "support/TempDir.h"
-#include "ui/JpegFile.h"
-#include "ui/Prompt.h"
-#include "ui/StillExport.h"
+#include "ui/evidence/StillExport.h"
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>

@@ -17,9 +17,9 @@
 
 #include "engine/Player.h"
 #include "support/VideoRecording.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
-#include "ui/PictureWidget.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
+#include "ui/widgets/PictureWidget.h"
 
 namespace qv::bench {
 namespace {

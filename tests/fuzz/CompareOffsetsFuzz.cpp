@@ -12,8 +12,8 @@
 
 #include "FuzzRecordings.h"
 #include "FuzzSupport.h"
-#include "ui/CompareOffsets.h"
-#include "ui/Sidecar.h"
+#include "review/CompareOffsets.h"
+#include "review/Sidecar.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "FuzzRecordings.h"
 #include "FuzzSupport.h"
-#include "ui/GoTo.h"
+#include "review/GoTo.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "ui/ActivityCache.h"
-#include "ui/BookmarkMerge.h"
-#include "ui/CompareOffsets.h"
-#include "ui/Marks.h"
-#include "ui/Sidecar.h"
-#include "ui/SidecarJson.h"
+#include "review/ActivityCache.h"
+#include "review/BookmarkMerge.h"
+#include "review/CompareOffsets.h"
+#include "review/Marks.h"
+#include "review/Sidecar.h"
+#include "review/SidecarJson.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QWheelEvent>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "jobs/ActivityRun.h"
 #include "support/ActivityRecording.h"
-#include "ui/ActivitySettingsBox.h"
-#include "ui/ControlIds.h"
+#include "support/TempFolder.h"
+#include "ui/main/ControlIds.h"
+#include "ui/widgets/ActivitySettingsBox.h"
 
 namespace qv {
 namespace {

@@ -8,16 +8,16 @@
 #include <limits>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "container/ContentKey.h"
 #include "container/MsdHeader.h"
+#include "review/ActivityBins.h"
+#include "review/ActivityCache.h"
+#include "review/ActivityWork.h"
+#include "review/Sidecar.h"
 #include "support/ActivityRecording.h"
-#include "ui/ActivityBins.h"
-#include "ui/ActivityCache.h"
-#include "ui/ActivityStrip.h"
-#include "ui/ActivityWork.h"
-#include "ui/ControlIds.h"
-#include "ui/Sidecar.h"
+#include "support/TempFolder.h"
+#include "ui/main/ControlIds.h"
+#include "ui/widgets/ActivityStrip.h"
 #include "util/File.h"
 
 namespace qv {

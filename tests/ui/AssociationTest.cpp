@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/Association.h"
+#include "ui/desktop/Association.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ProtectedRecordings.h"
-#include "TempFolder.h"
 #include "app/SelfRegistration.h"
+#include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/DesktopEntry.h"
+#include "ui/desktop/DesktopEntry.h"
 #include "util/RunProgram.h"
 
 namespace qv {

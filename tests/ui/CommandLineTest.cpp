@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/CommandLine.h"
+#include "ui/desktop/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "app/ProgramArguments.h"
 #include "app/SelfRegistration.h"
 #include "generated/Version.h"
+#include "support/TempFolder.h"
 #include "util/RunProgram.h"
 
 namespace qv {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "CompareCameras.h"
 #include "container/CaptureTime.h"
 #include "container/MsdHeader.h"
 #include "container/PictureTimeline.h"
 #include "jobs/CompareClock.h"
 #include "jobs/ComparePlacement.h"
+#include "support/CompareCameras.h"
 #include "support/TempDir.h"
 #include "util/File.h"
 #include "writer/MsdWriter.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "CompareCameras.h"
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "jobs/CompareSound.h"
+#include "support/CompareCameras.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnvironment.h"
-#include "ui/CompareSoundBar.h"
-#include "ui/CompareWindow.h"
+#include "support/TempFolder.h"
+#include "ui/compare/CompareSoundBar.h"
+#include "ui/compare/CompareWindow.h"
 #include "video/SecurityCode.h"
 #include "writer/AudioStreamWriter.h"
 

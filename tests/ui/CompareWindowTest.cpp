@@ -11,16 +11,16 @@
 #include <set>
 #include <string>
 
-#include "CompareCameras.h"
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "container/ContentKey.h"
+#include "review/CompareOffsets.h"
+#include "review/Sidecar.h"
+#include "support/CompareCameras.h"
 #include "support/RunProgram.h"
-#include "ui/CompareOffsets.h"
-#include "ui/ComparePane.h"
-#include "ui/CompareWindow.h"
-#include "ui/PictureWidget.h"
-#include "ui/Sidecar.h"
+#include "support/TempFolder.h"
+#include "ui/compare/ComparePane.h"
+#include "ui/compare/CompareWindow.h"
+#include "ui/widgets/PictureWidget.h"
 
 namespace qv {
 namespace {

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "engine/Player.h"
 #include "support/NonRegularFile.h"
+#include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
 #include "util/TimeText.h"
 
 namespace qv {

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "ScriptedPrompt.h"
-#include "TempFolder.h"
 #include "engine/Player.h"
-#include "ui/MainDialog.h"
+#include "support/TempFolder.h"
+#include "ui/main/MainDialog.h"
 
 namespace qv::test {
 

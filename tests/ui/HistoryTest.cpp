@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/History.h"
+#include "ui/main/History.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ScriptedPrompt.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace qv {
 namespace {

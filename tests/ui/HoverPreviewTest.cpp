@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/HoverPreview.h"
+#include "ui/widgets/HoverPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <algorithm>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "container/CaptureTime.h"
 #include "support/CaptureRecording.h"
-#include "ui/ActivityStrip.h"
-#include "ui/ControlIds.h"
-#include "ui/TimeDisplay.h"
+#include "support/TempFolder.h"
+#include "ui/main/ControlIds.h"
+#include "ui/widgets/ActivityStrip.h"
+#include "ui/widgets/TimeDisplay.h"
 
 namespace qv {
 namespace {

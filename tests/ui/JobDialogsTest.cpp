@@ -21,9 +21,9 @@
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/VideoRecording.h"
-#include "ui/ControlIds.h"
-#include "ui/ExportDialog.h"
-#include "ui/VerifyDialog.h"
+#include "ui/evidence/ExportDialog.h"
+#include "ui/evidence/VerifyDialog.h"
+#include "ui/main/ControlIds.h"
 
 namespace qv {
 namespace {

@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "engine/Player.h"
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 #include "tools/FrameDigest.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
 
 namespace qv {
 namespace {

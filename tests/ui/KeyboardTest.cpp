@@ -13,13 +13,13 @@
 
 #include "DialogDriver.h"
 #include "ProtectedRecordings.h"
-#include "TempFolder.h"
 #include "engine/Player.h"
+#include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
-#include "ui/PictureWidget.h"
-#include "ui/ReadoutOverlay.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
+#include "ui/widgets/PictureWidget.h"
+#include "ui/widgets/ReadoutOverlay.h"
 
 namespace qv {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "engine/Player.h"
+#include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
 
 namespace qv {
 namespace {

@@ -13,8 +13,8 @@
 #include <QWindow>
 
 #include "DialogDriver.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
 
 namespace qv {
 namespace {

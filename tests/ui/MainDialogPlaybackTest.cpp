@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
 #include "container/MsdHeader.h"
 #include "engine/Player.h"
 #include "platform/Messages.h"
 #include "presentation/PictureConversion.h"
+#include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
-#include "ui/PictureWidget.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
+#include "ui/widgets/PictureWidget.h"
 
 namespace qv {
 namespace {

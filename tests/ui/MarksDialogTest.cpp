@@ -11,18 +11,18 @@
 
 #include "DialogDriver.h"
 #include "ScriptedPrompt.h"
-#include "TempFolder.h"
 #include "container/ContentKey.h"
 #include "engine/Player.h"
+#include "review/BookmarkCsv.h"
+#include "review/Sidecar.h"
 #include "support/CaptureRecording.h"
 #include "support/RunProgram.h"
-#include "ui/BookmarkCsv.h"
-#include "ui/BookmarkPanel.h"
-#include "ui/ControlIds.h"
-#include "ui/ExportDialog.h"
-#include "ui/MainDialog.h"
-#include "ui/MarkedSlider.h"
-#include "ui/Sidecar.h"
+#include "support/TempFolder.h"
+#include "ui/evidence/ExportDialog.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
+#include "ui/widgets/BookmarkPanel.h"
+#include "ui/widgets/MarkedSlider.h"
 
 namespace qv {
 namespace {

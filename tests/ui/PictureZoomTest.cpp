@@ -4,7 +4,7 @@
 #include <QImage>
 #include <vector>
 
-#include "ui/PictureWidget.h"
+#include "ui/widgets/PictureWidget.h"
 
 namespace qv {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "DialogDriver.h"
 #include "ProtectedRecordings.h"
-#include "TempFolder.h"
 #include "engine/Player.h"
 #include "platform/CoreDumps.h"
 #include "support/ScopedEnvironment.h"
-#include "ui/ControlIds.h"
-#include "ui/MainDialog.h"
+#include "support/TempFolder.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/MainDialog.h"
 
 namespace qv {
 namespace {

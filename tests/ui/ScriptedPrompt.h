@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Prompt.h"
+#include "review/Prompt.h"
 
 namespace qv::test {
 

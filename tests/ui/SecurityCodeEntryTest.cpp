@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/SecurityCodeEntry.h"
+#include "ui/main/SecurityCodeEntry.h"
 
 #include <gtest/gtest.h>
 

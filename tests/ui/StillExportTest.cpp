@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/StillExport.h"
+#include "ui/evidence/StillExport.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "ScriptedPrompt.h"
-#include "TempFolder.h"
 #include "presentation/FrameRing.h"
 #include "presentation/PictureConversion.h"
+#include "review/JpegFile.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnvironment.h"
-#include "ui/JpegFile.h"
+#include "support/TempFolder.h"
 
 #include <jpeglib.h>
 

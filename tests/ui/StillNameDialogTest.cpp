@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/StillNameDialog.h"
+#include "ui/evidence/StillNameDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/Translation.h"
+#include "ui/desktop/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,17 @@
 #include <vector>
 
 #include "DialogDriver.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/ComparePane.h"
-#include "ui/CompareWindow.h"
-#include "ui/ControlIds.h"
-#include "ui/DialogLayout.h"
-#include "ui/ExportDialog.h"
-#include "ui/GoToBox.h"
-#include "ui/PictureWidget.h"
-#include "ui/StillNameDialog.h"
-#include "ui/VerifyDialog.h"
+#include "ui/compare/ComparePane.h"
+#include "ui/compare/CompareWindow.h"
+#include "ui/evidence/ExportDialog.h"
+#include "ui/evidence/StillNameDialog.h"
+#include "ui/evidence/VerifyDialog.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/DialogLayout.h"
+#include "ui/widgets/GoToBox.h"
+#include "ui/widgets/PictureWidget.h"
 
 namespace qv {
 namespace {

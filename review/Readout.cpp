@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "review/Readout.h"
+
+#include "container/PacketHeader.h"
+#include "review/SpeedLadder.h"
+#include "util/TimeText.h"
+
+namespace qv {
+
+namespace {
+
+void Append(std::string& line, const std::string& piece) {
+    if (piece.empty()) {
+        return;
+    }
+    if (!line.empty()) {
+        line += "  ";
+    }
+    line += piece;
+}
+
+std::string PictureNumberText(const PictureFacts& facts, const ReadoutWords& words) {
+    const std::string number =
+        facts.pictureNumber >= 0 ? std::to_string(facts.pictureNumber + 1) : "?";
+    std::string text = words.picture + " " + number + " / " + std::to_string(facts.pictureCount);
+    if (facts.packetIndex >= 0) {
+        text += "  " + words.packet + " " + std::to_string(facts.packetIndex);
+    }
+    return text;
+}
+
+std::string PictureLine(const PictureFacts& facts, bool adjusted) {
+    std::string line = CaptureDisplayText(facts.capture);
+    Append(line, (facts.videoAttributes & kVideoInter) != 0 ? "diff" : "key");
+    Append(line, facts.needsCode ? "protected" : "");
+    Append(line, adjusted ? "adjusted" : "");
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWords& words) {
+    std::vector<std::string> lines;
+    std::string first;
+    if (state.hasPicture) {
+        first = PictureNumberText(state.facts, words);
+    }
+    if (state.hasTime) {
+        Append(first, FormatTime(state.timeMs, words.timePattern));
+    }
+    if (state.running) {
+        Append(first, speed::Text(state.rate));
+    }
+    if (!first.empty()) {
+        lines.push_back(first);
+    }
+    if (state.hasPicture) {
+        lines.push_back(PictureLine(state.facts, state.adjusted));
+    }
+    if (!state.notice.empty()) {
+        lines.push_back(state.notice);
+    }
+    return lines;
+}
+
+std::string ClockText(uint32_t ms) {
+    return FormatTime(ms, kClockPattern);
+}
+
+std::string StepNotice(int step) {
+    return std::string("step ") + (step < 0 ? "−" : "+") + std::to_string(step < 0 ? -step : step);
+}
+
+std::string SeekNotice(uint32_t ms) {
+    return "→ " + ClockText(ms);
+}
+
+std::string PictureNotice(uint32_t picture) {
+    return "→ #" + std::to_string(picture);
+}
+
+}  // namespace qv

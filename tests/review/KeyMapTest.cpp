@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "review/KeyMap.h"
+
+#include <gtest/gtest.h>
+
+#include "review/SpeedLadder.h"
+
+namespace qv {
+namespace {
+
+using C = KeyCommand;
+using F = KeyFocus;
+
+struct KeyCase {
+    KeyPress press;
+    C inList;
+    C onSlider;
+    C inCodeBox;
+};
+
+KeyPress Plain(Key key) {
+    return {key, false, false, false};
+}
+KeyPress Shifted(Key key) {
+    return {key, true, false, false};
+}
+KeyPress Control(Key key) {
+    return {key, false, true, false};
+}
+KeyPress Alt(Key key) {
+    return {key, false, false, true};
+}
+
+TEST(KeyMap, EveryKeyInEveryFocus) {
+    const KeyCase cases[] = {
+        {Plain(Key::kSpace), C::kPlayPause, C::kPlayPause, C::kPlayPause},
+        {Plain(Key::kPeriod), C::kStepForward, C::kStepForward, C::kStepForward},
+        {Plain(Key::kComma), C::kStepBack, C::kStepBack, C::kStepBack},
+        {Shifted(Key::kPeriod), C::kStepForward10, C::kStepForward10, C::kStepForward10},
+        {Shifted(Key::kComma), C::kStepBack10, C::kStepBack10, C::kStepBack10},
+        // The list and the slider give up their arrows; the code box keeps them.
+        {Plain(Key::kRight), C::kForward5s, C::kForward5s, C::kNone},
+        {Plain(Key::kLeft), C::kBack5s, C::kBack5s, C::kNone},
+        {Plain(Key::kUp), C::kForward60s, C::kForward60s, C::kNone},
+        {Plain(Key::kDown), C::kBack60s, C::kBack60s, C::kNone},
+        {Shifted(Key::kLeft), C::kBack5s, C::kBack5s, C::kNone},
+        {Plain(Key::kHome), C::kFirstPicture, C::kFirstPicture, C::kFirstPicture},
+        {Plain(Key::kEnd), C::kLastPicture, C::kLastPicture, C::kLastPicture},
+        {Plain(Key::kBracketLeft), C::kSlower, C::kSlower, C::kSlower},
+        {Plain(Key::kBracketRight), C::kFaster, C::kFaster, C::kFaster},
+        {Plain(Key::kBackspace), C::kNormalSpeed, C::kNormalSpeed, C::kNone},
+        // The digits adjust the display and 0 shows the whole picture, except in the code
+        // box, which keeps them; Ctrl with + - 0 zooms everywhere.
+        {Plain(Key::kDigit0), C::kZoomWhole, C::kZoomWhole, C::kNone},
+        {Plain(Key::kDigit1), C::kContrastDown, C::kContrastDown, C::kNone},
+        {Plain(Key::kDigit2), C::kContrastUp, C::kContrastUp, C::kNone},
+        {Plain(Key::kDigit3), C::kBrightnessDown, C::kBrightnessDown, C::kNone},
+        {Plain(Key::kDigit4), C::kBrightnessUp, C::kBrightnessUp, C::kNone},
+        {Plain(Key::kDigit5), C::kGammaDown, C::kGammaDown, C::kNone},
+        {Plain(Key::kDigit6), C::kGammaUp, C::kGammaUp, C::kNone},
+        {Plain(Key::kDigit7), C::kNeutralDisplay, C::kNeutralDisplay, C::kNone},
+        {Plain(Key::kDigit8), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kDigit9), C::kNone, C::kNone, C::kNone},
+        {Control(Key::kDigit0), C::kZoomWhole, C::kZoomWhole, C::kZoomWhole},
+        {Control(Key::kDigit1), C::kNone, C::kNone, C::kNone},
+        {Control(Key::kPlus), C::kZoomIn, C::kZoomIn, C::kZoomIn},
+        {Control(Key::kMinus), C::kZoomOut, C::kZoomOut, C::kZoomOut},
+        {Plain(Key::kPlus), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kMinus), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kLetterF), C::kToggleFullScreen, C::kToggleFullScreen, C::kToggleFullScreen},
+        {Plain(Key::kLetterS), C::kSaveStill, C::kSaveStill, C::kSaveStill},
+        {Plain(Key::kLetterI), C::kToggleReadouts, C::kToggleReadouts, C::kToggleReadouts},
+        {Plain(Key::kLetterG), C::kNone, C::kNone, C::kNone},
+        {Control(Key::kLetterG), C::kGoTo, C::kGoTo, C::kGoTo},
+        {Control(Key::kLetterS), C::kNone, C::kNone, C::kNone},
+        // Marks and bookmarks; the code box takes digits only, so it leaves them too.
+        {Plain(Key::kLetterA), C::kMarkIn, C::kMarkIn, C::kMarkIn},
+        {Plain(Key::kLetterB), C::kMarkOut, C::kMarkOut, C::kMarkOut},
+        {Plain(Key::kLetterL), C::kToggleLoop, C::kToggleLoop, C::kToggleLoop},
+        {Plain(Key::kLetterM), C::kAddBookmark, C::kAddBookmark, C::kAddBookmark},
+        {Plain(Key::kPageUp), C::kPreviousBookmark, C::kPreviousBookmark, C::kPreviousBookmark},
+        {Plain(Key::kPageDown), C::kNextBookmark, C::kNextBookmark, C::kNextBookmark},
+        {Control(Key::kLetterB), C::kShowBookmarks, C::kShowBookmarks, C::kShowBookmarks},
+        {Control(Key::kLetterA), C::kNone, C::kNone, C::kNone},
+        {Alt(Key::kLetterF), C::kNone, C::kNone, C::kNone},  // menu mnemonics stay
+        {Shifted(Key::kQuestion), C::kShowKeys, C::kShowKeys, C::kShowKeys},
+        {Plain(Key::kF1), C::kShowKeys, C::kShowKeys, C::kShowKeys},
+        // Enter ends the dialog except in the code box, where it applies the code.
+        {Plain(Key::kEnter), C::kNone, C::kNone, C::kApplyCode},
+        {Plain(Key::kEscape), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kOther), C::kNone, C::kNone, C::kNone},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.press.key) * 10 + c.press.shift + 2 * c.press.control);
+        EXPECT_EQ(CommandForKey(c.press, {F::kHistoryList, false, false}), c.inList);
+        EXPECT_EQ(CommandForKey(c.press, {F::kSlider, false, false}), c.onSlider);
+        EXPECT_EQ(CommandForKey(c.press, {F::kCodeBox, false, false}), c.inCodeBox);
+    }
+}
+
+TEST(KeyMap, EscapeLeavesFullScreenAndAnyKeyClosesTheKeyPanel) {
+    EXPECT_EQ(CommandForKey(Plain(Key::kEscape), {F::kOther, true, false}), C::kLeaveFullScreen);
+    EXPECT_EQ(CommandForKey(Plain(Key::kEnter), {F::kOther, true, false}), C::kNone);
+    EXPECT_EQ(CommandForKey(Plain(Key::kLetterF), {F::kOther, true, false}), C::kToggleFullScreen);
+    for (Key key : {Key::kSpace, Key::kEscape, Key::kEnter, Key::kDigit5, Key::kOther}) {
+        EXPECT_EQ(CommandForKey(Plain(key), {F::kCodeBox, true, true}), C::kCloseKeyPanel);
+    }
+}
+
+TEST(HeldStep, RepeatsLeaveAtMostOneStepWaiting) {
+    HeldStep held;
+    EXPECT_EQ(held.Press(-1, false), -1);  // a press steps at once
+    EXPECT_EQ(held.Press(-1, true), 0);    // repeats wait
+    EXPECT_EQ(held.Press(-1, true), 0);
+    EXPECT_EQ(held.Press(-10, true), 0);
+    EXPECT_EQ(held.TakeWaiting(), -10);  // one step, the latest
+    EXPECT_EQ(held.TakeWaiting(), 0);
+    EXPECT_EQ(held.Press(1, true), 0);
+    held.Release();
+    EXPECT_FALSE(held.Waiting());
+    EXPECT_EQ(held.TakeWaiting(), 0);
+    EXPECT_EQ(held.Press(1, true), 0);
+    EXPECT_EQ(held.Press(-1, false), -1);  // a new press forgets what waited
+    EXPECT_FALSE(held.Waiting());
+}
+
+TEST(SpeedLadder, SlowerAndFasterWalkTheRungsAndStopAtTheEnds) {
+    struct Case {
+        double rate, slower, faster;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.125, 0.125, 0.25, "×⅛"}, {0.25, 0.125, 0.5, "×¼"},
+        {0.5, 0.25, 1.0, "×½"},     {1.0, 0.5, 2.0, ""},
+        {2.0, 1.0, 4.0, "×2"},      {4.0, 2.0, 8.0, "×4"},
+        {8.0, 4.0, 16.0, "×8"},     {16.0, 8.0, 16.0, "×16"},
+        {0.0, 16.0, 0.0, "max"},  // fast-forward: slower is the top rung
+        {3.0, 2.0, 4.0, "×3"},    // between rungs: the neighbours
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_EQ(speed::Slower(c.rate), c.slower);
+        EXPECT_EQ(speed::Faster(c.rate), c.faster);
+        EXPECT_EQ(speed::Text(c.rate), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The key map and the wheel.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <memory>
+
+#include "container/CaptureTime.h"
+#include "container/RecordingCheck.h"
+#include "engine/Player.h"
+#include "review/GoTo.h"
+#include "review/Readout.h"
+#include "review/SpeedLadder.h"
+#include "ui/desktop/UserSettings.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/DialogMenus.h"
+#include "ui/main/MainDialog.h"
+#include "ui/main/QtKeyPress.h"
+#include "ui/widgets/HoverPreview.h"
+#include "ui/widgets/PictureWidget.h"
+#include "util/TimeText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kNoticeMs = 2000;
+constexpr int kWheelNotch = 120;
+const char* const kReadoutsSetting = "readouts/shown";
+
+bool IsStepKey(int qtKey) {
+    return qtKey == Qt::Key_Period || qtKey == Qt::Key_Greater || qtKey == Qt::Key_Comma ||
+           qtKey == Qt::Key_Less;
+}
+
+std::vector<std::pair<QString, QString>> KeyPanelRows() {
+    return {
+        {QStringLiteral("Space"), QObject::tr("再生 / 一時停止")},
+        {QStringLiteral(". ,"), QObject::tr("コマ送り / コマ戻し (押し続けると連続)")},
+        {QStringLiteral("Shift + . ,"), QObject::tr("10コマ送り / 10コマ戻し")},
+        {QStringLiteral("→ ←"), QObject::tr("5秒先 / 5秒前")},
+        {QStringLiteral("↑ ↓"), QObject::tr("60秒先 / 60秒前")},
+        {QStringLiteral("Home End"), QObject::tr("最初のコマ / 最後のコマ")},
+        {QStringLiteral("[ ]"), QObject::tr("遅く / 速く (×⅛ ～ ×16)")},
+        {QStringLiteral("Backspace"), QObject::tr("速さを×1に戻す")},
+        {QStringLiteral("f"), QObject::tr("フル画面表示 / 元のサイズ (Escでも戻る)")},
+        {QStringLiteral("Enter"), QObject::tr("セキュリティコード欄で: 適用")},
+        {QStringLiteral("s"), QObject::tr("静止画を保存")},
+        {QStringLiteral("i"), QObject::tr("情報表示 オン / オフ")},
+        {QStringLiteral("n  Shift+n"), QObject::tr("次 / 前の動きのある区間へ")},
+        {QStringLiteral("Ctrl+G"), QObject::tr("移動...")},
+        {QStringLiteral("Ctrl + + -"), QObject::tr("拡大 / 縮小 (中央で、×1 ～ ×16)")},
+        {QStringLiteral("0"), QObject::tr("全体を表示")},
+        {QStringLiteral("1 2"), QObject::tr("コントラスト - / +")},
+        {QStringLiteral("3 4"), QObject::tr("明るさ - / +")},
+        {QStringLiteral("5 6"), QObject::tr("ガンマ - / +")},
+        {QStringLiteral("7"), QObject::tr("表示の調整を元に戻す")},
+        {QStringLiteral("a b"), QObject::tr("開始点 / 終了点 (同じコマでもう一度押すと解除)")},
+        {QStringLiteral("l"), QObject::tr("開始点～終了点をくり返し再生 オン / オフ")},
+        {QStringLiteral("m"), QObject::tr("ブックマークを追加")},
+        {QStringLiteral("PgUp PgDn"), QObject::tr("前 / 次のブックマーク")},
+        {QStringLiteral("Ctrl+B"), QObject::tr("ブックマーク一覧")},
+        {QStringLiteral("? F1"), QObject::tr("このキー一覧")},
+        {QObject::tr("ホイール"), QObject::tr("1コマ送り / 戻し (再生中以外)")},
+        {QObject::tr("Ctrl + ホイール"), QObject::tr("マウスの位置で拡大 / 縮小")},
+        {QObject::tr("ドラッグ"), QObject::tr("拡大中: 見る部分を動かす")},
+        {QObject::tr("Alt + ホイール"), QObject::tr("動きの帯の上で: しきい値 + / -")},
+    };
+}
+
+}  // namespace
+
+// --- set-up ---------------------------------------------------------------------------
+
+void MainDialog::SetUpKeys() {
+    readoutsShown = ReadSetting(QString::fromLatin1(kReadoutsSetting), true).toBool();
+    noticeTimer.setSingleShot(true);
+    noticeTimer.setInterval(kNoticeMs);
+    connect(&noticeTimer, &QTimer::timeout, this, [this] {
+        notice.clear();
+        UpdateReadouts();
+    });
+    // The focused control sees a key first: every control hands its keys to the map.
+    for (const auto& [id, control] : controls->ById()) {
+        control->installEventFilter(this);
+    }
+    commands[ids::kReadouts] = [this] { ToggleReadouts(); };
+    commands[ids::kGoTo] = [this] { GoTo(); };
+    commands[ids::kSmoothZoom] = [this] { ToggleSmoothZoom(); };
+    commands[ids::kCompare] = [this] { OpenCompare(); };
+    commands[ids::kExportRange] = [this] { StartExport(); };
+    commands[ids::kVerifyRecording] = [this] { StartVerify(); };
+    UpdateReadouts();
+}
+
+// --- keys -----------------------------------------------------------------------------
+
+KeyFocus MainDialog::FocusContext() const {
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return KeyFocus::kOther;
+    }
+    if (focused == controls->CodeEdit()) {
+        return KeyFocus::kCodeBox;
+    }
+    if (focused == controls->Slider()) {
+        return KeyFocus::kSlider;
+    }
+    if (focused == controls->HistoryList()) {
+        return KeyFocus::kHistoryList;
+    }
+    return KeyFocus::kOther;
+}
+
+bool MainDialog::HandleKey(QKeyEvent* event) {
+    const KeyContext context{FocusContext(), layout->SizeMode() == DialogLayout::kFullScreen,
+                             Picture()->KeyPanelShown()};
+    const KeyCommand command = CommandForKey(PressOf(*event), context);
+    if (command == KeyCommand::kNone) {
+        return false;
+    }
+    RunKeyCommand(command, event->isAutoRepeat());
+    return true;
+}
+
+void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
+    const int64_t duration = player ? player->Header().durationMs : 0;
+    switch (command) {
+        case KeyCommand::kNone:
+            break;
+        case KeyCommand::kPlayPause:
+            Command(IsPlaying() ? ids::kPauseButton : ids::kPlayButton);
+            break;
+        case KeyCommand::kStepForward:
+            KeyStep(1, repeat);
+            break;
+        case KeyCommand::kStepBack:
+            KeyStep(-1, repeat);
+            break;
+        case KeyCommand::kStepForward10:
+            KeyStep(10, repeat);
+            break;
+        case KeyCommand::kStepBack10:
+            KeyStep(-10, repeat);
+            break;
+        case KeyCommand::kForward5s:
+            MoveBy(kShortMoveMs);
+            break;
+        case KeyCommand::kBack5s:
+            MoveBy(-kShortMoveMs);
+            break;
+        case KeyCommand::kForward60s:
+            MoveBy(kLongMoveMs);
+            break;
+        case KeyCommand::kBack60s:
+            MoveBy(-kLongMoveMs);
+            break;
+        case KeyCommand::kFirstPicture:
+            MoveBy(-duration - 1);
+            break;
+        case KeyCommand::kLastPicture:
+            MoveBy(duration + 1);
+            break;
+        case KeyCommand::kSlower:
+            ChangeSpeed(speed::Slower(player ? player->Rate() : speed::kNormal));
+            break;
+        case KeyCommand::kFaster:
+            ChangeSpeed(speed::Faster(player ? player->Rate() : speed::kNormal));
+            break;
+        case KeyCommand::kNormalSpeed:
+            ChangeSpeed(speed::kNormal);
+            break;
+        case KeyCommand::kToggleFullScreen:
+            ToggleFullScreen();
+            break;
+        case KeyCommand::kLeaveFullScreen:
+            ApplyLayout(layout->PreviousSizeMode());
+            break;
+        case KeyCommand::kApplyCode:
+            Command(ids::kApplyCodeButton);
+            break;
+        case KeyCommand::kSaveStill:
+            Command(ids::kStillButton);
+            break;
+        case KeyCommand::kToggleReadouts:
+            ToggleReadouts();
+            break;
+        case KeyCommand::kGoTo:
+            GoTo();
+            break;
+        case KeyCommand::kShowKeys:
+            ShowKeyPanel();
+            break;
+        case KeyCommand::kNextStretch:
+            JumpToStretch(true);
+            break;
+        case KeyCommand::kPreviousStretch:
+            JumpToStretch(false);
+            break;
+        case KeyCommand::kCloseKeyPanel:
+            Picture()->SetKeyPanel({}, {});
+            break;
+        case KeyCommand::kZoomIn:
+        case KeyCommand::kZoomOut:
+        case KeyCommand::kZoomWhole:
+        case KeyCommand::kContrastDown:
+        case KeyCommand::kContrastUp:
+        case KeyCommand::kBrightnessDown:
+        case KeyCommand::kBrightnessUp:
+        case KeyCommand::kGammaDown:
+        case KeyCommand::kGammaUp:
+        case KeyCommand::kNeutralDisplay:
+            RunDisplayCommand(command);
+            break;
+        case KeyCommand::kMarkIn:
+        case KeyCommand::kMarkOut:
+        case KeyCommand::kToggleLoop:
+        case KeyCommand::kAddBookmark:
+        case KeyCommand::kPreviousBookmark:
+        case KeyCommand::kNextBookmark:
+        case KeyCommand::kShowBookmarks:
+            RunMarkCommand(command);
+            break;
+    }
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return HandleKey(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsStepKey(key->key()) && !key->isAutoRepeat()) {
+                heldStep.Release();
+            }
+            return false;
+        }
+        case QEvent::Wheel:
+            return watched == controls->Slider() && WheelSteps(static_cast<QWheelEvent*>(event));
+        case QEvent::ToolTip:
+            if (hoverPreview->Covers(watched)) {
+                return true;
+            }
+            if (watched == controls->Slider()) {
+                const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+                QToolTip::showText(controls->Slider()->mapToGlobal(at), SliderToolTip(at.x()),
+                                   controls->Slider());
+                return true;
+            }
+            if (watched == controls->Control(ids::kActivityStrip)) {
+                QWidget* strip = controls->Control(ids::kActivityStrip);
+                const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+                QToolTip::showText(
+                    strip->mapToGlobal(at),
+                    SliderToolTip(SliderXOfStrip(at.x())) + QStringLiteral("\n") + strip->toolTip(),
+                    strip);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void MainDialog::KeyStep(int count, bool repeat) {
+    if (!transport) {
+        return;
+    }
+    const int now = heldStep.Press(count, repeat);
+    if (now != 0 && transport->Step(now)) {
+        ShowNotice(StepNotice(now));
+    }
+    if (heldStep.Waiting()) {
+        // After the repeats already queued: they only replace the step that waits.
+        QTimer::singleShot(0, this, &MainDialog::TakeWaitingStep);
+    }
+}
+
+void MainDialog::TakeWaitingStep() {
+    const int step = heldStep.TakeWaiting();
+    if (step != 0 && transport && transport->Step(step)) {
+        ShowNotice(StepNotice(step));
+    }
+}
+
+// One picture per notch over the picture or the slider, while no run is under way.
+bool MainDialog::WheelSteps(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / kWheelNotch;
+    if (notches == 0 || !transport || IsPlaying()) {
+        return true;
+    }
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const int step = notches > 0 ? 1 : -1;
+        if (!transport->Step(step)) {
+            break;
+        }
+        ShowNotice(StepNotice(step));
+    }
+    return true;
+}
+
+void MainDialog::wheelEvent(QWheelEvent* event) {
+    if (InsidePicture(event->globalPosition().toPoint())) {
+        if (event->modifiers().testFlag(Qt::ControlModifier)) {
+            WheelZoom(event);
+        } else {
+            WheelSteps(event);
+        }
+        event->accept();
+        return;
+    }
+    QDialog::wheelEvent(event);
+}
+
+// Idle, a move lands on the first picture at or after the new time (the last picture past
+// the end); during a run the run starts again there at its speed.
+void MainDialog::MoveBy(int64_t deltaMs) {
+    if (!player || !transport || !EntryLoaded()) {
+        return;
+    }
+    const int64_t duration = player->Header().durationMs;
+    const int64_t from = IsPlaying() ? player->PositionMs() : shownTimeMs;
+    uint32_t target = static_cast<uint32_t>(std::clamp<int64_t>(from + deltaMs, 0, duration));
+    if (!player->IsVideo()) {
+        if (IsPlaying()) {
+            MoveToTime(target, SeekNotice(target));
+        }
+        return;
+    }
+    if (!IsPlaying() && timelineReady && !timeline.Pictures().empty()) {
+        const size_t picture =
+            timeline.FirstAtOrAfter(target).value_or(timeline.Pictures().size() - 1);
+        target = timeline.Pictures()[picture].timeMs;
+    }
+    MoveToTime(target, SeekNotice(target));
+}
+
+void MainDialog::MoveToTime(uint32_t ms, const std::string& noticeText) {
+    transport->MoveTo(ms);
+    ShowNotice(noticeText);
+}
+
+void MainDialog::ChangeSpeed(double rate) {
+    if (!player) {
+        return;
+    }
+    if (!player->IsVideo()) {
+        ShowNotice("×1 only for sound");
+        return;
+    }
+    player->SetRate(rate);
+    ShowNotice(rate == speed::kNormal ? "×1" : speed::Text(rate));
+}
+
+void MainDialog::ToggleFullScreen() {
+    ApplyLayout(layout->SizeMode() == DialogLayout::kFullScreen ? layout->PreviousSizeMode()
+                                                                : DialogLayout::kFullScreen);
+}
+
+void MainDialog::ShowKeyPanel() {
+    Picture()->SetKeyPanel(KeyPanelRows(), tr("何かキーを押すと閉じます。"));
+}
+
+// --- readouts -------------------------------------------------------------------------
+
+void MainDialog::ToggleReadouts() {
+    readoutsShown = !readoutsShown;
+    std::string reason;
+    if (!WriteSetting(QString::fromLatin1(kReadoutsSetting), readoutsShown, reason)) {
+        ShowNotice(
+            tr("設定を保存できません: %1").arg(QString::fromStdString(reason)).toStdString());
+    }
+    UpdateReadouts();
+}
+
+}  // namespace qv

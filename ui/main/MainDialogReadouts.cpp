@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The readouts over the picture, the picture list of the recording, go to and the slider's
+// tooltip.
+#include <QAccessible>
+#include <QSlider>
+#include <QStyle>
+#include <QToolTip>
+#include <algorithm>
+#include <memory>
+
+#include "container/CaptureTime.h"
+#include "container/RecordingCheck.h"
+#include "engine/Player.h"
+#include "review/GoTo.h"
+#include "review/Readout.h"
+#include "review/SpeedLadder.h"
+#include "ui/main/ControlIds.h"
+#include "ui/main/DialogMenus.h"
+#include "ui/main/MainDialog.h"
+#include "ui/widgets/ActivityStrip.h"
+#include "ui/widgets/PictureWidget.h"
+#include "ui/widgets/TimeDisplay.h"
+
+namespace qv {
+
+namespace {
+
+QString RefusalText(GoToRefusal refusal, size_t pictures) {
+    switch (refusal) {
+        case GoToRefusal::kNone:
+            break;
+        case GoToRefusal::kEmpty:
+            return QObject::tr("移動先を入力してください。");
+        case GoToRefusal::kUnreadable:
+            return QObject::tr("読めない形式です (上の例を参照)。");
+        case GoToRefusal::kOutOfRange:
+            return QObject::tr("範囲外の値です。");
+        case GoToRefusal::kImpossibleDate:
+            return QObject::tr("存在しない日付です。");
+        case GoToRefusal::kNoPictureZero:
+            return QObject::tr("コマ番号は #1 から数えます。");
+        case GoToRefusal::kNoSuchPicture:
+            return QObject::tr("そのコマはありません (全 %1 コマ)。").arg(pictures);
+        case GoToRefusal::kPastTheEnd:
+            return QObject::tr("総録画時間を超えています。");
+        case GoToRefusal::kNothingCaptured:
+            return QObject::tr("その撮影時刻に達するコマはありません。");
+        case GoToRefusal::kNoPictures:
+            return QObject::tr("コマのある録画が開かれていません。");
+    }
+    return {};
+}
+
+}  // namespace
+
+void MainDialog::ShowNotice(const std::string& text) {
+    notice = text;
+    noticeTimer.start();
+    UpdateReadouts();
+}
+
+void MainDialog::UpdateReadouts() {
+    PictureWidget::ReadoutContext context;
+    context.shown = readoutsShown;
+    context.running = IsPlaying();
+    context.rate = player ? player->Rate() : speed::kNormal;
+    context.notice = notice;
+    context.soundTime = player && EntryLoaded() && !player->IsVideo();
+    context.soundTimeMs = shownTimeMs;
+    context.marks = SliderMarksNow();
+    context.markStrip = layout->SizeMode() == DialogLayout::kFullScreen && context.marks.Any();
+    context.positionMs = shownTimeMs;
+    Picture()->SetReadoutContext(context);
+    if (menus && menus->Action(ids::kReadouts)) {
+        menus->Action(ids::kReadouts)->setChecked(readoutsShown);
+    }
+    if (menus && menus->Action(ids::kSmoothZoom)) {
+        menus->Action(ids::kSmoothZoom)->setChecked(Picture()->SmoothZoom());
+    }
+}
+
+void MainDialog::AcceptDrops(bool accept) {
+    setAcceptDrops(accept);
+    UpdateReadouts();
+}
+
+void MainDialog::SetCurrentTime(uint32_t ms) {
+    timeDisplay->SetCurrentTime(ms);
+    shownTimeMs = ms;
+    FollowLoop(ms);
+    DescribeSliderValue();
+    UpdateReadouts();
+}
+
+// A failed open says why until the next command; a good one starts listing its pictures.
+void MainDialog::RecordingOpened(const std::string& path, bool opened) {
+    noticeTimer.stop();
+    notice = opened ? std::string() : OpenFailureReason(path);
+    shownTimeMs = 0;
+    BuildTimeline(opened && player->IsVideo() ? path : std::string());
+    LoadMarks(path, opened);
+    StartActivity(opened && player->IsVideo() ? path : std::string());
+    OpenPreviews();
+    UpdateReadouts();
+}
+
+void MainDialog::BuildTimeline(const std::string& path) {
+    if (timelineBuilder.joinable()) {
+        timelineBuilder.join();
+    }
+    timeline.Clear();
+    timelineReady = false;
+    const uint64_t generation = ++timelineGeneration;
+    if (path.empty()) {
+        return;
+    }
+    const MsdHeader header = player->Header();
+    timelineBuilder = std::thread([this, path, header, generation] {
+        auto built = std::make_unique<PictureTimeline>();
+        built->Build(path, header);
+        {
+            const std::lock_guard guard(builtTimelineLock);
+            builtTimeline = std::move(built);
+            builtGeneration = generation;
+        }
+        posted.Post({ids::kTimelineBuiltMessage, static_cast<int64_t>(generation), 0});
+    });
+}
+
+// On the UI thread: the timeline the builder left, unless a later open superseded it.
+void MainDialog::TimelineBuilt(uint64_t generation) {
+    std::unique_ptr<PictureTimeline> built;
+    {
+        const std::lock_guard guard(builtTimelineLock);
+        if (builtGeneration != generation || generation != timelineGeneration) {
+            return;
+        }
+        built = std::move(builtTimeline);
+    }
+    if (built) {
+        timeline = std::move(*built);
+        timelineReady = true;
+    }
+}
+
+// --- go to ----------------------------------------------------------------------------
+
+void MainDialog::GoTo() {
+    prompt->AskGoTo([this](const std::string& text) { return TryGoTo(text); });
+}
+
+std::string MainDialog::TryGoTo(const std::string& text) {
+    const GoToParse parse = ParseGoTo(text);
+    if (parse.refusal != GoToRefusal::kNone) {
+        return RefusalText(parse.refusal, 0).toStdString();
+    }
+    if (!player || !EntryLoaded() || !timelineReady) {
+        return RefusalText(GoToRefusal::kNoPictures, 0).toStdString();
+    }
+    const GoToTarget target = ResolveGoTo(parse.request, timeline, player->Header().durationMs);
+    if (target.refusal != GoToRefusal::kNone) {
+        return RefusalText(target.refusal, timeline.Pictures().size()).toStdString();
+    }
+    std::string said;
+    switch (parse.request.kind) {
+        case GoToRequest::Kind::kRecordedTime:
+            said = SeekNotice(target.timeMs);
+            break;
+        case GoToRequest::Kind::kPictureNumber:
+            said = PictureNotice(parse.request.picture);
+            break;
+        case GoToRequest::Kind::kCaptureTime:
+            said = "→ " + CaptureDisplayText(
+                              StampOfSeconds(*timeline.Pictures()[target.picture].captureSeconds));
+            break;
+    }
+    if (target.clockRunsBackwards) {
+        said += tr("  (撮影時刻が逆行する録画: 最初に達したコマ)").toStdString();
+    }
+    MoveToTime(target.timeMs, said);
+    return {};
+}
+
+// --- the slider -----------------------------------------------------------------------
+
+uint32_t MainDialog::SliderTimeAt(int x) const {
+    const QSlider* slider = controls->Slider();
+    const int value =
+        QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x, slider->width());
+    return static_cast<uint32_t>(value) * timeDisplay->SliderScale();
+}
+
+// The strip spans the slider's width, or the screen's in full screen.
+int MainDialog::SliderXOfStrip(int x) const {
+    return x * controls->Slider()->width() / std::max(1, controls->Strip()->width());
+}
+
+QString MainDialog::SliderToolTip(int x) const {
+    const uint32_t ms = SliderTimeAt(x);
+    QString text = tr("録画時間 %1").arg(DisplayedTime(ms));
+    if (timelineReady) {
+        if (const std::optional<size_t> picture = timeline.LastAtOrBefore(ms)) {
+            const std::optional<int64_t> seconds = timeline.Pictures()[*picture].captureSeconds;
+            text += QStringLiteral("\n") +
+                    tr("撮影時刻 %1")
+                        .arg(QString::fromStdString(
+                            seconds ? CaptureDisplayText(StampOfSeconds(*seconds)) : "—"));
+        }
+    }
+    return text;
+}
+
+// The slider says where it stands as the time and the picture number.
+void MainDialog::DescribeSliderValue() {
+    QString text = tr("再生時間 %1").arg(DisplayedTime(shownTimeMs));
+    if (timelineReady && !timeline.Pictures().empty()) {
+        const size_t picture = timeline.LastAtOrBefore(shownTimeMs).value_or(0);
+        text += tr("、コマ %1 / %2").arg(picture + 1).arg(timeline.Pictures().size());
+    }
+    QSlider* slider = controls->Slider();
+    if (slider->accessibleDescription() != text) {
+        slider->setAccessibleDescription(text);
+        QAccessibleValueChangeEvent changed(slider, slider->value());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+}  // namespace qv
