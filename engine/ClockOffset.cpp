@@ -81,6 +81,11 @@ std::string OffsetText(int64_t offsetMs) {
     return text;
 }
 
+std::string EntryText(const ClockOffsetEntry& entry) {
+    return "at " + std::to_string(entry.recordedMs) + " ms " + OffsetText(entry.offsetMs) +
+           (entry.reference.empty() ? "" : " (" + entry.reference + ")");
+}
+
 nlohmann::json ClockOffsetJson(const ClockOffsetEntry& entry) {
     return {{"recordedMs", entry.recordedMs},
             {"offsetMs", entry.offsetMs},

@@ -34,6 +34,9 @@ std::optional<int64_t> ClockOffsetAt(std::span<const ClockOffsetEntry> entries,
 // "+110.000 s" as the reports write offsets.
 std::string OffsetText(int64_t offsetMs);
 
+// "at 1500 ms +110.000 s (phone, network time)": one entry as reports and films name it.
+std::string EntryText(const ClockOffsetEntry& entry);
+
 // The entries sorted by recorded time, as the reports list them.
 std::vector<ClockOffsetEntry> SortedEntries(std::span<const ClockOffsetEntry> entries);
 

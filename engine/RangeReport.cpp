@@ -131,9 +131,7 @@ std::string RangeReportText(const RangeReport& report) {
         }
     }
     for (const ClockOffsetEntry& entry : SortedEntries(report.clockOffsets)) {
-        text += "clock offset: at " + std::to_string(entry.recordedMs) + " ms " +
-                OffsetText(entry.offsetMs) +
-                (entry.reference.empty() ? "" : " (" + entry.reference + ")") + "\n";
+        text += "clock offset: " + EntryText(entry) + "\n";
     }
     if (report.clockOffsets.size() > 1) {
         text += "clock offset: linear in recorded time between the entries\n";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "generated/Version.h"
 #include "jobs/BurnInBand.h"
@@ -44,6 +45,19 @@ std::string EndText(uint32_t endMs) {
     return endMs == UINT32_MAX ? "the end" : std::to_string(endMs) + " ms";
 }
 
+// The recorder's clock against a reference, as the report lists it; empty without entries.
+// The capture times of the cues and creation_time stay the recorder's own.
+std::string ClockOffsetsText(std::span<const ClockOffsetEntry> entries) {
+    std::string text;
+    for (const ClockOffsetEntry& entry : SortedEntries(entries)) {
+        text += (text.empty() ? "" : "; ") + EntryText(entry);
+    }
+    if (entries.size() > 1) {
+        text += "; linear in recorded time between the entries";
+    }
+    return text;
+}
+
 // What the film says of itself, in its metadata.
 std::vector<std::pair<std::string, std::string>> Metadata(const ExportRequest& request,
                                                           const std::string& programName,
@@ -54,15 +68,20 @@ std::vector<std::pair<std::string, std::string>> Metadata(const ExportRequest& r
     const std::string rangeText =
         std::to_string(range.startMs) + " ms to " + EndText(range.endMs) + " recorded time";
     const std::string program = programName + " " + kVersion;
+    const std::string offsets = ClockOffsetsText(range.clockOffsets);
     std::vector<std::pair<std::string, std::string>> tags = {
         {"title", std::filesystem::path(range.recording).stem().string()},
         {"comment", "source sha256 " + sourceSha256 + "; range " + rangeText + "; " + handling +
+                        (offsets.empty() ? "" : "; recorder clock offset " + offsets) +
                         "; made by " + program},
         {"source_sha256", sourceSha256},
         {"range", rangeText},
         {"pictures", handling},
         {"program", program},
     };
+    if (!offsets.empty()) {
+        tags.emplace_back("clock_offset", offsets);
+    }
     if (firstClock) {
         tags.emplace_back("creation_time", CaptureCues::Iso8601(*firstClock));
     }

@@ -314,6 +314,8 @@ TEST_F(FilmExport, ReportAndMetadataSayWhetherThePicturesWereReEncoded) {
         {"a.mp4", "--crf 20 --preset veryfast",
          "re-encoded: H.264 High yuv420p CRF 20 preset veryfast"},
         {"b.mkv", "", "lossless: FFV1 yuv411p"},
+        {"c.mkv", "--clock-offset 0:+110:phone --clock-offset 2000:+111.5",
+         "lossless: FFV1 yuv411p"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,6 +342,20 @@ TEST_F(FilmExport, ReportAndMetadataSayWhetherThePicturesWereReEncoded) {
         }
         EXPECT_NE(comment.find("source sha256 " + sha256), std::string::npos) << comment;
         EXPECT_NE(comment.find(c.handling), std::string::npos) << comment;
+        // The recorder's clock offset travels with the film when one is known, never else
+        // (in the comment of both; MP4 keeps no tags of its own names).
+        const std::string offsets =
+            "at 0 ms +110.000 s (phone); at 2000 ms +111.500 s; linear "
+            "in recorded time between the entries";
+        const bool offsetGiven = c.options.find("--clock-offset") != std::string::npos;
+        EXPECT_EQ(comment.find("clock offset " + offsets) != std::string::npos, offsetGiven)
+            << comment;
+        if (c.name.ends_with(".mkv")) {
+            EXPECT_EQ(tags.contains("CLOCK_OFFSET"), offsetGiven) << tags.dump();
+            if (offsetGiven && tags.contains("CLOCK_OFFSET")) {
+                EXPECT_EQ(tags["CLOCK_OFFSET"], offsets);
+            }
+        }
     }
 }
 
