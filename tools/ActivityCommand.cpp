@@ -198,6 +198,7 @@ const Command kActivityCommand = {
     "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
     "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs); the\n"
     "figures are the same as with -j 1.\n",
+    "estimate threshold= bridge= csv json png=> code=< code-file=< j|jobs=",
     RunActivity,
     /*takesCode=*/true,
 };

@@ -193,8 +193,10 @@ bool WriteSurface(cairo_surface_t* surface, const std::string& path) {
 bool WriteActivityPlot(const std::string& path, std::span<const PictureActivity> pictures,
                        std::span<const ActivityStretch> stretches, double threshold,
                        std::span<const std::string> keepIntact, std::string& reason) {
+    // "-" is standard output, where a reader takes the PNG as it comes.
+    const bool streamed = path == "-";
     AtomicOutput output;
-    if (!output.Create(path, keepIntact)) {
+    if (!streamed && !output.Create(path, keepIntact)) {
         reason = output.Reason();
         return false;
     }
@@ -213,6 +215,15 @@ bool WriteActivityPlot(const std::string& path, std::span<const PictureActivity>
     DrawTitles(cr, pictures, stretches.size(), threshold);
     cairo_surface_flush(surface.get());
     errno = 0;
+    if (streamed) {
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_write_to_png_stream(surface.get(), WriteToFile, stdout) !=
+                CAIRO_STATUS_SUCCESS) {
+            reason = "standard output: the plot cannot be written";
+            return false;
+        }
+        return true;
+    }
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS ||
         !WriteSurface(surface.get(), output.TemporaryPath())) {
         output.Failed(errno);

@@ -35,7 +35,7 @@ int WriteRecordingWavFor(const Command& command, const std::string& recording, i
 int RunAudio(const Command& command, Arguments& arguments) {
     const bool digest = arguments.TakeFlag("--digest");
     std::string out;
-    const bool toWav = arguments.TakeOption("-o", out);
+    const bool toWav = arguments.TakeOption("--output", out);
     int status = kExitOk;
     SecurityCode code;
     int jobs = 1;
@@ -85,6 +85,7 @@ const Command kAudioCommand = {
     "at whose start it starts no run, and one it plays as pictures (no audio bit in its\n"
     "contentFlags), are refused with the reason.\n\n"
     "Exit status 0; 1 when the recording is refused or cannot be read; 2 on a usage error.\n",
+    "digest o|output=> code=< code-file=< j|jobs=",
     RunAudio,
     /*takesCode=*/true,
 };

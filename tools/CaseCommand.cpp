@@ -109,12 +109,11 @@ int RunVerify(const Command& command, Arguments& arguments) {
 }
 
 int RunCase(const Command& command, Arguments& arguments) {
-    const std::vector<std::string>& words = arguments.Words();
-    if (words.empty()) {
+    std::string action;
+    if (!arguments.TakeFirstOperand(action)) {
         return UsageError(command, "missing operand");
     }
-    const std::string action = words[0];
-    arguments.TakeFlag(action);
+    arguments.SetContext("case " + action);
     if (action == "init") {
         return RunInit(command, arguments);
     }
@@ -162,6 +161,7 @@ const Command kCaseCommand = {
     "checked by: openssl pkeyutl -verify -pubin -inkey PUBLIC.pem -rawin -in FILE\n"
     "-sigfile FILE.sig. A report of a sound case adds its line to the log; exit status 0\n"
     "only for a sound case.\n",
+    "name= examiner= copy o|output=> pdf=/ sign=/",
     RunCase,
 };
 

@@ -14,8 +14,19 @@ namespace {
 
 constexpr const char* kCodeApplied = "(code applied)";
 
+// Every option that gives a security code or names its file, the sound's included.
+constexpr const char* kCodeOptions[] = {"--code", "--code-file", "--sound-code",
+                                        "--sound-code-file"};
+
 bool IsCodeOption(const std::string& word) {
-    return word == "--code" || word == "--code-file";
+    return std::any_of(std::begin(kCodeOptions), std::end(kCodeOptions),
+                       [&](const char* name) { return word == name; });
+}
+
+// "--code=DIGITS" and the like.
+bool IsAttachedCodeOption(const std::string& word) {
+    return std::any_of(std::begin(kCodeOptions), std::end(kCodeOptions),
+                       [&](const char* name) { return word.starts_with(std::string(name) + "="); });
 }
 
 std::string Absolute(const std::string& path) {
@@ -71,7 +82,7 @@ std::vector<std::string> LoggedArguments(const std::vector<std::string>& words, 
                 ++index;
             }
             codeApplied = true;
-        } else if (word.starts_with("--code=") || word.starts_with("--code-file=")) {
+        } else if (IsAttachedCodeOption(word)) {
             logged.push_back(word.substr(0, word.find('=') + 1) + kCodeApplied);
             codeApplied = true;
         } else {
@@ -110,7 +121,7 @@ void CaseRecord::Before(const Command& command, const std::vector<std::string>& 
     for (size_t index = 0; index < words.size(); ++index) {
         if (IsCodeOption(words[index])) {
             ++index;  // the code file is never hashed: its hash would give the code away
-        } else if (!words[index].starts_with("--code")) {
+        } else if (!IsAttachedCodeOption(words[index])) {
             AddInputs(words[index], action.inputs);
         }
     }

@@ -136,7 +136,7 @@ int RunCaseReport(const Command& command, Arguments& arguments) {
     std::string textOut;
     std::string pdfOut;
     std::string key;
-    const bool toText = arguments.TakeOption("-o", textOut);
+    const bool toText = arguments.TakeOption("--output", textOut);
     const bool toPdf = arguments.TakeOption("--pdf", pdfOut);
     const bool sign = arguments.TakeOption("--sign", key);
     int status = kExitOk;
@@ -144,7 +144,7 @@ int RunCaseReport(const Command& command, Arguments& arguments) {
     if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
-    if (sign && !toText && !toPdf) {
+    if (sign && (!toText || textOut == "-") && !toPdf) {
         return UsageError(command, "--sign signs a file: give -o OUT.txt or --pdf OUT.pdf");
     }
     CaseReportData data;
@@ -157,7 +157,7 @@ int RunCaseReport(const Command& command, Arguments& arguments) {
     action.program = "msdtool";
     action.action = "case report";
     std::vector<std::string> written;
-    if (toText) {
+    if (toText && textOut != "-") {
         if (!WriteWholeFile(textOut, text, {}, reason)) {
             return Fail(command, reason);
         }

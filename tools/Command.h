@@ -5,35 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/Arguments.h"
+
 namespace qv::tool {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-
-// The words after a command's name: flags and options are taken out by name, whatever is
-// left must be the operands.
-class Arguments {
-  public:
-    explicit Arguments(std::vector<std::string> words) : words(std::move(words)) {}
-
-    // Takes "--name"; true when it was given.
-    bool TakeFlag(std::string_view name);
-    // Takes "--name VALUE" or "--name=VALUE". False when absent; an option without its
-    // value is noted and reported by TakeOperands.
-    bool TakeOption(std::string_view name, std::string& value);
-    // The remaining words as exactly `count` operands; false with a reason on an unknown
-    // option, a missing option value or a wrong number of operands.
-    bool TakeOperands(size_t count, std::vector<std::string>& operands, std::string& reason);
-    // The same for at least `least` operands, as many as there are.
-    bool TakeOperandList(size_t least, std::vector<std::string>& operands, std::string& reason);
-    // The words not taken yet.
-    const std::vector<std::string>& Words() const { return words; }
-
-  private:
-    std::vector<std::string> words;
-    std::string missingValue;
-};
 
 struct Command {
     const char* name;
@@ -42,6 +20,9 @@ struct Command {
     const char* summary;
     // Printed after the usage line by --help.
     const char* details;
+    // What Arguments::Parse takes ("json j|jobs= clock-offset=*"); -h/--help and --case
+    // are added for every command.
+    const char* options;
     int (*run)(const Command& command, Arguments& arguments);
     // --help then also says how to give the security code safely.
     bool takesCode = false;

@@ -59,6 +59,7 @@ int RunExport(const Command& command, Arguments& arguments) {
     bool haveStart = false;
     bool haveEnd = false;
     std::vector<std::string> operands;
+    arguments.AllowStandardOutputOperand(1);  // OUT - with --format
     if (!TakeCodeOption(command, arguments, range.code, status) ||
         !TakeCodeOption(command, arguments, soundCode, status, "--sound-code",
                         "--sound-code-file") ||
@@ -238,6 +239,8 @@ const Command kExportCommand = {
     "SIGHUP, the export leaves none of its files (images and evidence included).\n"
     "Exit status 0; 1 when the recording cannot be read, a picture is not shown (without\n"
     "--allow-missing) or OUT cannot be written; 2 on a usage error.\n",
+    "images sha256 allow-missing sign=/ format= video= crf= preset= sound=/ burn-in code=< "
+    "code-file=< sound-code=< sound-code-file=< start= end= j|jobs= clock-offset=*",
     RunExport,
     /*takesCode=*/true,
 };

@@ -88,6 +88,7 @@ const Command kFramesCommand = {
     "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs), each\n"
     "running a stretch of the recording from a key picture; the lines and pictures are the\n"
     "same as with -j 1, which is one run.\n",
+    "digest sha256 images=/ code=< code-file=< start= j|jobs=",
     RunFrames,
     /*takesCode=*/true,
 };

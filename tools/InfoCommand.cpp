@@ -262,6 +262,7 @@ const Command kInfoCommand = {
     "             \"packetsStop\": {offset, reason} after \"packets\")\n\n"
     "Exit status 0; 1 when the file is not a recording the player can open (--packets does\n"
     "not change it); 2 on a usage error.\n",
+    "json packets",
     RunInfo,
 };
 

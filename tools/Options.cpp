@@ -83,7 +83,7 @@ bool TakeCodeOption(const Command& command, Arguments& arguments, SecurityCode& 
     }
     if (fromFile) {
         File file;
-        if (!file.OpenStream(codeFile)) {
+        if (!file.OpenStream(codeFile == "-" ? "/dev/stdin" : codeFile)) {
             exitStatus = Fail(command, codeFile + ": cannot be opened: " + file.FailureReason());
             return false;
         }

@@ -100,6 +100,7 @@ const Command kReportCommand = {
     "Exit status 0 when every recording is sound (verify finds nothing in its files and its\n"
     "range decodes whole), 1 when a problem was found or a recording cannot be read, 2 on a\n"
     "usage error. For the whole recording that is verify's exit status.\n",
+    "json code=< code-file=< start= end= j|jobs= clock-offset=* from-list=<",
     RunReport,
 };
 

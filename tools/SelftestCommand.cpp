@@ -195,6 +195,7 @@ const Command kSelftestCommand = {
     "used and a verdict; --json prints one JSON object {program, cpu {avx2, paths}, set,\n"
     "cases [{case, cpu, result, reason}], passed, failed, verdict}.\n"
     "Exit status 0 only when every case passes.\n",
+    "json set=/",
     RunSelftest,
 };
 

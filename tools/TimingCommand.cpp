@@ -74,6 +74,7 @@ const Command kTimingCommand = {
     "{pictures, intervalMs {min, median, max}, stretches, repeats, gaps, clockJumps, their\n"
     "counts, gapFactor, perCaptureSecond {seconds, min, median, max}}.\n"
     "Every report (report, export --sha256) carries the same figures.\n",
+    "json gap-factor= code=< code-file=< start= end= j|jobs=",
     RunTiming,
     /*takesCode=*/true,
 };

@@ -73,6 +73,7 @@ const Command kVerifyCommand = {
     "(\\n, \\033, ...), as ls -b does.\n\n"
     "Exit status 0 when every recording is clean and everything decodes, 1 when a problem\n"
     "was found or a file cannot be read, 2 on a usage error.\n",
+    "json code=< code-file=< j|jobs= from-list=<",
     RunVerify,
     /*takesCode=*/true,
 };

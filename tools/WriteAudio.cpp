@@ -2,6 +2,7 @@
 #include "tools/WriteAudio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -24,9 +25,9 @@ uint32_t LittleEndian(const uint8_t* at, size_t bytes) {
 // A PCM WAV file (8 or 16 bits, any channel count) as 16-bit mono; channels are averaged.
 bool ReadWavInput(const std::string& path, std::vector<int16_t>& samples, uint32_t& rate,
                   std::string& reason) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        reason = path + ": cannot be opened";
+        reason = path + ": cannot be opened: " + std::strerror(errno);
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -35,7 +36,9 @@ bool ReadWavInput(const std::string& path, std::vector<int16_t>& samples, uint32
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    std::fclose(file);
+    if (file != stdin) {
+        std::fclose(file);
+    }
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         reason = path + ": not a WAV file";
@@ -79,11 +82,8 @@ bool ReadWavInput(const std::string& path, std::vector<int16_t>& samples, uint32
 bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std::string& reason) {
     std::string value;
     AudioStreamOptions& options = request.options;
-    if (arguments.TakeOption("--wav", request.wavPath)) {
-        request.anyOption = true;
-    }
+    arguments.TakeOption("--wav", request.wavPath);
     if (arguments.TakeOption("--tone", value)) {
-        request.anyOption = true;
         request.toneHz = std::atof(value.c_str());
         if (request.toneHz <= 0) {
             reason = "--tone takes a frequency in Hz";
@@ -91,7 +91,6 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
         }
     }
     if (arguments.TakeOption("--ms", value)) {
-        request.anyOption = true;
         request.durationMs = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         if (request.durationMs == 0 || request.durationMs > 600000) {
             reason = "--ms takes 1 to 600000";
@@ -99,7 +98,6 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
         }
     }
     if (arguments.TakeOption("--coding", value)) {
-        request.anyOption = true;
         if (value == "plain") {
             options.coding = AudioCoding::kPlain;
         } else if (value == "delta") {
@@ -112,7 +110,6 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
         }
     }
     if (arguments.TakeOption("--rate", value)) {
-        request.anyOption = true;
         if (value != "11025" && value != "22050") {
             reason = "--rate takes 11025 or 22050";
             return false;
@@ -120,7 +117,6 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
         options.highRate = value == "22050";
     }
     if (arguments.TakeOption("--rate-every", value)) {
-        request.anyOption = true;
         request.rateEveryMs = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         if (request.rateEveryMs == 0 || !request.wavPath.empty()) {
             reason = "--rate-every takes a time in ms, for a tone";
@@ -128,18 +124,15 @@ bool TakeAudioWriteOptions(Arguments& arguments, AudioWriteRequest& request, std
         }
     }
     if (arguments.TakeFlag("--half-rate")) {
-        request.anyOption = true;
         options.halfRate = true;
     }
     if (arguments.TakeOption("--code", value)) {
-        request.anyOption = true;
         if (!ParseCodeValue(value, options.codeValue)) {
             reason = "--code takes up to 8 digits";
             return false;
         }
     }
     if (arguments.TakeOption("--packet-ms", value)) {
-        request.anyOption = true;
         options.packetMs = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         // A GSM payload holds at most 275 frames; 8-bit packets stay within a slot.
         if (options.packetMs < 20 || options.packetMs > 1000) {

@@ -11,7 +11,6 @@ namespace qv::tool {
 
 // What `msdtool write audio` makes: the sound of a WAV file or a synthetic tone.
 struct AudioWriteRequest {
-    bool anyOption = false;
     std::string wavPath;
     double toneHz = 440.0;
     uint32_t durationMs = 3000;

@@ -28,54 +28,45 @@ const WriteKind kKinds[] = {
 };
 
 int RunWrite(const Command& command, Arguments& arguments) {
+    std::string kind;
+    if (!arguments.TakeFirstOperand(kind)) {
+        return UsageError(command, "missing operand");
+    }
+    // Only the options of the kind asked for are taken: any other is refused as not applying.
+    arguments.SetContext("write " + kind);
     const bool noCompanions = arguments.TakeFlag("--no-companions");
     AudioWriteRequest audio;
     VideoWriteRequest video;
     std::string reason;
-    if (!TakeAudioWriteOptions(arguments, audio, reason) ||
-        !TakeVideoWriteOptions(arguments, video, reason)) {
+    if ((kind == "audio" && !TakeAudioWriteOptions(arguments, audio, reason)) ||
+        (kind == "video" && !TakeVideoWriteOptions(arguments, video, reason))) {
         return UsageError(command, reason);
     }
     std::vector<std::string> operands;
     int status = kExitOk;
-    if (!TakeOperandsOrFail(command, arguments, 2, operands, status)) {
+    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
+    }
+    const std::string& out = operands[0];
+    const WriteKind* named = nullptr;
+    for (const WriteKind& known : kKinds) {
+        named = kind == known.name ? &known : named;
+    }
+    if (kind != "audio" && kind != "video" && named == nullptr) {
+        return UsageError(command, "unknown kind \"" + kind + "\"");
     }
     const uint32_t companions = noCompanions ? kNoCompanions : kWriteCompanions;
     // The written files replace what is at their paths: never one of the inputs.
     const std::string inputs[] = {audio.wavPath, video.y4mPath, video.rgbPath};
-    for (const std::string& out : RecordingFiles(operands[1])) {
-        if (const std::string destroyed = WouldDestroy(out, inputs); !destroyed.empty()) {
+    for (const std::string& file : RecordingFiles(out)) {
+        if (const std::string destroyed = WouldDestroy(file, inputs); !destroyed.empty()) {
             return Fail(command, destroyed);
         }
     }
-    if (operands[0] == "audio") {
-        if (!WriteAudioRecording(operands[1], companions, audio, reason)) {
-            return Fail(command, reason);
-        }
-        return kExitOk;
-    }
-    if (audio.anyOption) {
-        return UsageError(command, "the sound options are for kind audio");
-    }
-    if (operands[0] == "video") {
-        if (!WriteVideoRecording(operands[1], companions, video, reason)) {
-            return Fail(command, reason);
-        }
-        return kExitOk;
-    }
-    if (video.anyOption) {
-        return UsageError(command, "the picture options are for kind video");
-    }
-    for (const WriteKind& kind : kKinds) {
-        if (operands[0] == kind.name) {
-            if (!kind.write(operands[1], companions, reason)) {
-                return Fail(command, reason);
-            }
-            return kExitOk;
-        }
-    }
-    return UsageError(command, "unknown kind \"" + operands[0] + "\"");
+    const bool written = kind == "audio"   ? WriteAudioRecording(out, companions, audio, reason)
+                         : kind == "video" ? WriteVideoRecording(out, companions, video, reason)
+                                           : named->write(out, companions, reason);
+    return written ? kExitOk : Fail(command, reason);
 }
 
 }  // namespace
@@ -106,6 +97,9 @@ const Command kWriteCommand = {
     "         from recorded time MS on; repeatable, fields written as given)\n\n"
     "  --no-companions  write the .msd file alone\n\n"
     "Exit status 0; 1 when a file cannot be written; 2 on a usage error.\n",
+    "no-companions wav=< tone= ms= coding= rate= rate-every= half-rate code= packet-ms= y4m=< "
+    "rgb=< synthetic= resolution= interval= key-interval= relative= no-difference table-mode= fine "
+    "tolerance= security-code= setup revision= capture-start= capture-jump=*",
     RunWrite,
 };
 

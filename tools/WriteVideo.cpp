@@ -180,16 +180,8 @@ bool ParseCaptureJump(const std::string& text, std::vector<CaptureJump>& jumps) 
 bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std::string& reason) {
     std::string value;
     VideoStreamOptions& stream = request.stream;
-    const auto take = [&](const char* name) {
-        const bool taken = arguments.TakeOption(name, value);
-        request.anyOption = request.anyOption || taken;
-        return taken;
-    };
-    const auto flag = [&](const char* name) {
-        const bool taken = arguments.TakeFlag(name);
-        request.anyOption = request.anyOption || taken;
-        return taken;
-    };
+    const auto take = [&](const char* name) { return arguments.TakeOption(name, value); };
+    const auto flag = [&](const char* name) { return arguments.TakeFlag(name); };
     const auto number = [&](const char* name, uint32_t low, uint32_t high, uint32_t& out) {
         if (take(name) && !ParseNumber(value, low, high, out)) {
             reason =
@@ -198,11 +190,13 @@ bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std
         }
         return true;
     };
+    // "-" is standard input, read once from the start as a file is.
+    const auto path = [&] { return value == "-" ? std::string("/dev/stdin") : value; };
     if (take("--y4m")) {
-        request.y4mPath = value;
+        request.y4mPath = path();
     }
     if (take("--rgb")) {
-        request.rgbPath = value;
+        request.rgbPath = path();
     }
     if (!request.y4mPath.empty() && !request.rgbPath.empty()) {
         reason = "--y4m and --rgb cannot be combined";

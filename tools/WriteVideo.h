@@ -13,7 +13,6 @@ namespace qv::tool {
 // What `msdtool write video` makes: the pictures of a Y4M or raw RGB file, or of the
 // synthetic scene.
 struct VideoWriteRequest {
-    bool anyOption = false;
     std::string y4mPath;
     std::string rgbPath;  // packed RGB24 pictures of the resolution's size
     double syntheticSeconds = 2.0;

@@ -27,11 +27,20 @@ void PrintOverview(std::FILE* out) {
         std::fprintf(out, "  msdtool %s %s\n      %s\n", command->name, command->usage,
                      command->summary);
     }
-    std::fprintf(out,
-                 "\nA command ended by SIGINT, SIGTERM or SIGHUP removes the files it has written\n"
-                 "so far and ends by that signal (exit status 130, 143, 129 in a shell).\n"
-                 "Every command but case takes --case DIR: it then adds a line to that case's log\n"
-                 "(msdtool case --help).\n");
+    std::fprintf(
+        out,
+        "\nOptions come before or after the operands, as --name VALUE, --name=VALUE or, for a\n"
+        "short one, -x VALUE or -xVALUE; -- ends the options (msdtool info -- -a.msd). Names\n"
+        "are written whole. An option given twice is refused (only --clock-offset and\n"
+        "--capture-jump repeat), as is one that does not apply to what is asked. For a file\n"
+        "read, - is standard input where the command's help says so (--code -, --code-file\n"
+        "-, --from-list -, --y4m -, --wav -, --rgb -), and for a file written, standard\n"
+        "output (export REC - --format F, audio -o -, activity --png -, case report -o -);\n"
+        "a recording, a folder or a key is never -.\n"
+        "\nA command ended by SIGINT, SIGTERM or SIGHUP removes the files it has written\n"
+        "so far and ends by that signal (exit status 130, 143, 129 in a shell).\n"
+        "Every command but case takes --case DIR: it then adds a line to that case's log\n"
+        "(msdtool case --help).\n");
 }
 
 void PrintHelp(const Command& command) {
@@ -70,10 +79,19 @@ int Run(int argc, char** argv) {
         if (name == command->name) {
             Arguments arguments(std::vector<std::string>(argv + 2, argv + argc));
             WatchStandardOutput();
-            if (arguments.TakeFlag("--help") || arguments.TakeFlag("-h")) {
+            std::string options = std::string(command->options) + " h|help";
+            if (command != &kCaseCommand) {
+                options += " case=/";
+            }
+            std::string reason;
+            if (!arguments.Parse(options, reason)) {
+                return UsageError(*command, reason);
+            }
+            if (arguments.TakeFlag("--help")) {
                 PrintHelp(*command);
                 return kExitOk;
             }
+            arguments.SetContext(command->name);
             CaseRecord caseRecord;
             int status = kExitOk;
             if (command != &kCaseCommand && !caseRecord.Take(*command, arguments, status)) {

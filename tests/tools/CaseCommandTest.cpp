@@ -49,7 +49,8 @@ struct CaseFixture {
         for (const std::vector<std::string>& step :
              {std::vector<std::string>{"info", recording},
               {"frames", recording, "--digest", "--code", "24680"},
-              {"export", recording, dir.File("clip.y4m"), "--end", "400", "--sha256"}}) {
+              {"export", recording, dir.File("clip.y4m"), "--end", "400", "--sha256",
+               "--sound-code=13579"}}) {
             std::vector<std::string> arguments = step;
             arguments.insert(arguments.end(), {"--case", folder});
             const test::ProgramRun run = RunMsdtool(dir, arguments);
@@ -166,6 +167,7 @@ assert all(e['result'] == 'ok' and e['user'] and e['time'].endswith('Z') for e i
         test::RunProgram(fixture.dir, {"python3", script, fixture.Log(), fixture.folder});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(Slurp(fixture.Log()).find("24680"), std::string::npos);
+    EXPECT_EQ(Slurp(fixture.Log()).find("13579"), std::string::npos);
     EXPECT_EQ(fixture.Verify().status, 0);
 }
 
