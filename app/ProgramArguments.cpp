@@ -5,6 +5,9 @@
 #include <cctype>
 #include <string_view>
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include "util/File.h"
 
 namespace qv {
@@ -32,28 +35,6 @@ std::string SwitchWord(std::string_view argument) {
 bool IsRegistrationSwitch(std::string_view argument) {
     const std::string word = SwitchWord(argument);
     return word == "regserver" || word == "unregserver";
-}
-
-// The value of --lang=X or of --lang X (the next argument, taken: `index` moves past it).
-bool TakeLanguage(const std::vector<std::string>& arguments, size_t& index,
-                  std::optional<WindowLanguage>& language, std::string& error) {
-    const std::string& argument = arguments[index];
-    std::string value;
-    if (argument.rfind("--lang=", 0) == 0) {
-        value = argument.substr(7);
-    } else if (index + 1 < arguments.size()) {
-        value = arguments[++index];
-    } else {
-        error = "--lang needs a language (en or ja)";
-        return false;
-    }
-    WindowLanguage chosen;
-    if (!ParseLanguageName(value, chosen)) {
-        error = "unknown language '" + value + "' for --lang (en or ja)";
-        return false;
-    }
-    language = chosen;
-    return true;
 }
 
 ProgramArguments UsageError(std::string error) {
@@ -89,49 +70,72 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
                             : ProgramArguments::Action::Register;
         return parsed;
     }
+    // Anywhere else one is left out (before "--"; after it, it is a file name).
+    QStringList words = {QStringLiteral("quenvista")};
     bool optionsEnded = false;
-    bool compare = false;
-    for (size_t index = 0; index < arguments.size(); ++index) {
-        const std::string& argument = arguments[index];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
-        if (isOption && argument == "--") {
-            optionsEnded = true;
-        } else if (isOption && argument == "--help") {
-            parsed.action = ProgramArguments::Action::Help;
-            return parsed;
-        } else if (isOption && argument == "--version") {
-            parsed.action = ProgramArguments::Action::Version;
-            return parsed;
-        } else if (isOption && argument == "--size=L") {
-            // M wins when both are given, as on the Windows command line.
-            if (parsed.request.requestedSizeMode != 1) {
-                parsed.request.requestedSizeMode = 0;
-            }
-        } else if (isOption && argument == "--size=M") {
-            parsed.request.requestedSizeMode = 1;
-        } else if (isOption && (argument == "--lang" || argument.rfind("--lang=", 0) == 0)) {
-            std::string error;
-            if (!TakeLanguage(arguments, index, parsed.language, error)) {
-                return UsageError(error);
-            }
-        } else if (isOption && argument == "--compare") {
-            compare = true;
-        } else if (isOption && IsRegistrationSwitch(argument)) {
-            continue;
-        } else if (isOption) {
-            return UsageError("unknown option " + argument);
-        } else {
-            parsed.request.hasFileArgument = 1;
-            const std::filesystem::path path =
-                (currentFolder / std::filesystem::path(argument)).lexically_normal();
-            if (FileExists(path.string())) {
-                parsed.request.startupPaths.push_back(path.string());
-            } else {
-                parsed.missingFiles.push_back(argument);
-            }
+    for (const std::string& argument : arguments) {
+        optionsEnded = optionsEnded || argument == "--";
+        if (optionsEnded || argument.empty() || argument.front() != '-' ||
+            !IsRegistrationSwitch(argument)) {
+            words.append(QString::fromStdString(argument));
         }
     }
-    return compare ? CompareRequest(std::move(parsed)) : parsed;
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("L|M"));
+    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("en|ja"));
+    const QCommandLineOption compare(QStringLiteral("compare"), QString());
+    parser.addOptions({help, version, size, lang, compare});
+    if (!parser.parse(words)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const std::string name = unknown.front().toStdString();
+            return UsageError("unknown option " + std::string(name.size() == 1 ? "-" : "--") +
+                              name);
+        }
+        // The one other failure: an option without its value.
+        return UsageError(parser.errorText().contains(QStringLiteral("--lang"))
+                              ? "--lang needs a language (en or ja)"
+                              : "--size needs a size (L or M)");
+    }
+    if (parser.isSet(help)) {
+        parsed.action = ProgramArguments::Action::Help;
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        parsed.action = ProgramArguments::Action::Version;
+        return parsed;
+    }
+    // M wins when both are given, as on the Windows command line.
+    for (const QString& value : parser.values(size)) {
+        if (value != QStringLiteral("L") && value != QStringLiteral("M")) {
+            return UsageError("bad value for --size: '" + value.toStdString() + "' (L or M)");
+        }
+        parsed.request.requestedSizeMode =
+            value == QStringLiteral("M") || parsed.request.requestedSizeMode == 1 ? 1 : 0;
+    }
+    // The last --lang counts.
+    if (parser.isSet(lang)) {
+        const std::string value = parser.values(lang).back().toStdString();
+        WindowLanguage chosen;
+        if (!ParseLanguageName(value, chosen)) {
+            return UsageError("unknown language '" + value + "' for --lang (en or ja)");
+        }
+        parsed.language = chosen;
+    }
+    for (const QString& word : parser.positionalArguments()) {
+        const std::string argument = word.toStdString();
+        parsed.request.hasFileArgument = 1;
+        const std::filesystem::path path =
+            (currentFolder / std::filesystem::path(argument)).lexically_normal();
+        if (FileExists(path.string())) {
+            parsed.request.startupPaths.push_back(path.string());
+        } else {
+            parsed.missingFiles.push_back(argument);
+        }
+    }
+    return parser.isSet(compare) ? CompareRequest(std::move(parsed)) : parsed;
 }
 
 }  // namespace qv

@@ -11,8 +11,10 @@
 
 namespace qv {
 
-// The program's GNU-style arguments, turned into what the dialog would have parsed from a
-// Windows command line: quenvista [--size=L|--size=M] [FILE...], --help, --version,
+// The program's GNU-style arguments (QCommandLineParser: --size=M or --size M, options
+// before or after the FILEs, "--" ending them), turned into what the dialog would have
+// parsed from a Windows command line: quenvista [--size=L|--size=M] [FILE...], -h/--help,
+// --version,
 // --compare FILE FILE [FILE...] (the compare window instead of the player), and
 // --regserver or --unregserver (also -RegServer, /RegServer, any case) as the last argument.
 struct ProgramArguments {
@@ -38,7 +40,7 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
 constexpr const char* kUsage =
     "usage: quenvista [--size=L|--size=M] [--lang=en|ja] [FILE...]\n"
     "       quenvista [--lang=en|ja] --compare FILE FILE [FILE [FILE [FILE]]]\n"
-    "       quenvista --regserver | --unregserver | --help | --version\n";
+    "       quenvista --regserver | --unregserver | -h | --help | --version\n";
 
 // Printed after the usage by --help: every switch (the manual page is made from it).
 constexpr const char* kHelpDetails =
@@ -60,8 +62,11 @@ constexpr const char* kHelpDetails =
     "                 user's data folder ($XDG_DATA_HOME, else ~/.local/share) for this\n"
     "                 program; refused for a program path that is not UTF-8 or holds '%'\n"
     "  --unregserver  remove that entry\n"
-    "  --help         print this help\n"
+    "  -h, --help     print this help\n"
     "  --version      print the version\n"
+    "\n"
+    "Options come before or after the FILEs, as --size=M or --size M; -- ends them.\n"
+    "--size may be given more than once (M wins), and so may --lang (the last counts).\n"
     "\n"
     "--regserver and --unregserver count only as the last argument; -RegServer and\n"
     "/RegServer are the same in any case. The window's menu item that associates .msd\n"

@@ -97,14 +97,20 @@ TEST_F(CommandLineTest, ProgramArgumentsGiveTheSameRequest) {
         {{"--", "--size=M"}, Action::Run, 1, 2, {}, {"--size=M"}},
         {{"--help"}, Action::Help, 0, 2, {}, {}},
         {{"--version"}, Action::Version, 0, 2, {}, {}},
+        {{"-h"}, Action::Help, 0, 2, {}, {}},
+        {{"--size", "M", "two.msd"}, Action::Run, 1, 1, {two}, {}},
+        {{"two.msd", "--size", "L"}, Action::Run, 1, 0, {two}, {}},
         {{"--size=X"}, Action::UsageError, 0, 2, {}, {}},
+        {{"--size"}, Action::UsageError, 0, 2, {}, {}},
         {{"-x", "two.msd"}, Action::UsageError, 0, 2, {}, {}},
+        {{"--siz=M", "two.msd"}, Action::UsageError, 0, 2, {}, {}},
         // Registration switches count only as the last argument, in any case and form.
         {{"--regserver"}, Action::Register, 0, 2, {}, {}},
         {{"two.msd", "-RegServer"}, Action::Register, 0, 2, {}, {}},
         {{"/regserver"}, Action::Register, 0, 2, {}, {}},
         {{"--UnregServer"}, Action::Unregister, 0, 2, {}, {}},
         {{"--regserver", "two.msd"}, Action::Run, 1, 2, {two}, {}},
+        {{"-RegServer", "two.msd"}, Action::Run, 1, 2, {two}, {}},
         // A compare takes two to five recordings, every one of them there.
         {{"--compare", "two.msd", two}, Action::Compare, 1, 2, {two, two}, {}},
         {{"two.msd", "--compare", two, two, two}, Action::Compare, 1, 2, {two, two, two, two}, {}},
@@ -126,6 +132,19 @@ TEST_F(CommandLineTest, ProgramArgumentsGiveTheSameRequest) {
         EXPECT_EQ(parsed.request.requestedSizeMode, c.sizeMode) << shown;
         EXPECT_EQ(parsed.request.startupPaths, c.paths) << shown;
         EXPECT_EQ(parsed.missingFiles, c.missing) << shown;
+    }
+    // A usage error says what was wrong.
+    const std::pair<std::vector<std::string>, std::string> errors[] = {
+        {{"--size=X"}, "bad value for --size: 'X' (L or M)"},
+        {{"two.msd", "--size", "S"}, "bad value for --size: 'S' (L or M)"},
+        {{"--size"}, "--size needs a size (L or M)"},
+        {{"--lang"}, "--lang needs a language (en or ja)"},
+        {{"-x", "two.msd"}, "unknown option -x"},
+        {{"two.msd", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& [arguments, error] : errors) {
+        EXPECT_EQ(ParseProgramArguments(arguments, folder.Path()).error, error)
+            << testing::PrintToString(arguments);
     }
     // Both command lines ask the same of the dialog.
     const StartupRequest posix =
