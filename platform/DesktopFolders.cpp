@@ -45,4 +45,8 @@ DesktopFolders UserDesktopFolders() {
             FolderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")};
 }
 
+std::filesystem::path UserCacheHome() {
+    return FolderFromEnvironment("XDG_CACHE_HOME", ".cache");
+}
+
 }  // namespace qv

@@ -17,4 +17,7 @@ struct DesktopFolders {
 // /usr/local/share:/usr/share.
 DesktopFolders UserDesktopFolders();
 
+// $XDG_CACHE_HOME when it holds an absolute path, else ~/.cache.
+std::filesystem::path UserCacheHome();
+
 }  // namespace qv

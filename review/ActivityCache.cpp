@@ -1,96 +1,103 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/ActivityCache.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 
 namespace qv {
 namespace {
 
-// 2: only figures measured without a code (those of version 1 may have been made with one).
-constexpr int kSectionVersion = 2;
+// Version 3: the first binary one (1 and 2 were a JSON section of the sidecar).
+constexpr char kMagic[8] = {'Q', 'V', 'A', 'C', 'T', 'I', 'V', 3};
+constexpr size_t kHeadBytes = 20;
+constexpr size_t kPictureBytes = 15;
 constexpr double kShareScale = 100;
 constexpr double kMeanScale = 1000;
+constexpr uint32_t kMostShare = 100 * 100;
+constexpr uint32_t kMostMean = 255 * 1000;
 
-// An array member of section with exactly `size` elements of integers from 0 to most, or
-// null: every figure is checked here, before any of it is converted or counted with.
-const nlohmann::json* Column(const nlohmann::json& section, const char* name, size_t size,
-                             int64_t most) {
-    const auto at = section.find(name);
-    if (at == section.end() || !at->is_array() || at->size() != size) {
-        return nullptr;
+void Put(std::string& bytes, uint64_t value, size_t width) {
+    for (size_t i = 0; i < width; ++i) {
+        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
     }
-    for (const nlohmann::json& value : *at) {
-        if (!value.is_number_integer() ||
-            (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))) {
-            return nullptr;
-        }
-        const int64_t number = value.get<int64_t>();
-        if (number < 0 || number > most) {
-            return nullptr;
-        }
-    }
-    return &*at;
 }
 
-// An integer member, or -1 when it is absent or not an integer.
-int64_t IntegerMember(const nlohmann::json& section, const char* name) {
-    const auto at = section.find(name);
-    return at != section.end() && at->is_number_integer() ? at->get<int64_t>() : -1;
+uint64_t Get(std::string_view bytes, size_t at, size_t width) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) {
+        value |= uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    }
+    return value;
+}
+
+// FNV-1a: catches a flipped or lost byte; the figures are ours, not a secret.
+uint32_t Checksum(std::string_view bytes) {
+    uint32_t hash = 2166136261u;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+uint32_t Scaled(float value, double scale, uint32_t most) {
+    const long scaled = std::lround(static_cast<double>(value) * scale);
+    return scaled < 0 ? 0 : static_cast<uint32_t>(std::min<long>(scaled, most));
 }
 
 }  // namespace
 
-nlohmann::json ActivitySection(std::span<const PictureActivity> pictures) {
-    nlohmann::json packets = nlohmann::json::array(), times = nlohmann::json::array(),
-                   shown = nlohmann::json::array(), changed = nlohmann::json::array(),
-                   mean = nlohmann::json::array();
-    for (const PictureActivity& picture : pictures) {
-        packets.push_back(picture.packetIndex);
-        times.push_back(picture.timeMs);
-        shown.push_back(picture.shown ? 1 : 0);
-        changed.push_back(std::lround(picture.changedPercent * kShareScale));
-        mean.push_back(std::lround(picture.meanDifference * kMeanScale));
+std::string ActivityCacheBytes(std::span<const PictureActivity> pictures) {
+    if (pictures.size() > (kMaxActivityCacheBytes - kHeadBytes) / kPictureBytes) {
+        return {};
     }
-    return {{"version", kSectionVersion},
-            {"blockMean", kChangedBlockMean},
-            {"packets", packets},
-            {"timesMs", times},
-            {"shown", shown},
-            {"changed", changed},
-            {"mean", mean}};
+    std::string body;
+    body.reserve(pictures.size() * kPictureBytes);
+    for (const PictureActivity& picture : pictures) {
+        Put(body, picture.packetIndex, 4);
+        Put(body, static_cast<uint32_t>(picture.timeMs), 4);
+        Put(body, picture.shown ? 1 : 0, 1);
+        Put(body, Scaled(picture.changedPercent, kShareScale, kMostShare), 2);
+        Put(body, Scaled(picture.meanDifference, kMeanScale, kMostMean), 4);
+    }
+    std::string bytes(kMagic, sizeof kMagic);
+    Put(bytes, static_cast<uint32_t>(kChangedBlockMean), 4);
+    Put(bytes, pictures.size(), 4);
+    Put(bytes, Checksum(body), 4);
+    return bytes + body;
 }
 
-bool PicturesOfSection(const nlohmann::json& section, std::vector<PictureActivity>& pictures) {
+bool PicturesOfCache(std::string_view bytes, std::vector<PictureActivity>& pictures) {
     pictures.clear();
-    if (!section.is_object() || IntegerMember(section, "version") != kSectionVersion ||
-        IntegerMember(section, "blockMean") != kChangedBlockMean || !section.contains("packets") ||
-        !section["packets"].is_array()) {
+    if (bytes.size() < kHeadBytes || bytes.size() > kMaxActivityCacheBytes ||
+        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+        Get(bytes, 8, 4) != static_cast<uint32_t>(kChangedBlockMean)) {
         return false;
     }
-    const size_t size = section["packets"].size();
-    const nlohmann::json* packets = Column(section, "packets", size, UINT32_MAX);
-    const nlohmann::json* times = Column(section, "timesMs", size, INT32_MAX);
-    const nlohmann::json* shown = Column(section, "shown", size, 1);
-    const nlohmann::json* changed =
-        Column(section, "changed", size, std::lround(100 * kShareScale));
-    const nlohmann::json* mean = Column(section, "mean", size, std::lround(255 * kMeanScale));
-    if (!packets || !times || !shown || !changed || !mean) {
+    const uint64_t count = Get(bytes, 12, 4);
+    const std::string_view body = bytes.substr(kHeadBytes);
+    if (body.size() != count * kPictureBytes || Get(bytes, 16, 4) != Checksum(body)) {
         return false;
     }
-    pictures.resize(size);
-    for (size_t i = 0; i < size; ++i) {
-        PictureActivity& picture = pictures[i];
-        picture.packetIndex = (*packets)[i].get<uint32_t>();
-        picture.timeMs = (*times)[i].get<int32_t>();
-        picture.shown = (*shown)[i].get<int64_t>() != 0;
-        picture.changedPercent = static_cast<float>((*changed)[i].get<int64_t>() / kShareScale);
-        picture.meanDifference = static_cast<float>((*mean)[i].get<int64_t>() / kMeanScale);
-        if (i > 0 && picture.packetIndex <= pictures[i - 1].packetIndex) {
-            pictures.clear();
+    std::vector<PictureActivity> read(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = i * kPictureBytes;
+        PictureActivity& picture = read[i];
+        picture.packetIndex = static_cast<uint32_t>(Get(body, at, 4));
+        const uint64_t time = Get(body, at + 4, 4);
+        const uint64_t shown = Get(body, at + 8, 1);
+        const uint64_t share = Get(body, at + 9, 2);
+        const uint64_t mean = Get(body, at + 11, 4);
+        if (time > uint64_t{INT32_MAX} || shown > 1 || share > kMostShare || mean > kMostMean ||
+            (i > 0 && picture.packetIndex <= read[i - 1].packetIndex)) {
             return false;
         }
+        picture.timeMs = static_cast<int32_t>(time);
+        picture.shown = shown != 0;
+        picture.changedPercent = static_cast<float>(static_cast<double>(share) / kShareScale);
+        picture.meanDifference = static_cast<float>(static_cast<double>(mean) / kMeanScale);
     }
+    pictures = std::move(read);
     return true;
 }
 

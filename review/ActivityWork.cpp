@@ -8,13 +8,11 @@
 #include "jobs/ActivityRun.h"
 #include "platform/ThreadPriority.h"
 #include "platform/UsableCpus.h"
-#include "review/ActivityCache.h"
-#include "review/Sidecar.h"
+#include "review/ActivityCacheStore.h"
 
 namespace qv {
 namespace {
 
-constexpr const char* kSection = "activity";
 // Half the CPUs given to the process: the rest stay with playback and whatever else the
 // machine does.
 int MeasuringWorkers() {
@@ -37,8 +35,8 @@ class ActivityWork::Observer : public JobObserver {
     const std::atomic<bool>& cancel;
 };
 
-ActivityWork::ActivityWork(std::string sidecarFolder, std::function<void(uint64_t)> ready)
-    : sidecarFolder(std::move(sidecarFolder)), ready(std::move(ready)) {}
+ActivityWork::ActivityWork(std::string cacheFolder, std::function<void(uint64_t)> ready)
+    : cacheFolder(std::move(cacheFolder)), ready(std::move(ready)) {}
 
 ActivityWork::~ActivityWork() {
     Cancel();
@@ -98,13 +96,11 @@ void ActivityWork::Work(const std::string& path, const MsdHeader& header, const 
         return;
     }
     Leave(from, estimate, false);
-    SidecarStore store(sidecarFolder);
+    ActivityCacheStore cache(cacheFolder);
     std::string key, reason;
     const bool kept = WithoutCode(code) && ContentKeyOf(path, key, reason);
-    nlohmann::json section;
     std::vector<PictureActivity> pictures;
-    if (kept && store.ReadSection(key, kSection, section, reason) &&
-        PicturesOfSection(section, pictures)) {
+    if (kept && cache.Read(key, pictures, reason)) {
         AttachCaptureTimes(pictures, estimate);
         Leave(from, std::move(pictures), true);
         return;
@@ -117,11 +113,9 @@ void ActivityWork::Work(const std::string& path, const MsdHeader& header, const 
     const bool allShown = std::all_of(pictures.begin(), pictures.end(),
                                       [](const PictureActivity& picture) { return picture.shown; });
     // Pictures a protected recording or damage kept from the screen would be kept as
-    // unchanged. A damaged sidecar is left for the features that report it: moved aside from here,
-    // no one would say so. One that cannot be written only costs the measurement next time.
+    // unchanged. Figures that cannot be kept only cost the measurement next time.
     if (kept && allShown) {
-        store.WriteSection(key, kSection, ActivitySection(pictures), reason,
-                           SidecarStore::OnDamage::kRefuse);
+        cache.Write(key, pictures, reason);
     }
     Leave(from, std::move(pictures), true);
 }

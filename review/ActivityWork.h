@@ -25,15 +25,15 @@ struct KnownActivity {
 
 // Works out the activity of the recording opened last on a thread of its own, at a low
 // priority and on half the cores, so that playback keeps its pace:
-// first the estimate, then the figures the sidecar keeps for the recording's content or,
-// without them, the measurement, which is then kept there. The sidecar only ever holds
+// first the estimate, then the figures the cache keeps for the recording's content or,
+// without them, the measurement, which is then kept there. The cache only ever holds
 // figures measured without a code and is not used under one: what a protected recording
 // shows is nobody's to see without its code, and neither the code nor anything derived
 // from it is written. A new start or the owner's end cancels the work before.
 class ActivityWork {
   public:
     // ready(generation) is called on the worker thread whenever it has left something new.
-    ActivityWork(std::string sidecarFolder, std::function<void(uint64_t)> ready);
+    ActivityWork(std::string cacheFolder, std::function<void(uint64_t)> ready);
     ~ActivityWork();
     ActivityWork(const ActivityWork&) = delete;
     ActivityWork& operator=(const ActivityWork&) = delete;
@@ -55,7 +55,7 @@ class ActivityWork {
               uint64_t generation);
     void Leave(uint64_t generation, std::vector<PictureActivity> pictures, bool measured);
 
-    const std::string sidecarFolder;
+    const std::string cacheFolder;
     const std::function<void(uint64_t)> ready;
     // UI thread only.
     std::thread worker;

@@ -9,8 +9,6 @@ namespace qv {
 namespace {
 
 constexpr int kMaxSetAside = 9;
-// Figures the program can measure again: dropped before a file grows too large to read.
-const char* const kCacheSections[] = {"activity"};
 
 enum class Loaded { kAbsent, kObject, kDamaged, kUnreadable };
 
@@ -19,9 +17,9 @@ std::string FileName(const std::string& key) {
 }
 
 Loaded Load(const SidecarFolder& folder, const std::string& name, const std::string& shown,
-            nlohmann::json& document, std::string& reason) {
+            nlohmann::json& document, std::string& reason, bool* oldActivity = nullptr) {
     std::string text, why;
-    switch (folder.ReadFile(name, kMaxSidecarBytes, text, why)) {
+    switch (folder.ReadFile(name, kMaxOldSidecarBytes, text, why)) {
         case SidecarFolder::Read::kAbsent:
             return Loaded::kAbsent;
         case SidecarFolder::Read::kNotAFile:
@@ -35,19 +33,22 @@ Loaded Load(const SidecarFolder& folder, const std::string& name, const std::str
         case SidecarFolder::Read::kRead:
             break;
     }
-    if (!ParseSidecar(text, document, why)) {
+    if (!ParseSidecar(text, document, why, oldActivity)) {
         reason = shown + ": damaged (" + why + ")";
         return Loaded::kDamaged;
     }
     return Loaded::kObject;
 }
 
-// Renames a damaged file to the first free KEY.json.bad[.N]; false when none is free.
-bool SetAside(const SidecarFolder& folder, const std::string& name, std::string& reason) {
+// Renames a damaged file to the first free KEY.json.bad[.N] and says which; false when
+// none is free.
+bool SetAside(const SidecarFolder& folder, const std::string& name, std::string& asideName,
+              std::string& reason) {
     for (int n = 1; n <= kMaxSetAside; ++n) {
         const std::string aside =
             name + (n == 1 ? std::string(".bad") : ".bad." + std::to_string(n));
         if (!folder.Exists(aside)) {
+            asideName = aside;
             return folder.Rename(name, aside, reason);
         }
     }
@@ -88,8 +89,11 @@ std::filesystem::path SidecarStore::PathOf(const std::string& key) const {
 }
 
 bool SidecarStore::ReadSection(const std::string& key, const std::string& section,
-                               nlohmann::json& out, std::string& reason) const {
+                               nlohmann::json& out, std::string& reason, bool* oldActivity) const {
     out = nullptr;
+    if (oldActivity != nullptr) {
+        *oldActivity = false;
+    }
     if (!CheckKey(key, reason)) {
         return false;
     }
@@ -98,7 +102,7 @@ bool SidecarStore::ReadSection(const std::string& key, const std::string& sectio
         return false;
     }
     nlohmann::json document;
-    switch (Load(opened, FileName(key), PathOf(key).string(), document, reason)) {
+    switch (Load(opened, FileName(key), PathOf(key).string(), document, reason, oldActivity)) {
         case Loaded::kAbsent:
             return true;
         case Loaded::kObject:
@@ -114,7 +118,11 @@ bool SidecarStore::ReadSection(const std::string& key, const std::string& sectio
 }
 
 bool SidecarStore::UpdateSection(const std::string& key, const std::string& section,
-                                 const Change& change, std::string& reason, OnDamage onDamage) {
+                                 const Change& change, std::string& reason, OnDamage onDamage,
+                                 std::string* setAsideAs) {
+    if (setAsideAs != nullptr) {
+        setAsideAs->clear();
+    }
     if (!CheckKey(key, reason)) {
         return false;
     }
@@ -128,16 +136,21 @@ bool SidecarStore::UpdateSection(const std::string& key, const std::string& sect
         case Loaded::kAbsent:
         case Loaded::kObject:
             break;
-        case Loaded::kDamaged:
+        case Loaded::kDamaged: {
             if (onDamage == OnDamage::kRefuse) {
                 reason = PathOf(key).string() + ": damaged, left as it is";
                 return false;
             }
-            if (!SetAside(opened, name, reason)) {
+            std::string aside;
+            if (!SetAside(opened, name, aside, reason)) {
                 return false;
+            }
+            if (setAsideAs != nullptr) {
+                *setAsideAs = (folder / aside).string();
             }
             document = nlohmann::json::object();
             break;
+        }
         case Loaded::kUnreadable:
             return false;
     }
@@ -151,12 +164,8 @@ bool SidecarStore::UpdateSection(const std::string& key, const std::string& sect
     } else {
         document[section] = std::move(changed.value);
     }
-    std::string text = SidecarText(document);
-    for (const char* cache : kCacheSections) {
-        if (text.size() > kMaxSidecarBytes && section != cache && document.erase(cache) != 0) {
-            text = SidecarText(document);
-        }
-    }
+    // What the reader takes: a file this program wrote is always one it can read.
+    const std::string text = SidecarText(document);
     if (text.size() > kMaxSidecarBytes) {
         reason = PathOf(key).string() + ": cannot be written: it would be too large for a sidecar";
         return false;
@@ -166,11 +175,37 @@ bool SidecarStore::UpdateSection(const std::string& key, const std::string& sect
 }
 
 bool SidecarStore::WriteSection(const std::string& key, const std::string& section,
-                                const nlohmann::json& value, std::string& reason,
-                                OnDamage onDamage) {
+                                const nlohmann::json& value, std::string& reason, OnDamage onDamage,
+                                std::string* setAsideAs) {
     return UpdateSection(
-        key, section, [&](const nlohmann::json&) { return SectionChange{value}; }, reason,
-        onDamage);
+        key, section, [&](const nlohmann::json&) { return SectionChange{value}; }, reason, onDamage,
+        setAsideAs);
+}
+
+bool SidecarStore::DropOldActivity(const std::string& key, std::string& reason) {
+    if (!CheckKey(key, reason)) {
+        return false;
+    }
+    SidecarFolder opened;
+    if (!opened.Open(folder, SidecarFolder::Use::kWrite, reason)) {
+        return false;
+    }
+    nlohmann::json document;
+    bool oldActivity = false;
+    if (Load(opened, FileName(key), PathOf(key).string(), document, reason, &oldActivity) !=
+        Loaded::kObject) {
+        return false;
+    }
+    if (!oldActivity) {
+        return true;
+    }
+    const std::string text = SidecarText(document);
+    if (text.size() > kMaxSidecarBytes) {
+        reason =
+            PathOf(key).string() + ": left as it is: too large for a sidecar without its figures";
+        return false;
+    }
+    return opened.Replace(FileName(key), text, reason);
 }
 
 }  // namespace qv

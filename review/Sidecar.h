@@ -22,8 +22,11 @@ namespace qv {
 //
 // A file that is not a JSON object (or is too large or nested too deep) is never
 // overwritten: the first write after it moves it aside to KEY.json.bad (then .bad.2 ...
-// .bad.9; with all of those taken the write is refused), so what it held can still be
-// recovered by hand.
+// .bad.9; with all of those taken the write is refused) and says where, so that what it
+// held can still be recovered by hand.
+//
+// The measured activity is not kept here (ActivityCacheStore): the old files that held it
+// as a section are read without it, and lose it at their next write (DropOldActivity).
 class SidecarStore {
   public:
     explicit SidecarStore(std::string folder);
@@ -34,8 +37,9 @@ class SidecarStore {
     // The section of key's file; out is null, and the result true, when the file or the
     // section is absent. False with the reason when the folder is refused or the file
     // cannot be read or is damaged.
+    // oldActivity: whether the file still holds the old activity section.
     bool ReadSection(const std::string& key, const std::string& section, nlohmann::json& out,
-                     std::string& reason) const;
+                     std::string& reason, bool* oldActivity = nullptr) const;
 
     // A background writer refuses (kRefuse) instead of moving a damaged file aside, so
     // that the feature the user works with finds it and says so.
@@ -51,14 +55,18 @@ class SidecarStore {
     using Change = std::function<SectionChange(const nlohmann::json& current)>;
     // Reads the file, changes the one section and renames the new file into place, all
     // under the lock; the folder is made (for the user alone) when missing. A file that
-    // would grow past what the reader takes first loses the figures that can be measured
-    // again ("activity"), and is refused when that is not enough.
+    // would grow past kMaxSidecarBytes is refused, so that the reader always takes what was
+    // written. setAsideAs: the path a damaged file was moved to, empty when none was.
     bool UpdateSection(const std::string& key, const std::string& section, const Change& change,
-                       std::string& reason, OnDamage onDamage = OnDamage::kSetAside);
+                       std::string& reason, OnDamage onDamage = OnDamage::kSetAside,
+                       std::string* setAsideAs = nullptr);
     // Replaces one section, keeping the others.
     bool WriteSection(const std::string& key, const std::string& section,
                       const nlohmann::json& value, std::string& reason,
-                      OnDamage onDamage = OnDamage::kSetAside);
+                      OnDamage onDamage = OnDamage::kSetAside, std::string* setAsideAs = nullptr);
+    // Rewrites an old file without its activity section (true when there is nothing to do);
+    // a damaged file is left as it is.
+    bool DropOldActivity(const std::string& key, std::string& reason);
 
     // The file of key (whether it exists or not).
     std::filesystem::path PathOf(const std::string& key) const;

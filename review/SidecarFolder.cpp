@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,20 +37,23 @@ struct Descriptor {
     int fd;
 };
 
-// ".KEY.json.XXXXXX": the temporary of a sidecar's rewrite (this one's and the earlier
-// writer's names alike).
+// ".KEY.json.XXXXXX" or ".KEY.activity.XXXXXX": the temporary of a rewrite (this one's
+// and the earlier writer's names alike).
 bool IsTemporaryName(std::string_view name) {
-    const size_t at = name.find(".json.");
-    if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2 ||
-        name.size() != at + 6 + kTemporarySuffix) {
-        return false;
-    }
-    for (const char c : name.substr(1, at - 1)) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
+    for (const std::string_view kind :
+         {std::string_view(".json."), std::string_view(".activity.")}) {
+        const size_t at = name.find(kind);
+        if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2 ||
+            name.size() != at + kind.size() + kTemporarySuffix) {
+            continue;
+        }
+        const std::string_view key = name.substr(1, at - 1);
+        if (std::all_of(key.begin(), key.end(),
+                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 std::string TemporarySuffix() {
@@ -214,6 +218,34 @@ SidecarFolder::Read SidecarFolder::ReadFile(const std::string& name, uint64_t li
     // A file that grows under us is read no further than it was.
     text.resize(done);
     return Read::kRead;
+}
+
+std::vector<SidecarFolder::Entry> SidecarFolder::Files(std::string_view suffix) const {
+    std::vector<Entry> found;
+    const int listed = fd >= 0 ? ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (entries == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return found;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        struct stat info {};
+        if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix &&
+            ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            found.push_back({std::string(name), static_cast<uint64_t>(info.st_size),
+                             static_cast<int64_t>(info.st_mtime)});
+        }
+    }
+    ::closedir(entries);
+    return found;
+}
+
+bool SidecarFolder::Remove(const std::string& name) const {
+    return fd >= 0 && ::unlinkat(fd, name.c_str(), 0) == 0;
 }
 
 bool SidecarFolder::Exists(const std::string& name) const {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -33,6 +36,14 @@ class SidecarFolder {
     Read ReadFile(const std::string& name, uint64_t limit, std::string& text,
                   std::string& reason) const;
     bool Exists(const std::string& name) const;
+    // The regular files whose names end in suffix, with their size and change time.
+    struct Entry {
+        std::string name;
+        uint64_t bytes = 0;
+        int64_t modified = 0;
+    };
+    std::vector<Entry> Files(std::string_view suffix) const;
+    bool Remove(const std::string& name) const;
     bool Rename(const std::string& from, const std::string& to, std::string& reason) const;
     // Writes a new file beside name (mode 0600) and renames it over name, durably: a
     // link at name is replaced, never followed.

@@ -40,8 +40,9 @@ class DepthCheck : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-bool ParseSidecar(std::string_view text, nlohmann::json& document, std::string& reason) {
-    if (text.size() > kMaxSidecarBytes) {
+bool ParseSidecar(std::string_view text, nlohmann::json& document, std::string& reason,
+                  bool* oldActivity) {
+    if (text.size() > kMaxOldSidecarBytes) {
         reason = "too large for a sidecar";
         return false;
     }
@@ -50,12 +51,31 @@ bool ParseSidecar(std::string_view text, nlohmann::json& document, std::string& 
         reason = check.tooDeep ? "nested too deep" : "not a JSON object";
         return false;
     }
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    // The old figures are skipped while parsing, never built: at their largest they would
+    // take many times the file's size in memory.
+    bool activity = false;
+    const nlohmann::json::parser_callback_t skipActivity =
+        [&activity](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (depth == 1 && event == nlohmann::json::parse_event_t::key &&
+                parsed == kOldActivitySection) {
+                activity = true;
+                return false;
+            }
+            return true;
+        };
+    nlohmann::json parsed = nlohmann::json::parse(text, skipActivity, false);
     if (!parsed.is_object()) {
         reason = "not a JSON object";
         return false;
     }
+    if (!activity && text.size() > kMaxSidecarBytes) {
+        reason = "too large for a sidecar";
+        return false;
+    }
     document = std::move(parsed);
+    if (oldActivity != nullptr) {
+        *oldActivity = activity;
+    }
     return true;
 }
 

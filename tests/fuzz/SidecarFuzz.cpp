@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A fuzzed sidecar file: the bounded parser, each section's reader on whatever the file
-// holds under its name, the bookmarks merge, and the store reading and rewriting the file.
-// What the writer makes of a document is read back as the same document and stays within
+// A fuzzed sidecar file (and activity cache file): the bounded parser, each section's reader on
+// whatever the file holds under its name, the bookmarks merge, and the store reading and rewriting
+// the file. What the writer makes of a document is read back as the same document and stays within
 // the reader's limit.
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +49,6 @@ void ReadSections(const nlohmann::json& document) {
     if (!merged.is_array()) {
         std::abort();
     }
-    std::vector<PictureActivity> pictures;
-    PicturesOfSection(SectionOf(document, "activity"), pictures);
     std::vector<KeptOffset> offsets;
     for (const char* name : {"compare", "compareSound"}) {
         if (ReadOffsetSection(SectionOf(document, name), offsets)) {
@@ -66,6 +64,11 @@ void ReadSections(const nlohmann::json& document) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The same bytes as an activity cache file: what it reads is written back the same.
+    std::vector<PictureActivity> pictures;
+    if (PicturesOfCache(text, pictures) && ActivityCacheBytes(pictures) != text) {
+        std::abort();
+    }
     nlohmann::json document;
     std::string reason;
     if (ParseSidecar(text, document, reason)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "review/SidecarJson.h"
+#include "support/OldSidecar.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -55,7 +56,6 @@ TEST_F(SidecarTest, SectionsAreKeptApartAndReadBackByPython) {
     Write("marks", {{"in", 4}});
     EXPECT_EQ(Read("marks"), (nlohmann::json{{"in", 4}}));
     EXPECT_EQ(Read("bookmarks")[0]["note"], "車, \"白\"\n");
-    EXPECT_TRUE(Read("activity").is_null());
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
 
@@ -152,19 +152,66 @@ TEST_F(SidecarTest, RewritesKeepTheSizeOfWhatTheyCarry) {
     EXPECT_EQ(Read("unknown"), nlohmann::json::parse(text)["unknown"]);
 }
 
-// The writer never makes what its reader refuses: kept figures give way first, and a file
-// that would still be too large is not written at all.
+// The writer never makes what its reader refuses: a file that would be too large is not
+// written at all, and what is there stays.
 TEST_F(SidecarTest, TheWriterStaysWithinTheReadersLimit) {
     const std::string large(kMaxSidecarBytes / 2 + 1, 'a');
-    Write("activity", large);
-    Write("bookmarks", large);  // the two together are too large: the figures go
-    EXPECT_TRUE(Read("activity").is_null());
-    EXPECT_EQ(Read("bookmarks"), large);
+    Write("bookmarks", large);
     std::string reason;
     EXPECT_FALSE(store.WriteSection(kKey, "marks", large + large, reason));
     EXPECT_NE(reason.find("too large"), std::string::npos) << reason;
     EXPECT_EQ(Read("bookmarks"), large);
     EXPECT_LE(std::filesystem::file_size(store.PathOf(kKey)), kMaxSidecarBytes);
+}
+
+// A file of an earlier version, made too large by 600,000 pictures of activity figures, is
+// read without them: its marks and bookmarks come back, the next write (or the tidy-up)
+// makes it small, and nothing is set aside. Anything else that large is still refused.
+TEST_F(SidecarTest, AnOldFileLargeWithActivityKeepsItsMarks) {
+    const std::string marks = "{\"in\":{\"picture\":3}}";
+    const std::string bookmarks = "[{\"picture\":7,\"note\":\"門\"}]";
+    const std::string old = "{\n\"marks\": " + marks +
+                            ",\n\"activity\": " + test::OldActivitySection(600000) +
+                            ",\n\"bookmarks\": " + bookmarks + "\n}\n";
+    ASSERT_GT(old.size(), kMaxSidecarBytes);
+    std::filesystem::create_directories(folder);
+    for (const bool tidy : {false, true}) {
+        test::WriteTextFile(store.PathOf(kKey), old);
+        nlohmann::json value;
+        std::string reason;
+        bool oldActivity = false;
+        ASSERT_TRUE(store.ReadSection(kKey, "bookmarks", value, reason, &oldActivity)) << reason;
+        EXPECT_TRUE(oldActivity);
+        EXPECT_EQ(value, nlohmann::json::parse(bookmarks));
+        EXPECT_TRUE(Read("activity").is_null());
+        if (tidy) {
+            ASSERT_TRUE(store.DropOldActivity(kKey, reason)) << reason;
+        } else {
+            nlohmann::json more = nlohmann::json::parse(bookmarks);
+            more.push_back({{"picture", 9}, {"note", ""}});
+            Write("bookmarks", more);
+        }
+        EXPECT_LT(std::filesystem::file_size(store.PathOf(kKey)), 200u) << tidy;
+        EXPECT_EQ(Read("marks"), nlohmann::json::parse(marks));
+        EXPECT_EQ(Read("bookmarks").size(), tidy ? 1u : 2u);
+        ASSERT_TRUE(store.ReadSection(kKey, "marks", value, reason, &oldActivity)) << reason;
+        EXPECT_FALSE(oldActivity);
+        EXPECT_FALSE(std::filesystem::exists(store.PathOf(kKey).string() + ".bad"));
+    }
+    std::string reason;
+    EXPECT_TRUE(store.DropOldActivity(kKey, reason)) << reason;  // nothing left to do
+
+    test::WriteTextFile(store.PathOf(kKey),
+                        "{\"other\": \"" + std::string(kMaxSidecarBytes, 'x') + "\"}");
+    nlohmann::json value;
+    EXPECT_FALSE(store.ReadSection(kKey, "marks", value, reason));
+    EXPECT_NE(reason.find("too large"), std::string::npos) << reason;
+    std::string aside;
+    ASSERT_TRUE(store.WriteSection(kKey, "marks", {{"in", 1}}, reason,
+                                   SidecarStore::OnDamage::kSetAside, &aside))
+        << reason;
+    EXPECT_EQ(aside, store.PathOf(kKey).string() + ".bad");
+    EXPECT_GT(std::filesystem::file_size(aside), kMaxSidecarBytes);
 }
 
 // A link in the folder is neither read nor written through: what it points to stays as it

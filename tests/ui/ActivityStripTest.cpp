@@ -11,9 +11,8 @@
 #include "container/ContentKey.h"
 #include "container/MsdHeader.h"
 #include "review/ActivityBins.h"
-#include "review/ActivityCache.h"
+#include "review/ActivityCacheStore.h"
 #include "review/ActivityWork.h"
-#include "review/Sidecar.h"
 #include "support/ActivityRecording.h"
 #include "support/TempFolder.h"
 #include "ui/main/ControlIds.h"
@@ -104,16 +103,16 @@ KnownActivity WorkOut(ActivityWork& work, std::atomic<int>& readies, const std::
     return known;
 }
 
-// The measurement is kept in the sidecar under the recording's content: a renamed copy
+// The measurement is kept in the cache under the recording's content: a renamed copy
 // finds it there instead of measuring again (the kept figures are told apart here by
 // being changed by hand).
-TEST(ActivityWork, KeepsTheMeasurementInTheSidecarByContent) {
+TEST(ActivityWork, KeepsTheMeasurementInTheCacheByContent) {
     TempFolder folder;
     const std::string path = (folder / "rec.msd").string();
     ASSERT_TRUE(test::WriteActivityRecording(path, test::ActivityScene{}));
-    const std::string sidecars = (folder / "sidecars").string();
+    const std::string caches = (folder / "activity").string();
     std::atomic<int> readies{0};
-    ActivityWork work(sidecars, [&](uint64_t) { ++readies; });
+    ActivityWork work(caches, [&](uint64_t) { ++readies; });
     const KnownActivity measured = WorkOut(work, readies, path);
     ASSERT_TRUE(measured.measured);
     ASSERT_EQ(measured.pictures.size(), 60u);
@@ -122,13 +121,11 @@ TEST(ActivityWork, KeepsTheMeasurementInTheSidecarByContent) {
 
     std::string key, reason;
     ASSERT_TRUE(ContentKeyOf(path, key, reason)) << reason;
-    SidecarStore store(sidecars);
-    nlohmann::json section;
-    ASSERT_TRUE(store.ReadSection(key, "activity", section, reason)) << reason;
+    ActivityCacheStore cache(caches);
     std::vector<PictureActivity> kept;
-    ASSERT_TRUE(PicturesOfSection(section, kept));
+    ASSERT_TRUE(cache.Read(key, kept, reason)) << reason;
     kept[5].changedPercent = 42;
-    ASSERT_TRUE(store.WriteSection(key, "activity", ActivitySection(kept), reason)) << reason;
+    ASSERT_TRUE(cache.Write(key, kept, reason)) << reason;
 
     const std::string copy = (folder / "renamed copy.msd").string();
     std::filesystem::copy_file(path, copy);
@@ -137,10 +134,12 @@ TEST(ActivityWork, KeepsTheMeasurementInTheSidecarByContent) {
     EXPECT_EQ(cached.pictures[5].changedPercent, 42);
     EXPECT_EQ(cached.pictures[25].capture, measured.pictures[25].capture);
 
-    // A damaged sidecar stays as it is for the marks to report; the figures still come.
-    test::WriteTextFile(store.PathOf(key), "{\"marks\": [");
-    EXPECT_TRUE(WorkOut(work, readies, copy).measured);
-    EXPECT_EQ(test::ReadTextFile(store.PathOf(key)), "{\"marks\": [");
+    // A damaged cache file is measured again and replaced.
+    test::WriteTextFile(cache.PathOf(key), "QVACTIV");
+    const KnownActivity again = WorkOut(work, readies, copy);
+    ASSERT_TRUE(again.measured);
+    EXPECT_EQ(again.pictures[5].changedPercent, measured.pictures[5].changedPercent);
+    EXPECT_TRUE(cache.Read(key, kept, reason)) << reason;
 }
 
 // Nothing measured under a code is kept, and nothing kept is served under a code: the
@@ -153,10 +152,10 @@ TEST(ActivityWork, KeepsNothingAcrossCodes) {
     const test::ActivityScene scene;
     ASSERT_TRUE(test::WriteActivityRecording(open, scene));
     ASSERT_TRUE(test::WriteActivityRecording(locked, scene, nullptr, kNoCompanions, 25, "1234"));
-    const std::string sidecars = (folder / "sidecars").string();
-    SidecarStore store(sidecars);
+    const std::string caches = (folder / "activity").string();
+    ActivityCacheStore cache(caches);
     std::atomic<int> readies{0};
-    ActivityWork work(sidecars, [&](uint64_t) { ++readies; });
+    ActivityWork work(caches, [&](uint64_t) { ++readies; });
     const auto shown = [](const KnownActivity& known) {
         return std::count_if(known.pictures.begin(), known.pictures.end(),
                              [](const PictureActivity& p) { return p.shown; });
@@ -168,9 +167,9 @@ TEST(ActivityWork, KeepsNothingAcrossCodes) {
     EXPECT_EQ(FindStretches(underCode.pictures, kDefaultActivityThreshold).size(), 1u);
     std::string lockedKey, reason;
     ASSERT_TRUE(ContentKeyOf(locked, lockedKey, reason)) << reason;
-    nlohmann::json section;
-    ASSERT_TRUE(store.ReadSection(lockedKey, "activity", section, reason)) << reason;
-    EXPECT_TRUE(section.is_null());
+    std::vector<PictureActivity> kept;
+    EXPECT_FALSE(cache.Read(lockedKey, kept, reason));
+    EXPECT_EQ(reason, "");
     const KnownActivity withoutCode = WorkOut(work, readies, locked);
     ASSERT_TRUE(withoutCode.measured);
     EXPECT_EQ(withoutCode.pictures.size(), 60u);
@@ -179,58 +178,14 @@ TEST(ActivityWork, KeepsNothingAcrossCodes) {
     ASSERT_TRUE(WorkOut(work, readies, open).measured);
     std::string openKey;
     ASSERT_TRUE(ContentKeyOf(open, openKey, reason)) << reason;
-    std::vector<PictureActivity> kept;
-    ASSERT_TRUE(store.ReadSection(openKey, "activity", section, reason)) << reason;
-    ASSERT_TRUE(PicturesOfSection(section, kept));
+    ASSERT_TRUE(cache.Read(openKey, kept, reason)) << reason;
     kept[25].changedPercent = 42;
-    ASSERT_TRUE(store.WriteSection(openKey, "activity", ActivitySection(kept), reason)) << reason;
+    ASSERT_TRUE(cache.Write(openKey, kept, reason)) << reason;
     const KnownActivity openUnderCode = WorkOut(work, readies, open, "1234");
     ASSERT_TRUE(openUnderCode.measured);
     EXPECT_EQ(openUnderCode.pictures.size(), 60u);
     EXPECT_EQ(shown(openUnderCode), 0);
     EXPECT_EQ(WorkOut(work, readies, open).pictures[25].changedPercent, 42);
-}
-
-// A section that is damaged, of another version (version 1 may hold figures measured under
-// a code) or another block threshold is not used.
-TEST(ActivityCache, RefusesWhatItDidNotWrite) {
-    std::vector<PictureActivity> pictures(3);
-    for (uint32_t i = 0; i < 3; ++i) {
-        pictures[i] = {i, static_cast<int32_t>(40 * i), {}, true, 1.25f * i, 0.5f};
-    }
-    std::vector<PictureActivity> back;
-    ASSERT_TRUE(PicturesOfSection(ActivitySection(pictures), back));
-    ASSERT_EQ(back.size(), 3u);
-    EXPECT_EQ(back[2].changedPercent, 2.5f);
-    EXPECT_EQ(back[2].timeMs, 80);
-    const auto changed = [&](const std::function<void(nlohmann::json&)>& change) {
-        nlohmann::json section = ActivitySection(pictures);
-        change(section);
-        return section;
-    };
-    const nlohmann::json refused[] = {
-        nullptr,
-        nlohmann::json::array(),
-        changed([](nlohmann::json& s) { s["version"] = 1; }),
-        changed([](nlohmann::json& s) { s["version"] = "1"; }),
-        changed([](nlohmann::json& s) { s["blockMean"] = 9; }),
-        changed([](nlohmann::json& s) { s["changed"].erase(0); }),
-        changed([](nlohmann::json& s) { s["mean"][1] = "x"; }),
-        changed([](nlohmann::json& s) { s["changed"][1] = 100001; }),
-        changed([](nlohmann::json& s) { s["packets"][2] = 1; }),
-        changed([](nlohmann::json& s) { s.erase("timesMs"); }),
-        changed([](nlohmann::json& s) { s["timesMs"][1] = 4294967296; }),
-        changed([](nlohmann::json& s) { s["timesMs"][1] = -40; }),
-        changed([](nlohmann::json& s) { s["timesMs"][1] = 18446744073709551615u; }),
-        changed([](nlohmann::json& s) { s["packets"][0] = -1; }),
-        changed([](nlohmann::json& s) { s["shown"][0] = 2; }),
-        changed([](nlohmann::json& s) { s["mean"][0] = 255001; }),
-        changed([](nlohmann::json& s) { s["changed"][0] = 1.5; }),
-    };
-    for (const nlohmann::json& section : refused) {
-        EXPECT_FALSE(PicturesOfSection(section, back)) << section.dump().substr(0, 80);
-        EXPECT_TRUE(back.empty());
-    }
 }
 
 // Times and shares as a companion or a sidecar may hold them: only pictures the player
@@ -292,7 +247,7 @@ TEST(ActivityStrip, DamagedTimesInTheCompanionOrTheSidecarAreNotDrawn) {
         const std::filesystem::path hdp = folder / "rec.hdp";
         std::string bytes = test::ReadTextFile(hdp);
         ASSERT_EQ(bytes.size(), 32u);
-        DialogDriver driver;  // sets the data folder the sidecar goes to
+        DialogDriver driver;  // sets the cache folder the figures go to
         if (inSidecar) {
             std::string key, reason;
             ASSERT_TRUE(ContentKeyOf(path, key, reason)) << reason;
@@ -301,9 +256,8 @@ TEST(ActivityStrip, DamagedTimesInTheCompanionOrTheSidecarAreNotDrawn) {
                 pictures[i] = {i, static_cast<int32_t>(40 * i), {}, true, 50, 1};
             }
             pictures[2].timeMs = INT32_MAX;
-            SidecarStore store(SidecarStore::DefaultFolder());
-            ASSERT_TRUE(store.WriteSection(key, "activity", ActivitySection(pictures), reason))
-                << reason;
+            ActivityCacheStore cache(ActivityCacheStore::DefaultFolder());
+            ASSERT_TRUE(cache.Write(key, pictures, reason)) << reason;
         } else {
             for (const size_t record : {2, 3}) {
                 bytes[record * 8 + 4] = bytes[record * 8 + 5] = bytes[record * 8 + 6] = '\xff';

@@ -41,6 +41,7 @@ class DialogDriver {
                           std::string programPath = "/usr/bin/quenvista") {
         qputenv("XDG_DATA_HOME", (xdg / "data").string().c_str());
         qputenv("XDG_CONFIG_HOME", (xdg / "config").string().c_str());
+        qputenv("XDG_CACHE_HOME", (xdg / "cache").string().c_str());
         auto scripted = std::make_unique<ScriptedPrompt>();
         prompt = scripted.get();
         dialog = std::make_unique<MainDialog>(std::move(request), std::move(programPath),

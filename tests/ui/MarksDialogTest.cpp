@@ -244,9 +244,6 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     std::string reason;
     ASSERT_TRUE(ContentKeyOf(path, key, reason));
     const std::filesystem::path file = SidecarStore(SidecarStore::DefaultFolder()).PathOf(key);
-    // The activity work writes the same sidecar in the background: it is done before the
-    // file is damaged by hand, behind the store's lock.
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Dialog().Activity().measured; }));
     test::WriteTextFile(file, "{\"bookmarks\": [");
     const std::string copy = (folder / "copy.msd").string();
     std::filesystem::copy_file(path, copy);
@@ -258,23 +255,26 @@ TEST_F(MarksDialog, ADamagedSidecarIsReportedAndKeptAsideOnTheNextChange) {
     Key(Qt::Key_A);
     EXPECT_EQ(test::ReadTextFile(file.string() + ".bad"), "{\"bookmarks\": [");
     EXPECT_EQ(Section("marks")["in"]["picture"], 7);
-    EXPECT_EQ(driver.Prompt().messages.size(), 1u);
+    // Where the old file went is said, with its path.
+    ASSERT_EQ(driver.Prompt().messages.size(), 2u);
+    EXPECT_NE(driver.Prompt().messages[1].text.find(file.string() + ".bad"), std::string::npos)
+        << driver.Prompt().messages[1].text;
 
     // Nesting far too deep is refused unread; a folder others may write to is refused with
     // a box at the open and once more at the first change, then in the readout alone.
     test::WriteTextFile(file, std::string(600000, '[') + std::string(600000, ']'));
     Load(path);
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Prompt().messages.size() == 2; }));
-    EXPECT_NE(driver.Prompt().messages[1].text.find("nested too deep"), std::string::npos)
-        << driver.Prompt().messages[1].text;
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Prompt().messages.size() == 3; }));
+    EXPECT_NE(driver.Prompt().messages[2].text.find("nested too deep"), std::string::npos)
+        << driver.Prompt().messages[2].text;
     std::filesystem::permissions(file.parent_path(), std::filesystem::perms::all);
     Load(copy);
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Prompt().messages.size() == 3; }));
-    EXPECT_NE(driver.Prompt().messages[2].text.find("written by others"), std::string::npos)
-        << driver.Prompt().messages[2].text;
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Prompt().messages.size() == 4; }));
+    EXPECT_NE(driver.Prompt().messages[3].text.find("written by others"), std::string::npos)
+        << driver.Prompt().messages[3].text;
     Key(Qt::Key_A);
     Key(Qt::Key_A);
-    EXPECT_EQ(driver.Prompt().messages.size(), 4u);
+    EXPECT_EQ(driver.Prompt().messages.size(), 5u);
     EXPECT_NE(driver.Dialog().Notice().find("written by others"), std::string::npos);
     std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
 }

@@ -41,7 +41,8 @@ std::vector<std::string> PlayerEnvironment(const test::TempDir& home) {
             environment.push_back(text);
         }
     }
-    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* folder :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         std::filesystem::create_directories(home / folder);
         std::filesystem::permissions(home / folder, std::filesystem::perms::owner_all);
         environment.push_back(std::string(folder) + "=" + home.File(folder));

@@ -11,8 +11,8 @@
 #include "container/CaptureTime.h"
 #include "engine/Player.h"
 #include "review/ActivityBins.h"
+#include "review/ActivityCacheStore.h"
 #include "review/Readout.h"
-#include "review/Sidecar.h"
 #include "ui/main/ControlIds.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
@@ -25,7 +25,7 @@ namespace qv {
 
 void MainDialog::SetUpActivity() {
     activityWork =
-        std::make_unique<ActivityWork>(SidecarStore::DefaultFolder(), [this](uint64_t g) {
+        std::make_unique<ActivityWork>(ActivityCacheStore::DefaultFolder(), [this](uint64_t g) {
             posted.Post({ids::kActivityReadyMessage, static_cast<int64_t>(g), 0});
         });
     ActivityStrip* strip = controls->Strip();

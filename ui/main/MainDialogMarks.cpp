@@ -214,7 +214,8 @@ void MainDialog::LoadMarks(const std::string& path, bool opened) {
     }
     if (!marksKey.empty()) {
         nlohmann::json marksSection, bookmarksSection;
-        if (!sidecar.ReadSection(marksKey, kMarksSection, marksSection, reason) ||
+        bool oldActivity = false;
+        if (!sidecar.ReadSection(marksKey, kMarksSection, marksSection, reason, &oldActivity) ||
             !sidecar.ReadSection(marksKey, kBookmarksSection, bookmarksSection, reason)) {
             // Kept as it is; the next change sets a damaged file aside instead.
             prompt->ShowMessage({tr("この録画のマークとブックマークを読めません:\n%1")
@@ -224,6 +225,13 @@ void MainDialog::LoadMarks(const std::string& path, bool opened) {
                                  Prompt::Icon::Error});
         } else {
             LoadMarkSections(marksSection, bookmarksSection);
+            // The file of an older version, large with activity figures that now have a
+            // cache of their own: made small again, marks and bookmarks kept.
+            if (oldActivity && !sidecar.DropOldActivity(marksKey, reason)) {
+                ShowNotice(tr("サイドカーを整理できません: %1")
+                               .arg(QString::fromStdString(reason))
+                               .toStdString());
+            }
         }
     }
     ShowMarksOnSlider();
@@ -274,7 +282,7 @@ void MainDialog::MarksChanged(const char* section) {
         return;
     }
     const bool bookmarks = std::string(section) == kBookmarksSection;
-    std::string reason;
+    std::string reason, setAsideAs;
     nlohmann::json merged;
     const bool written = sidecar.UpdateSection(
         marksKey, section,
@@ -296,7 +304,14 @@ void MainDialog::MarksChanged(const char* section) {
             merged = check.BookmarksSection();
             return SidecarStore::SectionChange{merged};
         },
-        reason);
+        reason, SidecarStore::OnDamage::kSetAside, &setAsideAs);
+    if (!setAsideAs.empty()) {
+        prompt->ShowMessage({tr("この録画のサイドカーは壊れていたため、新しく作りました。\n"
+                                "元のファイルは次の場所に残しています:\n%1")
+                                 .arg(QString::fromStdString(setAsideAs))
+                                 .toStdString(),
+                             tr("マーク").toStdString(), Prompt::Buttons::Ok, Prompt::Icon::Error});
+    }
     if (!written) {
         const QString text = tr("マークを保存できません:\n%1").arg(QString::fromStdString(reason));
         if (marksSaveFailureSaid) {

@@ -1130,6 +1130,18 @@ The next change keeps what it held as &quot;%1.bad&quot;.</translation>
         <source>録画の長さの外の時刻を持つ %1 コマは動きの帯に描きません (関連ファイルかサイドカーの破損)</source>
         <translation>%1 pictures timed outside the recording are left off the activity strip (a damaged companion or sidecar)</translation>
     </message>
+    <message>
+        <source>サイドカーを整理できません: %1</source>
+        <translation>The sidecar cannot be tidied: %1</translation>
+    </message>
+    <message>
+        <source>この録画のサイドカーは壊れていたため、新しく作りました。
+元のファイルは次の場所に残しています:
+%1</source>
+        <translation>This recording's sidecar was damaged, so a new one was made.
+The old file is kept at:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>
