@@ -126,18 +126,21 @@ TEST(BookmarkCsv, PythonsCsvReadsEveryNoteBack) {
     marks.AddBookmark({120, std::nullopt}, "");
     const test::TempFolder dir;
     const std::string path = dir.File("bookmarks.csv");
-    std::ofstream(path, std::ios::binary) << BookmarksCsv(marks.Bookmarks());
+    const RecordingIdentity recording{"門, 2007.msd", 123456, std::string(64, 'e')};
+    std::ofstream(path, std::ios::binary) << BookmarksCsv(marks.Bookmarks(), recording);
 
     const test::ProgramRun python = test::RunProgram(
         dir, {"python3", "-c",
               "import csv, sys\n"
               "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8', "
               "errors='strict'), strict=True))\n"
-              "expected = [['picture', 'packet', 'recorded ms', 'capture time', 'note'],\n"
-              " ['1', '3', '0', '2007-05-01 14:32:06', 'plain'],\n"
-              " ['2', '4', '40', '2007-05-01 14:32:07', 'comma, \"quoted\"'],\n"
-              " ['3', '9', '80', '', 'two\\nlines\\r\\nand \\u8eca'],\n"
-              " ['', '', '120', '', '']]\n"
+              "of = ['\\u9580, 2007.msd', '123456', 'e' * 64]\n"
+              "expected = [['picture', 'packet', 'recorded ms', 'capture time', 'note',\n"
+              "             'recording', 'size', 'sha256'],\n"
+              " ['1', '3', '0', '2007-05-01 14:32:06', 'plain'] + of,\n"
+              " ['2', '4', '40', '2007-05-01 14:32:07', 'comma, \"quoted\"'] + of,\n"
+              " ['3', '9', '80', '', 'two\\nlines\\r\\nand \\u8eca'] + of,\n"
+              " ['', '', '120', '', ''] + of]\n"
               "assert rows == expected, rows\n",
               path});
     EXPECT_EQ(python.status, 0) << python.err;

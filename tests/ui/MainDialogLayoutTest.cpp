@@ -184,6 +184,7 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "-",
                                   "ブックマーク一覧(&B)\tCtrl+B",
                                   "ブックマークの書き出し...(&K)",
+                                  "ブックマークの読み込み...(&P)",
                                   "書き出し(In → Out)...(&E)",
                                   "ファイルを検証...(&Y)",
                                   "-",

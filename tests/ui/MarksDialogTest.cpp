@@ -230,7 +230,10 @@ TEST_F(MarksDialog, PageKeysTheListAndTheCsvExport) {
     dialog.Command(ids::kExportBookmarks);
     ASSERT_EQ(driver.Prompt().fileRequests.size(), 1u);
     EXPECT_TRUE(driver.Prompt().fileRequests[0].forSaving);
-    EXPECT_EQ(test::ReadTextFile(csv), BookmarksCsv(dialog.Marks().Bookmarks()));
+    RecordingIdentity identity;
+    std::string reason;
+    ASSERT_TRUE(IdentifyRecording(path, identity, reason)) << reason;
+    EXPECT_EQ(test::ReadTextFile(csv), BookmarksCsv(dialog.Marks().Bookmarks(), identity));
 
     panel->RemoveCurrent();
     ASSERT_EQ(table->rowCount(), 1);

@@ -79,6 +79,7 @@ constexpr int kSmoothZoom = 32787;
 constexpr int kCompare = 32788;
 constexpr int kBookmarkList = 32810;
 constexpr int kExportBookmarks = 32811;
+constexpr int kImportBookmarks = 32812;
 // The export of the marked range and the verify of the recording.
 constexpr int kExportRange = 32795;
 constexpr int kVerifyRecording = 32796;

@@ -55,6 +55,8 @@ DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
     QAction* exportBookmarks = window.addAction(
         QCoreApplication::translate("DialogMenus", "ブックマークの書き出し...(&K)"));
     Connect(*exportBookmarks, window, ids::kExportBookmarks);
+    AddItem(window, ids::kImportBookmarks,
+            QT_TRANSLATE_NOOP("DialogMenus", "ブックマークの読み込み...(&P)"));
     AddItem(window, ids::kExportRange,
             QT_TRANSLATE_NOOP("DialogMenus", "書き出し(In → Out)...(&E)"));
     AddItem(window, ids::kVerifyRecording,

@@ -255,6 +255,7 @@ class MainDialog : public QDialog,
     void JumpToBookmark(size_t index);
     void ShowBookmarks();
     void ExportBookmarks();
+    void ImportBookmarks();
     void LoadMarks(const std::string& path, bool opened);
     // Redraws them and saves the section that changed.
     void MarksChanged(const char* section);

@@ -8,14 +8,12 @@
 
 #include "container/ContentKey.h"
 #include "engine/Player.h"
-#include "review/BookmarkCsv.h"
 #include "review/BookmarkMerge.h"
 #include "review/Sidecar.h"
 #include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/BookmarkPanel.h"
 #include "ui/widgets/MarkedSlider.h"
-#include "util/AtomicFile.h"
 
 namespace qv {
 
@@ -34,6 +32,7 @@ std::string PlaceText(const MarkPoint& at) {
 void MainDialog::SetUpMarks() {
     commands[ids::kBookmarkList] = [this] { ShowBookmarks(); };
     commands[ids::kExportBookmarks] = [this] { ExportBookmarks(); };
+    commands[ids::kImportBookmarks] = [this] { ImportBookmarks(); };
 }
 
 void MainDialog::RunMarkCommand(KeyCommand command) {
@@ -177,26 +176,6 @@ void MainDialog::ShowBookmarks() {
     bookmarkPanel->show();
     bookmarkPanel->raise();
     bookmarkPanel->activateWindow();
-}
-
-void MainDialog::ExportBookmarks() {
-    if (marks.Bookmarks().empty()) {
-        prompt->ShowMessage({tr("ブックマークがありません。").toStdString(),
-                             tr("ブックマークの書き出し").toStdString()});
-        return;
-    }
-    std::string path;
-    const Prompt::OpenFileRequest request{
-        tr("ブックマークの書き出し").toStdString(), {{"CSV (*.csv)", "*.csv"}}, "csv", false, true};
-    if (!prompt->ChooseFile(request, path)) {
-        return;
-    }
-    std::string reason;
-    const std::vector<std::string> keep = {marksPath};
-    if (!WriteWholeFile(path, BookmarksCsv(marks.Bookmarks()), keep, reason)) {
-        prompt->ShowMessage({reason, tr("ブックマークの書き出し").toStdString(),
-                             Prompt::Buttons::Ok, Prompt::Icon::Error});
-    }
 }
 
 // --- the sidecar ----------------------------------------------------------------------

@@ -265,6 +265,10 @@
         <source>動きのしきい値...(&amp;T)</source>
         <translation>Activity &amp;threshold...</translation>
     </message>
+    <message>
+        <source>ブックマークの読み込み...(&amp;P)</source>
+        <translation>Im&amp;port bookmarks...</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -1138,9 +1142,31 @@ The next change keeps what it held as &quot;%1.bad&quot;.</translation>
         <source>この録画のサイドカーは壊れていたため、新しく作りました。
 元のファイルは次の場所に残しています:
 %1</source>
-        <translation>This recording's sidecar was damaged, so a new one was made.
+        <translation>This recording&apos;s sidecar was damaged, so a new one was made.
 The old file is kept at:
 %1</translation>
+    </message>
+    <message>
+        <source>ブックマークの読み込み</source>
+        <translation>Import bookmarks</translation>
+    </message>
+    <message>
+        <source>録画を開いてから読み込んでください。</source>
+        <translation>Open a recording first, then import.</translation>
+    </message>
+    <message>
+        <source>このブックマークは別の録画「%1」のものです (大きさか SHA-256 が「%2」と違います)。読み込みません。</source>
+        <translation>These bookmarks belong to another recording, &quot;%1&quot; (its size or SHA-256 differs from &quot;%2&quot;). Nothing is imported.</translation>
+    </message>
+    <message>
+        <source>ブックマークを読めません:
+%1</source>
+        <translation>The bookmarks cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 件のブックマークを読み込みました (%2 件は既にあるか録画の長さの外です)</source>
+        <translation>%1 bookmarks imported (%2 already there or outside the recording)</translation>
     </message>
 </context>
 <context>
