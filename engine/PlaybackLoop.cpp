@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -25,11 +26,11 @@ bool SeekTo(std::FILE* file, uint64_t offset) {
 }
 }  // namespace
 
-// Timing of one run: when the last packet was presented and what the next one waits.
+// Timing of one run: when the last packet was due and presented, and what the next waits.
 struct Player::RunClock {
     int64_t counterBase = platform::CounterTicks();
+    int64_t dueTicks = counterBase;
     uint32_t nextDelayMs = 0;
-    uint32_t lateMs = 0;
     uint32_t positionTickMs = 0;
 };
 
@@ -61,17 +62,23 @@ int Player::PlaybackProcedure() {
 }
 
 bool Player::NextPacketDue(RunClock& clock) {
-    const uint32_t wait = RunWaitMs(clock.nextDelayMs, clock.lateMs, rate);
-    const uint32_t elapsed = ElapsedMs(platform::CounterTicks(), clock.counterBase);
-    // A packet with nothing left to wait for goes at once, so full speed never sleeps.
-    if (wait != 0 && elapsed <= wait) {
-        positionMs += PositionStepMs(elapsed, clock.positionTickMs, rate);
-        platform::SleepMs(kCheckIntervalMs);
+    const double pace = rate;
+    const int64_t now = platform::CounterTicks();
+    const int64_t due = NextDueTicks(clock.dueTicks, clock.counterBase, clock.nextDelayMs, pace);
+    // A packet with nothing left to wait for goes at once, so full speed never waits.
+    if (now < due) {
+        const uint32_t elapsed = ElapsedMs(now, clock.counterBase);
+        positionMs += PositionStepMs(elapsed, clock.positionTickMs, pace);
+        // Waiting for the packet itself rather than in fixed polls keeps fast rates at
+        // their pace; a stop, a quit or a new rate ends the wait early.
+        const uint32_t waitMs =
+            std::min(MsUntil(due, now), MsUntilPositionStep(elapsed, clock.positionTickMs, pace));
+        wakeEvent.WaitFor(std::max<uint32_t>(waitMs, 1));
         return false;
     }
-    clock.counterBase = platform::CounterTicks();
+    clock.counterBase = now;
+    clock.dueTicks = due;
     clock.positionTickMs = 0;
-    clock.lateMs = elapsed - wait;
     return true;
 }
 

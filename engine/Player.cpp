@@ -190,6 +190,7 @@ void Player::StopThread() {
     }
     stopRequest = 1;
     quit = 1;
+    wakeEvent.Set();
     startEvent->Set();
     thread.Join(kThreadJoinMs);
     startEvent->Reset();
@@ -224,6 +225,7 @@ void Player::CloseFiles() {
 
 void Player::SetRate(double newRate) {
     rate = newRate;
+    wakeEvent.Set();
 }
 
 bool Player::Play(int64_t startMs) {
@@ -311,6 +313,7 @@ bool Player::ShowFrameAt(uint32_t ms) {
 bool Player::Stop() {
     if (state == 1) {
         stopRequest = 1;
+        wakeEvent.Set();
     } else {
         GoToStart();
     }
@@ -321,6 +324,7 @@ bool Player::GoToStart() {
     if (state == 1) {
         dialog->SetRewindPending();
         stopRequest = 1;
+        wakeEvent.Set();
         return 1;
     }
     const int shown = ShowFrameAt(0);

@@ -136,7 +136,7 @@ class Player : public AudioPlayerOwner {
     bool RunScannedLoop();
     bool RunCompanionLoop();
     // True when the next packet is due; otherwise advances the position between packets
-    // and sleeps one check interval.
+    // and waits on wakeEvent until the packet or the next position step is due.
     bool NextPacketDue(RunClock& clock);
     bool PresentPacket(uint64_t packetOffset, bool playAudio, uint32_t audioLookMs);
     bool PresentAudio(uint64_t packetOffset, uint32_t audioLookMs);
@@ -240,6 +240,9 @@ class Player : public AudioPlayerOwner {
     // Made by Init; the dialog's thread sets it to start a run or to quit, the playback
     // thread waits on it.
     std::unique_ptr<platform::Event> startEvent;
+    // Set by the dialog's thread when a run should look at its flags and its rate at once;
+    // the playback thread waits on it until the next packet is due.
+    platform::Event wakeEvent{platform::Event::Mode::Auto, false};
     // Declared last so that it is joined before anything the thread uses goes away.
     platform::WorkerThread thread;
 };

@@ -46,9 +46,9 @@ KeyCommand PlainKeyCommand(Key key, bool shift) {
         case Key::kEnd:
             return KeyCommand::kLastPicture;
         case Key::kBracketLeft:
-            return KeyCommand::kSlower;
+            return shift ? KeyCommand::kSlightlySlower : KeyCommand::kSlower;
         case Key::kBracketRight:
-            return KeyCommand::kFaster;
+            return shift ? KeyCommand::kSlightlyFaster : KeyCommand::kFaster;
         case Key::kBackspace:
             return KeyCommand::kNormalSpeed;
         case Key::kLetterF:

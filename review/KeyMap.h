@@ -18,8 +18,8 @@ enum class Key {
     kDown,
     kHome,
     kEnd,
-    kBracketLeft,
-    kBracketRight,
+    kBracketLeft,   // also Shift + '[' reported as '{'
+    kBracketRight,  // also Shift + ']' reported as '}'
     kBackspace,
     kLetterF,
     kLetterS,
@@ -81,6 +81,8 @@ enum class KeyCommand {
     kLastPicture,
     kSlower,
     kFaster,
+    kSlightlySlower,  // Shift with the speed keys: the finer steps
+    kSlightlyFaster,
     kNormalSpeed,
     kToggleFullScreen,
     kLeaveFullScreen,

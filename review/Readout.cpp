@@ -49,7 +49,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
         Append(first, FormatTime(state.timeMs, words.timePattern));
     }
     if (state.running) {
-        Append(first, speed::Text(state.rate));
+        Append(first, speed::RunText(state.rate, state.reachedRate));
     }
     if (!first.empty()) {
         lines.push_back(first);

@@ -31,6 +31,9 @@ struct ReadoutState {
     std::string notice;
     // Contrast, brightness or gamma is not neutral.
     bool adjusted = false;
+    // The pace the run really reaches, said beside the rate when short of it (0: not
+    // measured).
+    double reachedRate = 0.0;
 };
 
 // The lines drawn on the band over the picture, top first; empty when there is nothing to

@@ -48,6 +48,8 @@ TEST(KeyMap, EveryKeyInEveryFocus) {
         {Plain(Key::kEnd), C::kLastPicture, C::kLastPicture, C::kLastPicture},
         {Plain(Key::kBracketLeft), C::kSlower, C::kSlower, C::kSlower},
         {Plain(Key::kBracketRight), C::kFaster, C::kFaster, C::kFaster},
+        {Shifted(Key::kBracketLeft), C::kSlightlySlower, C::kSlightlySlower, C::kSlightlySlower},
+        {Shifted(Key::kBracketRight), C::kSlightlyFaster, C::kSlightlyFaster, C::kSlightlyFaster},
         {Plain(Key::kBackspace), C::kNormalSpeed, C::kNormalSpeed, C::kNone},
         // The digits adjust the display and 0 shows the whole picture, except in the code
         // box, which keeps them; Ctrl with + - 0 zooms everywhere.
@@ -142,6 +144,42 @@ TEST(SpeedLadder, SlowerAndFasterWalkTheRungsAndStopAtTheEnds) {
         EXPECT_EQ(speed::Slower(c.rate), c.slower);
         EXPECT_EQ(speed::Faster(c.rate), c.faster);
         EXPECT_EQ(speed::Text(c.rate), c.text);
+    }
+}
+
+TEST(SpeedLadder, TheFinerStepsLieBetweenTheRungs) {
+    struct Case {
+        double rate, slower, faster;
+    };
+    const Case cases[] = {
+        {1.0, 0.75, 1.25},    {1.25, 1.0, 1.5}, {2.0, 1.5, 2.5},
+        {4.0, 3.0, 5.0},      {8.0, 6.0, 10.0}, {16.0, 12.0, 16.0},
+        {0.125, 0.125, 0.25}, {0.0, 16.0, 0.0},  // fast-forward: slower is the top step
+        {7.0, 6.0, 8.0},                         // between steps: the neighbours
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_EQ(speed::SlightlySlower(c.rate), c.slower);
+        EXPECT_EQ(speed::SlightlyFaster(c.rate), c.faster);
+    }
+    EXPECT_EQ(speed::Text(1.25), "×1.25");
+}
+
+TEST(SpeedLadder, TheReadoutSaysThePaceReachedWhenItFallsShort) {
+    struct Case {
+        double rate, reached;
+        const char* text;
+    };
+    const Case cases[] = {
+        {16.0, 0.0, "×16"},           // not measured yet
+        {16.0, 15.5, "×16"},          // within 5 %
+        {16.0, 9.3, "×16 (×9.3)"},    //
+        {8.0, 7.59, "×8 (×7.6)"},     // just short
+        {0.0, 41.24, "max (×41.2)"},  // fast-forward has no speed of its own to reach
+        {1.0, 0.5, "(×0.5)"},         // the recorded pace says nothing but the shortfall
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(speed::RunText(c.rate, c.reached), c.text) << c.rate << " " << c.reached;
     }
 }
 

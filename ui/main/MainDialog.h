@@ -22,6 +22,7 @@
 #include "review/ActivityWork.h"
 #include "review/KeyMap.h"
 #include "review/Marks.h"
+#include "review/PaceMeter.h"
 #include "review/Prompt.h"
 #include "review/Sidecar.h"
 #include "review/Transport.h"
@@ -328,6 +329,8 @@ class MainDialog : public QDialog,
     std::unique_ptr<HoverPreview> hoverPreview;
     std::unique_ptr<ActivitySettingsBox> activitySettings;
     HeldStep heldStep;
+    // The pace the run under way reaches, from the times of the pictures shown.
+    PaceMeter paceMeter;
     bool readoutsShown = true;
     std::string notice;
     QTimer noticeTimer;

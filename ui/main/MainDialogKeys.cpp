@@ -47,6 +47,7 @@ std::vector<std::pair<QString, QString>> KeyPanelRows() {
         {QStringLiteral("↑ ↓"), QObject::tr("60秒先 / 60秒前")},
         {QStringLiteral("Home End"), QObject::tr("最初のコマ / 最後のコマ")},
         {QStringLiteral("[ ]"), QObject::tr("遅く / 速く (×⅛ ～ ×16)")},
+        {QStringLiteral("Shift + [ ]"), QObject::tr("少し遅く / 少し速く (×1.25, ×1.5, ×2 …)")},
         {QStringLiteral("Backspace"), QObject::tr("速さを×1に戻す")},
         {QStringLiteral("f"), QObject::tr("フル画面表示 / 元のサイズ (Escでも戻る)")},
         {QStringLiteral("Enter"), QObject::tr("セキュリティコード欄で: 適用")},
@@ -171,6 +172,12 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
             break;
         case KeyCommand::kFaster:
             ChangeSpeed(speed::Faster(player ? player->Rate() : speed::kNormal));
+            break;
+        case KeyCommand::kSlightlySlower:
+            ChangeSpeed(speed::SlightlySlower(player ? player->Rate() : speed::kNormal));
+            break;
+        case KeyCommand::kSlightlyFaster:
+            ChangeSpeed(speed::SlightlyFaster(player ? player->Rate() : speed::kNormal));
             break;
         case KeyCommand::kNormalSpeed:
             ChangeSpeed(speed::kNormal);
@@ -354,6 +361,7 @@ void MainDialog::ChangeSpeed(double rate) {
         return;
     }
     player->SetRate(rate);
+    paceMeter.Restart();
     ShowNotice(rate == speed::kNormal ? "×1" : speed::Text(rate));
 }
 

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "container/CaptureTime.h"
@@ -24,6 +25,12 @@
 namespace qv {
 
 namespace {
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString RefusalText(GoToRefusal refusal, size_t pictures) {
     switch (refusal) {
@@ -64,6 +71,7 @@ void MainDialog::UpdateReadouts() {
     context.shown = readoutsShown;
     context.running = IsPlaying();
     context.rate = player ? player->Rate() : speed::kNormal;
+    context.reachedRate = context.running ? paceMeter.Reached() : 0.0;
     context.notice = notice;
     context.soundTime = player && EntryLoaded() && !player->IsVideo();
     context.soundTimeMs = shownTimeMs;
@@ -87,6 +95,11 @@ void MainDialog::AcceptDrops(bool accept) {
 void MainDialog::SetCurrentTime(uint32_t ms) {
     timeDisplay->SetCurrentTime(ms);
     shownTimeMs = ms;
+    if (IsPlaying()) {
+        paceMeter.Shown(SteadyMs(), ms);
+    } else {
+        paceMeter.Restart();
+    }
     FollowLoop(ms);
     DescribeSliderValue();
     UpdateReadouts();

@@ -30,8 +30,10 @@ Key KeyOf(int qtKey) {
         case Qt::Key_End:
             return Key::kEnd;
         case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft:
             return Key::kBracketLeft;
         case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight:
             return Key::kBracketRight;
         case Qt::Key_Backspace:
             return Key::kBackspace;

@@ -493,6 +493,10 @@ Remove it from the list?</translation>
         <source>動きの帯の上で: しきい値 + / -</source>
         <translation>Over the activity strip: threshold + / -</translation>
     </message>
+    <message>
+        <source>少し遅く / 少し速く (×1.25, ×1.5, ×2 …)</source>
+        <translation>A little slower / faster (×1.25, ×1.5, ×2 …)</translation>
+    </message>
 </context>
 <context>
     <name>StillExport</name>

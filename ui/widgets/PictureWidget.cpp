@@ -125,6 +125,7 @@ ReadoutState PictureWidget::CurrentReadout() const {
     }
     state.running = readout.running;
     state.rate = readout.rate;
+    state.reachedRate = readout.reachedRate;
     state.notice = readout.notice;
     state.adjusted = !adjustment.Neutral();
     return state;

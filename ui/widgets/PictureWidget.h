@@ -41,6 +41,8 @@ class PictureWidget : public QWidget, public PictureSurface {
         bool shown = true;
         bool running = false;
         double rate = 1.0;
+        // The pace the run really reaches (0: not measured yet).
+        double reachedRate = 0.0;
         std::string notice;
         // Sound has no pictures: the time of the position instead.
         bool soundTime = false;
