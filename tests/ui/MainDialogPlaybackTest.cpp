@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <vector>
 
 #include "DialogDriver.h"
@@ -284,11 +286,81 @@ TEST_F(MainDialogPlayback, StepsMoveOnePictureAndTheSliderShowsPicturesWhileIdle
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->DrawCount() > drawn; }));
     driver.Settle(100);
     EXPECT_EQ(ShownPicture(dialog), 20);
-    // A click beside the thumb only moves it; Play then starts there.
+    // A page beside the thumb shows the picture there too.
     slider->triggerAction(QAbstractSlider::SliderPageStepSub);
-    driver.Settle(100);
-    EXPECT_EQ(ShownPicture(dialog), 20);
-    EXPECT_EQ(dialog.SliderPositionMs(), static_cast<uint32_t>(800 - slider->pageStep()));
+    const uint32_t paged = static_cast<uint32_t>(800 - slider->pageStep());
+    EXPECT_EQ(dialog.SliderPositionMs(), paged);
+    EXPECT_TRUE(WaitForPicture(driver, static_cast<int>((paged + 39) / 40)));
+}
+
+// A click in the groove goes to the time under it and goes on as a drag from there;
+// Shift+click pages towards it; during a run the run goes on from the click.
+TEST_F(MainDialogPlayback, AClickInTheGrooveGoesToItsTime) {
+    DialogDriver driver({1, 0, {path}});
+    MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(driver.WaitForFirstRepaint());
+    driver.Click(ids::kStopButton);
+    ASSERT_TRUE(driver.WaitForIdle());
+    ASSERT_TRUE(WaitForPictureAndTime(driver, 0));
+    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    Player& player = *dialog.PlayerObject();
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                         QStyle::SC_SliderGroove, slider);
+    const auto pointAt = [&](double share) {
+        return QPoint(groove.left() + static_cast<int>(share * groove.width()),
+                      slider->height() / 2);
+    };
+    const auto press = [&](QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          modifiers);
+        QApplication::sendEvent(slider, &event);
+    };
+    struct Case {
+        const char* name;
+        double share;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"three quarters", 0.75, Qt::NoModifier},
+                          {"a quarter", 0.25, Qt::NoModifier},
+                          {"shift pages towards the end", 0.9, Qt::ShiftModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = slider->value();
+        press(QEvent::MouseButtonPress, pointAt(c.share), c.modifiers);
+        press(QEvent::MouseButtonRelease, pointAt(c.share), c.modifiers);
+        const int expected = c.modifiers == Qt::ShiftModifier
+                                 ? std::min(before + slider->pageStep(), slider->maximum())
+                                 : QStyle::sliderValueFromPosition(
+                                       slider->minimum(), slider->maximum(),
+                                       pointAt(c.share).x() - groove.left(), groove.width());
+        EXPECT_NEAR(slider->value(), expected, slider->maximum() / 20 + 1);
+        const uint32_t ms = dialog.SliderPositionMs();
+        EXPECT_TRUE(WaitForPicture(driver, static_cast<int>((ms + 39) / 40)));
+    }
+    // A press and a drag: the picture follows the handle from the press on.
+    press(QEvent::MouseButtonPress, pointAt(0.1), Qt::NoModifier);
+    EXPECT_TRUE(slider->isSliderDown());
+    press(QEvent::MouseMove, pointAt(0.5), Qt::NoModifier);
+    press(QEvent::MouseButtonRelease, pointAt(0.5), Qt::NoModifier);
+    const uint32_t dragged = dialog.SliderPositionMs();
+    EXPECT_NEAR(static_cast<double>(dragged), 480.0, 60.0);
+    EXPECT_TRUE(WaitForPicture(driver, static_cast<int>((dragged + 39) / 40)));
+
+    // During a run the click goes there and the run goes on from it.
+    driver.Click(ids::kPlayButton);
+    player.SetRate(0.125);
+    ASSERT_TRUE(driver.WaitUntil([&] { return player.State() == 1; }));
+    press(QEvent::MouseButtonPress, pointAt(0.05), Qt::NoModifier);
+    press(QEvent::MouseButtonRelease, pointAt(0.05), Qt::NoModifier);
+    EXPECT_TRUE(
+        driver.WaitUntil([&] { return player.State() == 1 && dialog.SliderPositionMs() < 400; }));
+    EXPECT_TRUE(dialog.IsPlaying());
 }
 
 TEST_F(MainDialogPlayback, FullScreenMenuItemsActLikeTheButtons) {

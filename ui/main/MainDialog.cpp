@@ -9,6 +9,7 @@
 #include "engine/Player.h"
 #include "platform/Messages.h"
 #include "presentation/FrameRenderer.h"
+#include "review/Readout.h"
 #include "ui/compare/CompareWindow.h"
 #include "ui/desktop/Association.h"
 #include "ui/evidence/ExportDialog.h"
@@ -84,6 +85,13 @@ void MainDialog::ConnectSlider() {
             [this](int position) { HorizontalScroll(ids::kThumbTrack, position); });
     connect(slider, &QSlider::sliderReleased, this,
             [this, slider] { HorizontalScroll(ids::kThumbPosition, slider->value()); });
+    // A click in the groove, a page, a key or the wheel: the picture follows the handle
+    // (the value is set after this signal; the position already is).
+    connect(slider, &QSlider::actionTriggered, this, [this, slider](int action) {
+        if (action != QAbstractSlider::SliderNoAction && !slider->isSliderDown()) {
+            HorizontalScroll(ids::kThumbPosition, slider->sliderPosition());
+        }
+    });
 }
 
 QMenu* MainDialog::WindowMenu() const {
@@ -319,8 +327,15 @@ void MainDialog::NoPicture() {
 }
 
 void MainDialog::HorizontalScroll(int scrollCode, int position) {
-    if (transport && (scrollCode == ids::kThumbPosition || scrollCode == ids::kThumbTrack)) {
-        transport->ShowAt(static_cast<uint32_t>(position) * timeDisplay->SliderScale());
+    if (!transport || (scrollCode != ids::kThumbPosition && scrollCode != ids::kThumbTrack)) {
+        return;
+    }
+    const uint32_t ms = static_cast<uint32_t>(position) * timeDisplay->SliderScale();
+    // A run goes on from where the handle was let go.
+    if (IsPlaying() && scrollCode == ids::kThumbPosition) {
+        MoveToTime(ms, SeekNotice(ms));
+    } else {
+        transport->ShowAt(ms);
     }
 }
 
