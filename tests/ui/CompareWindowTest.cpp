@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -208,6 +210,49 @@ TEST_F(CompareWindowTest, TheReadoutKeyHidesTheBandsOverThePictures) {
     }));
     QApplication::sendEvent(&window, &press);
     EXPECT_TRUE(window.Pane(1)->ReadoutText().contains(QStringLiteral("まだ画像がありません")));
+}
+
+// Two and four 640 x 480 panes are more than a screen of 1280 x 1024 holds: the pictures
+// become smaller, 4:3, until the window with its frame fits the free area of the screen.
+// The suite's screen is smaller than the controls of two panes need; a test of its own runs
+// this on a screen of that size.
+TEST(CompareWindowSize, TwoAndFourPanesFitAScreenOf1280x1024) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (screen.width() < 1280 || screen.height() < 1024) {
+        GTEST_SKIP() << "runs on a screen of 1280 x 1024, not " << screen.width() << " x "
+                     << screen.height();
+    }
+    for (int count : {2, 4}) {
+        SCOPED_TRACE(count);
+        TempFolder folder;
+        qputenv("XDG_DATA_HOME", folder.File("data").c_str());
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(
+                WriteCamera(folder, std::to_string(i) + ".msd", static_cast<uint8_t>(i), 5));
+        }
+        CompareWindow window(paths);
+        ASSERT_EQ(window.Problem(), "");
+        window.show();
+        ASSERT_TRUE(DrawnSoon(window, 0));
+        const QRect frame = window.frameGeometry();
+        EXPECT_LE(frame.width(), screen.width());
+        EXPECT_LE(frame.height(), screen.height());
+        const QSize picture = window.Pane(0)->PictureSize();
+        // Two 640-pixel panes do not fit as they are; four of 480 may.
+        if (count == 2) {
+            EXPECT_LT(picture.width(), 640);
+        }
+        EXPECT_LE(picture.width(), count == 2 ? 640 : 480);
+        EXPECT_GE(picture.width(), 400);
+        EXPECT_EQ(picture.width() * 3, picture.height() * 4);
+        EXPECT_EQ(window.Pane(count - 1)->Picture()->size(), picture);
+        // Drawn at that size: the pictures fill their panes.
+        ASSERT_TRUE(PumpUntil([&] {
+            const QImage shown = window.Pane(0)->Picture()->grab().toImage();
+            return shown.pixelColor(picture.width() - 4, picture.height() / 2) != QColor(Qt::black);
+        }));
+    }
 }
 
 TEST(CompareWindowOffsets, AreKeptForTheSameRecordingsInAnyOrderOrName) {

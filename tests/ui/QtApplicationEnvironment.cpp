@@ -6,11 +6,14 @@
 
 namespace {
 
-// Widgets need one QApplication for the whole suite; the suite runs offscreen.
+// Widgets need one QApplication for the whole suite; the suite runs offscreen, with the
+// options given to it (a screen of another size).
 class QtApplicationEnvironment : public testing::Environment {
   public:
     void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         application = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { application.reset(); }

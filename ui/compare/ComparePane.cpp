@@ -37,7 +37,10 @@ QSpinBox* NewOffsetField(QWidget* parent) {
 }
 
 ComparePane::ComparePane(const std::string& path, QSize pictureSize, QWidget* parent)
-    : QWidget(parent), path(path), pictureSize(pictureSize) {
+    : QWidget(parent),
+      path(path),
+      pictureWidth(pictureSize.width()),
+      pictureHeight(pictureSize.height()) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
@@ -84,6 +87,12 @@ ComparePane::~ComparePane() {
 
 bool ComparePane::Open(PictureTimeline& timeline, std::string& reason) {
     return decoder->Open(path, timeline, reason);
+}
+
+void ComparePane::SetPictureSize(QSize size) {
+    pictureWidth = size.width();
+    pictureHeight = size.height();
+    picture->setFixedSize(size);
 }
 
 const SecurityCode& ComparePane::Code() const {

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -47,8 +48,8 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     void PostMessage(uint32_t, int64_t) override {}
     // The renderer draws at the pane's own size: the size mode without a fixed size.
     int32_t SizeMode() const override { return 2; }
-    int32_t ScreenWidth() const override { return pictureSize.width(); }
-    int32_t ScreenHeight() const override { return pictureSize.height(); }
+    int32_t ScreenWidth() const override { return pictureWidth; }
+    int32_t ScreenHeight() const override { return pictureHeight; }
     PictureSurface* PictureControl() override;
 
     const std::string& Path() const { return path; }
@@ -56,6 +57,10 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     const SecurityCode& Code() const;
     ComparePaneDecoder& Decoder() { return *decoder; }
     PictureWidget* Picture() const { return picture; }
+    QSize PictureSize() const { return {pictureWidth, pictureHeight}; }
+    // The window fits its panes to the screen before it shows a picture: pictures are drawn
+    // at this size from then on.
+    void SetPictureSize(QSize size);
     QSpinBox* OffsetField() const { return offsetField; }
     // The readouts over the picture, hidden when not shown.
     void SetReadout(const QStringList& lines, bool shown);
@@ -75,7 +80,9 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     void ApplyCode();
 
     const std::string path;
-    const QSize pictureSize;
+    // Set on the UI thread, read by the renderer's thread for every picture.
+    std::atomic<int32_t> pictureWidth;
+    std::atomic<int32_t> pictureHeight;
     // Shared with the decoder and the renderer; made before and gone after both.
     platform::Event audioReadyEvent{platform::Event::Mode::Manual, false};
     FrameRing ring;

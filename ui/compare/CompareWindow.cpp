@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -42,6 +43,30 @@ QSize PictureSizeFor(size_t panes) {
     return panes <= 2 ? QSize(640, 480) : QSize(480, 360);
 }
 
+// Room for the window manager's frame, unknown before the window is shown: a title bar and
+// borders of the usual sizes.
+constexpr QSize kFrameAllowance(16, 48);
+constexpr int kSmallestPictureWidth = 160;
+
+// The picture size at which every pane fits the screen's free area, given the size the
+// window would take with pictures of `nominal`; a 4:3 size, in steps of 8 pixels.
+QSize FittedPictureSize(QSize nominal, QSize windowHint, QSize available, int columns, int rows) {
+    const int spareWidth = available.width() - kFrameAllowance.width() - windowHint.width();
+    const int spareHeight = available.height() - kFrameAllowance.height() - windowHint.height();
+    int width = nominal.width();
+    if (spareWidth < 0) {
+        width = std::min(width, nominal.width() + spareWidth / columns);
+    }
+    if (spareHeight < 0) {
+        width = std::min(width, (nominal.height() + spareHeight / rows) * 4 / 3);
+    }
+    if (width >= nominal.width()) {
+        return nominal;
+    }
+    width = std::max(kSmallestPictureWidth, width / 8 * 8);
+    return {width, width * 3 / 4};
+}
+
 }  // namespace
 
 CompareWindow::CompareWindow(const std::vector<std::string>& paths, QWidget* parent)
@@ -52,6 +77,7 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths, QWidget* par
     BuildPanes(sorted.pictures);
     BuildTransport();
     BuildSound();
+    FitToScreen();
     ReadOffsets(sorted.pictures);
     std::string reason;
     if (sorted.sound && !SetSound(*sorted.sound, reason) && problem.empty()) {
@@ -104,6 +130,34 @@ void CompareWindow::BuildPanes(const std::vector<std::string>& paths) {
         connect(pane, &ComparePane::Clicked, this, [this, i] { SelectPane(i); });
     }
     requested.assign(panes.size(), std::nullopt);
+}
+
+// Two 640-pixel panes side by side, or two rows of two, are more than a 1280 x 1024 screen
+// holds with the transport below: the pictures become smaller until the window fits.
+void CompareWindow::FitToScreen() {
+    const QScreen* screen =
+        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr || panes.empty()) {
+        return;
+    }
+    const int columns = panes.size() == 1 ? 1 : 2;
+    const int rows = panes.size() <= 2 ? 1 : 2;
+    const QSize nominal = panes.front()->PictureSize();
+    const QSize fitted =
+        FittedPictureSize(nominal, sizeHint(), screen->availableGeometry().size(), columns, rows);
+    if (fitted == nominal) {
+        return;
+    }
+    for (ComparePane* pane : panes) {
+        pane->SetPictureSize(fitted);
+    }
+    // The layouts take the new sizes at once, not at their next pass after the window shows.
+    for (ComparePane* pane : panes) {
+        pane->layout()->activate();
+    }
+    paneArea->layout()->activate();
+    layout()->activate();
+    adjustSize();
 }
 
 void CompareWindow::BuildTransport() {

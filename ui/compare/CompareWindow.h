@@ -94,6 +94,7 @@ class CompareWindow : public QDialog {
   private:
     void BuildPanes(const std::vector<std::string>& paths);
     void BuildTransport();
+    void FitToScreen();
     void Tick();
     // Hands each pane the picture of the instant and refreshes readouts and slider.
     void Present();
