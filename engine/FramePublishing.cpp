@@ -25,9 +25,12 @@ void CopyPlanes(const DecodedFrame& frame, FrameSlot& slot) QV_REQUIRES(frame.lo
 
 }  // namespace
 
-int PushFrame(PlayerHost& host, const DecodedFrame& frame, int32_t noPicture) {
+int PushFrame(PlayerHost& host, const DecodedFrame& frame, int32_t noPicture,
+              bool waitForRenderer) {
     FrameRing& ring = host.Ring();
-    WaitForRendererBriefly(ring.frameReadyEvent);
+    if (waitForRenderer) {
+        WaitForRendererBriefly(ring.frameReadyEvent);
+    }
 
     platform::LockGuard guard(ring.ringLock);
     FrameSlot& slot = ring.ringSlots[ring.writeSlot];

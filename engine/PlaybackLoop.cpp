@@ -198,7 +198,10 @@ bool Player::PresentVideo(uint64_t packetOffset) {
     platform::LockGuard guard(frame.lock);
     const int decoded = DecodeVideo(frame, positionMs);
     frame.facts = FactsOfPicture(packetOffset);
-    PushFrame(*dialog, frame, decoded ? 0 : 1);
+    // Above the recorded pace the run keeps its speed even where the screen cannot draw
+    // every picture (a large full screen): those are left out of the screen only.
+    const double pace = rate;
+    PushFrame(*dialog, frame, decoded ? 0 : 1, !(pace > 1.0));
     return true;
 }
 
