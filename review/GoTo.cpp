@@ -2,6 +2,7 @@
 #include "review/GoTo.h"
 
 #include <chrono>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -160,6 +161,9 @@ GoToRefusal ReadClockParts(std::string_view text, ClockParts& parts) {
 }
 
 GoToParse CaptureClock(const ClockParts& parts) {
+    if (parts.whole.size() != 3) {
+        return Refused(GoToRefusal::kUnreadable);
+    }
     if (parts.whole[0] > 23) {
         return Refused(GoToRefusal::kOutOfRange);
     }
@@ -167,7 +171,34 @@ GoToParse CaptureClock(const ClockParts& parts) {
     parse.request.kind = GoToRequest::Kind::kCaptureTime;
     parse.request.secondOfDay =
         static_cast<int32_t>(parts.whole[0] * 3600 + parts.whole[1] * 60 + parts.whole[2]);
+    parse.request.captureMs = static_cast<int32_t>(parts.fractionMs.value_or(0));
     return parse;
+}
+
+// "@14:32:05": the capture clock on the recording's day.
+GoToParse ParseMarkedClock(std::string_view text) {
+    ClockParts parts;
+    const GoToRefusal refusal = ReadClockParts(Trimmed(text), parts);
+    if (refusal != GoToRefusal::kNone) {
+        return Refused(refusal);
+    }
+    return CaptureClock(parts);
+}
+
+// "30", "12.5": seconds of recorded time.
+GoToParse ParseSeconds(std::string_view text) {
+    const size_t dot = text.find('.');
+    std::optional<uint64_t> fraction = 0;
+    if (dot != std::string_view::npos) {
+        fraction = FractionMs(text.substr(dot + 1));
+        text = text.substr(0, dot);
+    }
+    bool tooLarge = false;
+    const std::optional<uint64_t> seconds = Number(text, tooLarge);
+    if (!seconds || !fraction) {
+        return Refused(tooLarge ? GoToRefusal::kOutOfRange : GoToRefusal::kUnreadable);
+    }
+    return RecordedTime(*seconds * 1000 + *fraction);
 }
 
 GoToParse ParseClock(std::string_view text) {
@@ -179,9 +210,6 @@ GoToParse ParseClock(std::string_view text) {
     const uint64_t fraction = parts.fractionMs.value_or(0);
     if (parts.whole.size() == 2) {
         return RecordedTime(parts.whole[0] * 60000 + parts.whole[1] * 1000 + fraction);
-    }
-    if (!parts.fractionMs) {
-        return CaptureClock(parts);
     }
     return RecordedTime(parts.whole[0] * 3600000 + parts.whole[1] * 60000 + parts.whole[2] * 1000 +
                         fraction);
@@ -204,9 +232,6 @@ GoToParse ParseDated(std::string_view date, std::string_view clock) {
     const GoToRefusal refusal = ReadClockParts(clock, parts);
     if (refusal != GoToRefusal::kNone) {
         return Refused(refusal);
-    }
-    if (parts.whole.size() != 3 || parts.fractionMs) {
-        return Refused(GoToRefusal::kUnreadable);
     }
     GoToParse parse = CaptureClock(parts);
     if (parse.refusal != GoToRefusal::kNone) {
@@ -267,7 +292,83 @@ GoToTarget PictureTarget(const PictureTimeline& timeline, size_t picture) {
     return target;
 }
 
+// Per stretch of the clock between set-backs that spans seconds, its first picture that
+// reaches them; the one shown is the first after a set-back.
+GoToTarget CaptureCandidates(const PictureTimeline& timeline, int64_t seconds) {
+    GoToTarget target;
+    const std::vector<PictureTimeline::Picture>& pictures = timeline.Pictures();
+    constexpr size_t kNone = SIZE_MAX;
+    size_t reached = kNone;  // in the stretch now
+    bool started = false, afterSetBack = false, spans = false;
+    int64_t previous = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (!pictures[i].captureSeconds) {
+            continue;
+        }
+        const int64_t capture = *pictures[i].captureSeconds;
+        if (!started || capture < previous) {
+            if (reached != kNone) {
+                target.candidates.push_back(reached);
+                target.afterSetBack.push_back(afterSetBack);
+            }
+            afterSetBack = started;
+            started = true;
+            reached = kNone;
+            spans = capture <= seconds;
+        }
+        if (spans && reached == kNone && capture >= seconds) {
+            reached = i;
+        }
+        previous = capture;
+    }
+    if (reached != kNone) {
+        target.candidates.push_back(reached);
+        target.afterSetBack.push_back(afterSetBack);
+    }
+    if (target.candidates.empty()) {
+        return target;
+    }
+    for (size_t i = 0; i < target.candidates.size(); ++i) {
+        if (target.afterSetBack[i]) {
+            target.chosen = i;
+            break;
+        }
+    }
+    const size_t picture = target.candidates[target.chosen];
+    target.picture = picture;
+    target.timeMs = pictures[picture].timeMs;
+    return target;
+}
+
 }  // namespace
+
+GoToTarget ChooseCandidate(const GoToTarget& target, const PictureTimeline& timeline,
+                           size_t candidate) {
+    GoToTarget chosen = target;
+    if (candidate < target.candidates.size()) {
+        chosen.chosen = candidate;
+        chosen.picture = target.candidates[candidate];
+        chosen.timeMs = timeline.Pictures()[chosen.picture].timeMs;
+    }
+    return chosen;
+}
+
+std::optional<int64_t> CaptureSecondsOf(const GoToRequest& request, int64_t nowMs) {
+    if (request.withDate) {
+        const CaptureStamp day{static_cast<uint16_t>(request.year),
+                               static_cast<uint8_t>(request.month),
+                               static_cast<uint8_t>(request.day),
+                               0,
+                               0,
+                               0};
+        const std::optional<int64_t> start = CaptureSeconds(day);
+        return start ? std::optional(*start + request.secondOfDay) : std::nullopt;
+    }
+    const int64_t seconds = nowMs >= 0 ? nowMs / 1000 : -((-nowMs + 999) / 1000);
+    const int64_t dayStart =
+        seconds - ((seconds % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+    return dayStart + request.secondOfDay;
+}
 
 GoToParse ParseGoTo(std::string_view text) {
     text = Trimmed(text);
@@ -280,9 +381,15 @@ GoToParse ParseGoTo(std::string_view text) {
     if (text.size() > 2 && text.substr(text.size() - 2) == "ms") {
         return ParseMilliseconds(text.substr(0, text.size() - 2));
     }
+    if (text.front() == '@') {
+        return ParseMarkedClock(text.substr(1));
+    }
     const size_t dateEnd = text.find_first_of(" T");
     if (dateEnd != std::string_view::npos) {
         return ParseDated(text.substr(0, dateEnd), Trimmed(text.substr(dateEnd + 1)));
+    }
+    if (text.find(':') == std::string_view::npos) {
+        return ParseSeconds(text);
     }
     return ParseClock(text);
 }
@@ -308,12 +415,17 @@ GoToTarget ResolveGoTo(const GoToRequest& request, const PictureTimeline& timeli
             return PictureTarget(timeline, request.picture - 1);
         case GoToRequest::Kind::kCaptureTime: {
             const std::optional<int64_t> seconds = CaptureTarget(request, timeline);
-            const std::optional<size_t> found =
-                seconds ? timeline.FirstCapturedAt(*seconds) : std::nullopt;
-            if (!found) {
+            if (!seconds) {
                 return Refusal(GoToRefusal::kNothingCaptured);
             }
-            GoToTarget target = PictureTarget(timeline, *found);
+            GoToTarget target = CaptureCandidates(timeline, *seconds);
+            if (target.candidates.empty()) {
+                const std::optional<size_t> found = timeline.FirstCapturedAt(*seconds);
+                if (!found) {
+                    return Refusal(GoToRefusal::kNothingCaptured);
+                }
+                target = PictureTarget(timeline, *found);
+            }
             target.clockRunsBackwards = timeline.ClockRunsBackwards();
             return target;
         }

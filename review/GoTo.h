@@ -4,15 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "container/PictureTimeline.h"
 
 namespace qv {
 
-// What the go-to box was asked for. A recorded time is written 1:02:03.377 (hours with a
-// fraction of a second), 62:03 or 62:03.5 (minutes and seconds) or 3723377ms; a picture
-// number #812 (the first picture is #1); a capture time 14:32:05 (three parts without a
-// fraction) or 2007-05-01 14:32:05.
+// What the go-to box was asked for. A recorded time in every form the program prints it:
+// 1:02:03 or 01:02:03 (hours, minutes, seconds), 62:03 (minutes and seconds), each with or
+// without a fraction of up to three digits (1:02:03.377), bare seconds 30 or 12.5, or
+// 3723377ms; a picture number #812 (the first picture is #1); a capture time always with
+// its date, 2007-05-01 14:32:05 (or with T), or with the marker @ for the clock alone on the
+// recording's day, @14:32:05; both may carry a fraction (14:32:05.250) for the compare
+// window's clock. A clock without date or marker is a recorded time: nothing is guessed.
 struct GoToRequest {
     enum class Kind { kRecordedTime, kPictureNumber, kCaptureTime };
     Kind kind = Kind::kRecordedTime;
@@ -23,6 +27,7 @@ struct GoToRequest {
     int32_t month = 0;
     int32_t day = 0;
     int32_t secondOfDay = 0;
+    int32_t captureMs = 0;  // the fraction of the capture second, 0 to 999
 };
 
 // Why an input or its target is refused.
@@ -47,17 +52,36 @@ struct GoToParse {
 GoToParse ParseGoTo(std::string_view text);
 
 // Where a request leads: the recorded time of the picture to show (the last picture at or
-// before a recorded time; the picture with that number; the first picture, in file order,
-// whose capture time reaches a capture time), shown through the slider's path.
+// before a recorded time; the picture with that number; for a capture time see below),
+// shown through the slider's path.
+//
+// A capture time is looked for in each stretch of the clock between two places where it was
+// set back: every stretch whose capture times span it offers its first picture that reaches
+// it (candidates, in file order). The one shown is the first candidate after a clock set
+// back, else the only one; with no stretch spanning it, the first picture in file order
+// whose capture time reaches it.
 struct GoToTarget {
     GoToRefusal refusal = GoToRefusal::kNone;
     uint32_t timeMs = 0;
     size_t picture = 0;  // 0-based
     // A capture time was looked for in a recording whose clock runs backwards somewhere.
     bool clockRunsBackwards = false;
+    // For a capture time: the pictures (0-based) that match it, and which of them is shown.
+    std::vector<size_t> candidates;
+    size_t chosen = 0;
+    // Per candidate: whether it comes after a clock set back.
+    std::vector<bool> afterSetBack;
 };
 
 GoToTarget ResolveGoTo(const GoToRequest& request, const PictureTimeline& timeline,
                        uint32_t durationMs);
+
+// The same target showing another of its candidates (index into candidates).
+GoToTarget ChooseCandidate(const GoToTarget& target, const PictureTimeline& timeline,
+                           size_t candidate);
+
+// The capture time a request means, in seconds since 1970, for the compare window's clock
+// (where "the recording's day" is the day of nowMs): nullopt for an impossible date.
+std::optional<int64_t> CaptureSecondsOf(const GoToRequest& request, int64_t nowMs);
 
 }  // namespace qv

@@ -83,10 +83,17 @@ TEST_F(CompareWindowTest, PanesShowTheirPictureOfTheSharedInstant) {
     ASSERT_TRUE(window.GoTo("#5"));
     EXPECT_EQ(Since(1400), 0);
     EXPECT_EQ(window.Clock().ViewOf(0).picture, 14u);
-    ASSERT_TRUE(window.GoTo("10:00:00"));
+    // A capture time to the millisecond; a clock without its marker is a recorded time.
+    ASSERT_TRUE(window.GoTo("@10:00:01.300"));
+    EXPECT_EQ(Since(1300), 0);
+    ASSERT_TRUE(window.GoTo("@10:00:00"));
     EXPECT_EQ(Since(0), 0);
     EXPECT_FALSE(window.GoTo("#99"));
     EXPECT_EQ(Since(0), 0);
+    // The selected pane's recorded time, which starts a second after the first pane's.
+    ASSERT_TRUE(window.GoTo("0:00:01.5"));
+    EXPECT_EQ(window.Clock().ViewOf(1).picture, 15u);
+    EXPECT_EQ(Since(2500), 0);
 }
 
 TEST_F(CompareWindowTest, TheOffsetFieldMovesItsPane) {

@@ -20,24 +20,6 @@ QString OffsetText(int64_t offsetMs) {
         .arg(offsetMs);
 }
 
-// Seconds since 1970 of a capture time of the go-to box; a time without a date is on the
-// day of the clock's instant.
-std::optional<int64_t> CaptureTarget(const GoToRequest& request, int64_t nowMs) {
-    if (request.withDate) {
-        const CaptureStamp day{static_cast<uint16_t>(request.year),
-                               static_cast<uint8_t>(request.month),
-                               static_cast<uint8_t>(request.day),
-                               0,
-                               0,
-                               0};
-        const std::optional<int64_t> start = CaptureSeconds(day);
-        return start ? std::optional(*start + request.secondOfDay) : std::nullopt;
-    }
-    const int64_t seconds = nowMs >= 0 ? nowMs / 1000 : -((-nowMs + 999) / 1000);
-    const int64_t dayStart = seconds - ((seconds % 86400) + 86400) % 86400;
-    return dayStart + request.secondOfDay;
-}
-
 }  // namespace
 
 void CompareWindow::UpdateReadouts() {
@@ -90,8 +72,8 @@ bool CompareWindow::GoTo(const std::string& text) {
                 moved = request.picture >= 1 && clock.ShowPicture(selected, request.picture - 1);
                 break;
             case GoToRequest::Kind::kCaptureTime:
-                if (const std::optional<int64_t> seconds = CaptureTarget(request, clock.Now())) {
-                    clock.SetTime(*seconds * 1000);
+                if (const std::optional<int64_t> seconds = CaptureSecondsOf(request, clock.Now())) {
+                    clock.SetTime(*seconds * 1000 + request.captureMs);
                     moved = true;
                 }
                 break;

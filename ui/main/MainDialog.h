@@ -206,6 +206,13 @@ class MainDialog : public QDialog,
     void ToggleReadouts();
     void GoTo();
     std::string TryGoTo(const std::string& text);
+    // The capture time asked last and where it went, to offer its next place (UI thread).
+    struct CaptureGoTo {
+        std::string text;
+        std::vector<size_t> candidates;
+        size_t chosen = 0;
+    };
+    CaptureGoTo lastCaptureGoTo;
     void ShowKeyPanel();
     void ShowNotice(const std::string& text);
     void UpdateReadouts();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The readouts over the picture, the picture list of the recording, go to and the slider's
+// The readouts over the picture, the picture list of the recording and the slider's
 // tooltip.
 #include <QAccessible>
 #include <QSlider>
@@ -12,7 +12,6 @@
 #include "container/CaptureTime.h"
 #include "container/RecordingCheck.h"
 #include "engine/Player.h"
-#include "review/GoTo.h"
 #include "review/Readout.h"
 #include "review/SpeedLadder.h"
 #include "ui/main/ControlIds.h"
@@ -30,32 +29,6 @@ int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-QString RefusalText(GoToRefusal refusal, size_t pictures) {
-    switch (refusal) {
-        case GoToRefusal::kNone:
-            break;
-        case GoToRefusal::kEmpty:
-            return QObject::tr("移動先を入力してください。");
-        case GoToRefusal::kUnreadable:
-            return QObject::tr("読めない形式です (上の例を参照)。");
-        case GoToRefusal::kOutOfRange:
-            return QObject::tr("範囲外の値です。");
-        case GoToRefusal::kImpossibleDate:
-            return QObject::tr("存在しない日付です。");
-        case GoToRefusal::kNoPictureZero:
-            return QObject::tr("コマ番号は #1 から数えます。");
-        case GoToRefusal::kNoSuchPicture:
-            return QObject::tr("そのコマはありません (全 %1 コマ)。").arg(pictures);
-        case GoToRefusal::kPastTheEnd:
-            return QObject::tr("総録画時間を超えています。");
-        case GoToRefusal::kNothingCaptured:
-            return QObject::tr("その撮影時刻に達するコマはありません。");
-        case GoToRefusal::kNoPictures:
-            return QObject::tr("コマのある録画が開かれていません。");
-    }
-    return {};
 }
 
 }  // namespace
@@ -154,44 +127,6 @@ void MainDialog::TimelineBuilt(uint64_t generation) {
         timeline = std::move(*built);
         timelineReady = true;
     }
-}
-
-// --- go to ----------------------------------------------------------------------------
-
-void MainDialog::GoTo() {
-    prompt->AskGoTo([this](const std::string& text) { return TryGoTo(text); });
-}
-
-std::string MainDialog::TryGoTo(const std::string& text) {
-    const GoToParse parse = ParseGoTo(text);
-    if (parse.refusal != GoToRefusal::kNone) {
-        return RefusalText(parse.refusal, 0).toStdString();
-    }
-    if (!player || !EntryLoaded() || !timelineReady) {
-        return RefusalText(GoToRefusal::kNoPictures, 0).toStdString();
-    }
-    const GoToTarget target = ResolveGoTo(parse.request, timeline, player->Header().durationMs);
-    if (target.refusal != GoToRefusal::kNone) {
-        return RefusalText(target.refusal, timeline.Pictures().size()).toStdString();
-    }
-    std::string said;
-    switch (parse.request.kind) {
-        case GoToRequest::Kind::kRecordedTime:
-            said = SeekNotice(target.timeMs);
-            break;
-        case GoToRequest::Kind::kPictureNumber:
-            said = PictureNotice(parse.request.picture);
-            break;
-        case GoToRequest::Kind::kCaptureTime:
-            said = "→ " + CaptureDisplayText(
-                              StampOfSeconds(*timeline.Pictures()[target.picture].captureSeconds));
-            break;
-    }
-    if (target.clockRunsBackwards) {
-        said += tr("  (撮影時刻が逆行する録画: 最初に達したコマ)").toStdString();
-    }
-    MoveToTime(target.timeMs, said);
-    return {};
 }
 
 // --- the slider -----------------------------------------------------------------------

@@ -915,8 +915,8 @@ Remove it from the list?</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>録画時間 1:02:03.377 / 62:03 / 3723377ms&#x3000;コマ #812&#x3000;撮影時刻 14:32:05 / 2007-05-01 14:32:05</source>
-        <translation>Time 1:02:03.377 / 62:03 / 3723377ms, frame #812, captured 14:32:05 / 2007-05-01 14:32:05</translation>
+        <source>録画時間 1:02:03 / 01:02:03.377 / 62:03 / 30 / 12.5 / 3723377ms&#x3000;コマ #812&#x3000;撮影時刻 2007-05-01 14:32:05 / @14:32:05 (@ はその日の時計)</source>
+        <translation>Recorded time 1:02:03 / 01:02:03.377 / 62:03 / 30 / 12.5 / 3723377ms, picture #812, capture time 2007-05-01 14:32:05 / @14:32:05 (@: the clock on the recording&apos;s day)</translation>
     </message>
 </context>
 <context>
@@ -1171,6 +1171,18 @@ The old file is kept at:
     <message>
         <source>%1 件のブックマークを読み込みました (%2 件は既にあるか録画の長さの外です)</source>
         <translation>%1 bookmarks imported (%2 already there or outside the recording)</translation>
+    </message>
+    <message>
+        <source>#%1 (時計が戻った後)</source>
+        <translation>#%1 (after the clock was set back)</translation>
+    </message>
+    <message>
+        <source>#%1 (戻る前)</source>
+        <translation>#%1 (before)</translation>
+    </message>
+    <message>
+        <source>この撮影時刻のコマは %1 か所: %2。#%3 を表示 (同じ入力でもう一度移動すると次へ)</source>
+        <translation>This capture time is at %1 places: %2. Showing #%3 (go to the same again for the next)</translation>
     </message>
 </context>
 <context>
