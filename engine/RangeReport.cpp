@@ -45,8 +45,10 @@ std::string CorrectedText(const RangeReport& report, const std::optional<int64_t
     return TimeText(whole, "%Y-%m-%d %H:%M:%S") + fraction;
 }
 
+// ISO 8601 without a zone (the recorder's clock), null for an impossible date.
 nlohmann::json CaptureJson(const std::optional<int64_t>& seconds) {
-    return seconds ? nlohmann::json(CaptureText(seconds)) : nlohmann::json(nullptr);
+    return seconds ? nlohmann::json(TimeText(*seconds, "%Y-%m-%dT%H:%M:%S"))
+                   : nlohmann::json(nullptr);
 }
 
 std::string EndText(uint32_t endMs) {
@@ -79,6 +81,7 @@ bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, Ra
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     report.path = error ? path : absolute.lexically_normal().string();
+    report.givenPath = path;
     report.startMs = startMs;
     report.endMs = endMs;
     File file;
@@ -161,19 +164,24 @@ std::string RangeReportJson(const RangeReport& report) {
     nlohmann::json range = {{"startMs", report.startMs},
                             {"endMs", report.endMs == UINT32_MAX ? nlohmann::json(nullptr)
                                                                  : nlohmann::json(report.endMs)},
-                            {"pictures", report.pictureCount}};
-    if (report.pictureCount > 0) {
-        range["firstPicture"] = report.firstPicture;
-        range["lastPicture"] = report.lastPicture;
-        range["firstTimeMs"] = report.firstTimeMs;
-        range["lastTimeMs"] = report.lastTimeMs;
-        range["firstCapture"] = CaptureJson(report.firstCapture);
-        range["lastCapture"] = CaptureJson(report.lastCapture);
+                            {"pictureCount", report.pictureCount}};
+    // A picture as every command names one: number, recorded and capture time.
+    const auto point = [&](uint64_t picture, uint32_t recordedMs,
+                           const std::optional<int64_t>& capture) {
+        nlohmann::json at = {{"picture", picture},
+                             {"recordedMs", recordedMs},
+                             {"captureTime", CaptureJson(capture)}};
         if (!report.clockOffsets.empty()) {
-            range["firstCorrected"] =
-                CorrectedText(report, report.firstCapture, report.firstTimeMs);
-            range["lastCorrected"] = CorrectedText(report, report.lastCapture, report.lastTimeMs);
+            std::string corrected = CorrectedText(report, capture, recordedMs);
+            at["correctedTime"] = corrected.find(' ') == 10
+                                      ? nlohmann::json(corrected.replace(10, 1, "T"))
+                                      : nlohmann::json(nullptr);
         }
+        return at;
+    };
+    if (report.pictureCount > 0) {
+        range["first"] = point(report.firstPicture, report.firstTimeMs, report.firstCapture);
+        range["last"] = point(report.lastPicture, report.lastTimeMs, report.lastCapture);
     }
     const RangeVerdict& verdict = report.verdict;
     nlohmann::json problems = verdict.problems;
@@ -181,12 +189,13 @@ std::string RangeReportJson(const RangeReport& report) {
         problems.push_back(verdict.incomplete);
     }
     nlohmann::json value = {
-        {"recording", RecordingJson(report.path, report.size, report.sha256)},
+        {"recording", RecordingJson(report.givenPath, report.size, report.sha256)},
         {"range", range},
         {"verify",
          {{"verdict", verdict.Sound() ? "ok" : "problems"},
-          {verdict.audio ? "audioSections" : "pictures", verdict.presented},
-          {verdict.audio ? "audioSectionsWhole" : "picturesShown", verdict.good},
+          {verdict.audio ? "audioSectionCount" : "pictureCount", verdict.presented},
+          {verdict.audio ? "wholeAudioSectionCount" : "shownPictureCount", verdict.good},
+          {"problemCount", problems.size()},
           {"problems", problems}}},
         {"program", report.program},
         {"madeAt", report.madeAt},

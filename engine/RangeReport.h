@@ -28,7 +28,8 @@ struct RangeVerdict {
 // The facts that let someone else check an export: which recording (its size and
 // SHA-256), which stretch of it, how that stretch decoded, and who made the export when.
 struct RangeReport {
-    std::string path;  // absolute
+    std::string path;       // absolute
+    std::string givenPath;  // as it was given
     uint64_t size = 0;
     std::string sha256;
     // The range as asked (recorded times in ms).

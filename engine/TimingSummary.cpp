@@ -71,12 +71,18 @@ std::string CaptureText(const std::optional<int64_t>& seconds) {
 }
 
 nlohmann::json PointJson(const TimingPoint& point) {
-    return {{"picture", point.picture}, {"packet", point.packetIndex}, {"timeMs", point.timeMs}};
+    return {
+        {"picture", point.picture}, {"packet", point.packetIndex}, {"recordedMs", point.timeMs}};
 }
 
 nlohmann::json CaptureJson(const std::optional<int64_t>& seconds) {
-    return seconds ? nlohmann::json(CaptureDisplayText(StampOfSeconds(*seconds)))
-                   : nlohmann::json(nullptr);
+    // ISO 8601 without a zone (the recorder's clock).
+    if (!seconds) {
+        return nullptr;
+    }
+    std::string text = CaptureDisplayText(StampOfSeconds(*seconds));
+    text[10] = 'T';  // "2026-01-01T00:00:00"
+    return text;
 }
 
 }  // namespace
@@ -187,7 +193,7 @@ nlohmann::json TimingJson(const TimingSummary& summary) {
         stretches.push_back({{"first", PointJson(stretch.first)},
                              {"last", PointJson(stretch.last)},
                              {"intervalMs", stretch.intervalMs},
-                             {"intervals", stretch.intervals}});
+                             {"intervalCount", stretch.intervals}});
     }
     nlohmann::json repeats = nlohmann::json::array();
     for (const TimingPoint& repeat : summary.repeats) {
@@ -203,11 +209,11 @@ nlohmann::json TimingJson(const TimingSummary& summary) {
     for (const ClockJump& jump : summary.clockJumps) {
         jumps.push_back({{"before", PointJson(jump.before)},
                          {"after", PointJson(jump.after)},
-                         {"captureBefore", CaptureJson(jump.captureBefore)},
-                         {"captureAfter", CaptureJson(jump.captureAfter)},
+                         {"captureTimeBefore", CaptureJson(jump.captureBefore)},
+                         {"captureTimeAfter", CaptureJson(jump.captureAfter)},
                          {"backwards", jump.backwards}});
     }
-    return {{"pictures", summary.pictures},
+    return {{"pictureCount", summary.pictures},
             {"intervalMs",
              {{"min", summary.minIntervalMs},
               {"median", summary.medianIntervalMs},
@@ -222,7 +228,7 @@ nlohmann::json TimingJson(const TimingSummary& summary) {
             {"clockJumps", jumps},
             {"clockJumpCount", summary.jumpCount},
             {"perCaptureSecond",
-             {{"seconds", summary.captureSeconds},
+             {{"secondCount", summary.captureSeconds},
               {"min", summary.minPerSecond},
               {"median", summary.medianPerSecond},
               {"max", summary.maxPerSecond}}}};

@@ -55,9 +55,10 @@ void VerifyReport::Decoded(Content content, uint64_t good, uint64_t total) {
         const char* totalKey;
         const char* goodKey;
     };
-    const Names names = content == Content::kPictures
-                            ? Names{"pictures shown", "pictures", "picturesShown"}
-                            : Names{"audio sections whole", "audioSections", "audioSectionsWhole"};
+    const Names names =
+        content == Content::kPictures
+            ? Names{"pictures shown", "pictureCount", "shownPictureCount"}
+            : Names{"audio sections whole", "audioSectionCount", "wholeAudioSectionCount"};
     decodedLine =
         "decoded: " + std::to_string(good) + " of " + std::to_string(total) + " " + names.text;
     counts[names.totalKey] = total;
@@ -70,7 +71,7 @@ bool VerifyReport::Finish() {
         AddPath(line, path);
         line["size"] = size;
         line["verdict"] = problems == 0 ? "ok" : "problems";
-        line["problems"] = problems;
+        line["problemCount"] = problems;
         line["counts"] = counts;
         line["notes"] = notes;
         line["firstProblems"] = firstProblems;

@@ -9,7 +9,7 @@ QV_PACKAGES=(
     qt6-base-dev qt6-tools-dev qt6-l10n-tools libsdl2-dev libgsm1-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev nlohmann-json3-dev
     libssl-dev libcairo2-dev libpango1.0-dev poppler-utils
     fonts-noto-cjk xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
-    ffmpeg python3 mkvtoolnix mpv tesseract-ocr tesseract-ocr-eng
+    ffmpeg python3 python3-jsonschema mkvtoolnix mpv tesseract-ocr tesseract-ocr-eng
     imagemagick pngcheck help2man man-db bash-completion desktop-file-utils appstream
     dpkg-dev file gzip lintian librsvg2-bin
 )

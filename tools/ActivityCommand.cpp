@@ -41,11 +41,13 @@ void PrintJsonLines(const std::vector<PictureActivity>& pictures, bool estimate)
     for (const PictureActivity& picture : pictures) {
         Json line;
         line["packet"] = picture.packetIndex;
-        line["time_ms"] = picture.timeMs;
-        line["capture"] = CaptureDisplayText(picture.capture);
+        line["recordedMs"] = picture.timeMs;
+        std::string capture = CaptureDisplayText(picture.capture);
+        line["captureTime"] =
+            capture.size() == 19 ? Json(capture.replace(10, 1, "T")) : Json(nullptr);
         line["shown"] = picture.shown;
-        line["changed_percent"] = Rounded(picture.changedPercent, 100);
-        line["mean_difference"] =
+        line["changedPercent"] = Rounded(picture.changedPercent, 100);
+        line["meanDifference"] =
             estimate ? Json(nullptr) : Json(Rounded(picture.meanDifference, 1000));
         std::printf("%s\n", JsonText(line).c_str());
     }
@@ -187,13 +189,14 @@ const Command kActivityCommand = {
     "a stretch at every still picture); it runs from its first active picture to its last.\n"
     "Without an output option it prints the stretches: first and last picture with their\n"
     "recorded time and capture time, and the picture of the peak.\n"
-    "--csv prints one row per presented picture, --json one JSON object per line:\n"
-    "  packet, time_ms, capture, shown, changed_percent, mean_difference\n"
+    "--csv prints one row per presented picture (packet, time_ms, capture, shown,\n"
+    "changed_percent, mean_difference), --json one JSON object per line (packet,\n"
+    "recordedMs, captureTime, shown, changedPercent, meanDifference; README's key table)\n"
     "--png OUT.png draws the share of changed blocks over the recording, the time axis\n"
     "labelled with the capture clock, the stretches shaded.\n"
     "--estimate decodes nothing: the changed share is that of the tiles the difference\n"
     "pictures do not leave as they were (key pictures take their neighbours'), from the\n"
-    "packet headers and tile modes alone; mean_difference is left empty. Where the estimate\n"
+    "packet headers and tile modes alone; the mean difference is left empty. Where the estimate\n"
     "is 0 the picture did not change.\n"
     "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
     "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs); the\n"

@@ -39,7 +39,8 @@ void PrintText(const Facts& facts) {
     std::printf("revision: %s\n", RevisionText(h.revision).c_str());
     std::printf("resolution: %s (code %d)\n", ResolutionText(h.resolutionCode).c_str(),
                 h.resolutionCode);
-    std::printf("duration: %s (%u ms)\n", FormatTime(h.durationMs).c_str(), h.durationMs);
+    std::printf("duration: %s (%u ms)\n", FormatTime(h.durationMs, kClockPattern).c_str(),
+                h.durationMs);
     std::printf("packets: %u", h.packetCount);
     if (h.packetCount != facts.fileHeader.packetCount) {
         std::printf(" (the header says %u; the scan stops at 2 GiB)", facts.fileHeader.packetCount);
@@ -56,11 +57,14 @@ Json HeaderJson(const Facts& facts) {
     Json json;
     AddPath(json, facts.path);
     json["kind"] = KindOf(h);
-    json["revision"] = RevisionText(h.revision);
+    // A number where the header holds a digit (it holds '1' or '2'); the byte itself beside it.
+    const auto revision = static_cast<unsigned char>(h.revision);
+    json["revision"] = revision >= '0' && revision <= '9' ? Json(revision - '0') : Json(nullptr);
+    json["revisionByte"] = revision;
     json["resolutionCode"] = h.resolutionCode;
     json["resolution"] = ResolutionText(h.resolutionCode);
     json["durationMs"] = h.durationMs;
-    json["duration"] = FormatTime(h.durationMs);
+    json["duration"] = FormatTime(h.durationMs, kClockPattern);
     json["packetCount"] = h.packetCount;
     json["headerPacketCount"] = facts.fileHeader.packetCount;
     json["setupCount"] = h.setupCount;
@@ -101,9 +105,9 @@ Json PacketJson(const WalkedPacket& p) {
     const PacketHeader& h = p.header;
     Json json;
     json["area"] = p.setup ? "setup" : "main";
-    json["index"] = p.index;
+    json["packet"] = p.index;
     json["offset"] = p.offset;
-    json["timeMs"] = p.timeMs;
+    json["recordedMs"] = p.timeMs;
     json["deltaMs"] = h.deltaMs;
     json["packetSize"] = h.packetSize;
     json["sections"] = h.sections;
@@ -122,7 +126,8 @@ Json PacketJson(const WalkedPacket& p) {
         json["video"] = VideoAttributesText(h.videoAttributes);
         json["frameResolution"] = h.frameResolution;
     }
-    json["captured"] = CaptureText(h);
+    std::string capture = CaptureText(h);  // the fields as written, possible or not
+    json["captureTime"] = capture.replace(capture.find(' '), 1, "T");
     return json;
 }
 

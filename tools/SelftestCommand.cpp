@@ -168,8 +168,8 @@ int RunSelftest(const Command& command, Arguments& arguments) {
              {{"avx2", vector}, {"paths", vector ? Json{"generic", "avx2"} : Json{"generic"}}}},
             {"set", folder.string()},
             {"cases", results},
-            {"passed", passed},
-            {"failed", failed},
+            {"passedCount", passed},
+            {"failedCount", failed},
             {"verdict", sound ? "pass" : "fail"}};
         std::printf("%s\n", JsonText(value).c_str());
     } else {

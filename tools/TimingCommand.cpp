@@ -8,6 +8,7 @@
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/Options.h"
+#include "util/TextEscape.h"
 
 namespace qv::tool {
 namespace {
@@ -47,10 +48,12 @@ int RunTiming(const Command& command, Arguments& arguments) {
     if (!MeasureTiming(range, factor, observer, summary, reason)) {
         return Fail(command, reason);
     }
+    nlohmann::json line = {{"path", range.recording}, {"timing", TimingJson(summary)}};
+    if (!IsUtf8(range.recording)) {
+        line["pathBytes"] = Base64(range.recording);
+    }
     const std::string text =
-        json ? nlohmann::json({{"recording", range.recording}, {"timing", TimingJson(summary)}})
-                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                   "\n"
+        json ? line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"
              : TimingText(summary);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;

@@ -206,9 +206,10 @@ TEST(ActivityCommand, OutputsAreReadByStrictReaders) {
     EXPECT_TRUE(test::PythonReadsJsonLines(
         dir, json,
         "assert len(lines) == 60\n"
-        "assert [l['packet'] for l in lines if l['changed_percent'] > 1] == list(range(20, 30))\n"
-        "assert lines[25]['time_ms'] == 1000 and lines[25]['capture'] == '2026-01-01 00:00:01'\n"
-        "assert lines[0]['mean_difference'] == 0 and lines[0]['shown'] is True"));
+        "assert [l['packet'] for l in lines if l['changedPercent'] > 1] == list(range(20, 30))\n"
+        "assert lines[25]['recordedMs'] == 1000 and lines[25]['captureTime'] == "
+        "'2026-01-01T00:00:01'\n"
+        "assert lines[0]['meanDifference'] == 0 and lines[0]['shown'] is True"));
 
     const std::string png = dir.File("plot.png");
     ASSERT_EQ(test::RunMsdtool(dir, {"activity", rec, "--png", png}).status, 0);

@@ -108,9 +108,10 @@ TEST(ExportEvidence, ReportNamesTheRecordingAndTheRangeOfPictures) {
                              "r, v = d['range'], d['verify']\n"
                              "print('size', d['recording']['size'], 'sha256', "
                              "d['recording']['sha256'])\n"
-                             "print(r['pictures'], r.get('firstPicture'), r.get('lastPicture'),"
-                             " r.get('firstTimeMs'), r.get('lastTimeMs'), v['verdict'],"
-                             " v['pictures'], v['picturesShown'])\n";
+                             "f, l = r.get('first', {}), r.get('last', {})\n"
+                             "print(r['pictureCount'], f.get('picture'), l.get('picture'),"
+                             " f.get('recordedMs'), l.get('recordedMs'), v['verdict'],"
+                             " v['pictureCount'], v['shownPictureCount'])\n";
     struct Case {
         std::string options;
         std::string range;  // count, first and last picture and time, verdict, counts

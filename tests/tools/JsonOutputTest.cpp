@@ -94,7 +94,7 @@ TEST(JsonOutputTest, InfoJsonPacketListIsOneDocumentToTheEndOrTheDamage) {
                         "assert [p['area'] for p in packets] == ") +
                 c.areas +
                 ", packets\n"
-                "assert [p['index'] for p in packets] == [0] + list(range(len(packets) - 1))\n"
+                "assert [p['packet'] for p in packets] == [0] + list(range(len(packets) - 1))\n"
                 "assert lines[0]['indexMode'] == 5\n" +
                 stop))
             << c.name << "\n"

@@ -82,7 +82,7 @@ TEST_F(MsdtoolTest, InfoShowsTheHeaderCountsAndIndexMode) {
     ASSERT_EQ(result.status, 0) << result.err;
     for (const char* line :
          {"kind: video\n", "revision: 2\n", "resolution: 640x480 (code 0)\n",
-          "duration: 01時間02分03.456秒 (3723456 ms)\n", "packets: 3\n", "setup packets: 1 (",
+          "duration: 01:02:03.456 (3723456 ms)\n", "packets: 3\n", "setup packets: 1 (",
           "video packets: 2\n", "companions: hdp yes, ktp yes\n",
           "index mode: 5 (companion files, revision 2)\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
@@ -134,7 +134,7 @@ TEST_F(MsdtoolTest, InfoListsEveryPacketSpelledOut) {
         EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
     }
     const Result json = Run({"info", "--json", "--packets", rec});
-    EXPECT_NE(json.out.find("{\"area\":\"setup\",\"index\":0,\"offset\":71"), std::string::npos);
+    EXPECT_NE(json.out.find("{\"area\":\"setup\",\"packet\":0,\"offset\":71"), std::string::npos);
     EXPECT_NE(json.out.find("\"audio\":\"gsm 22050Hz\""), std::string::npos);
 }
 

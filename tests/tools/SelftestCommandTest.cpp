@@ -25,13 +25,14 @@ TEST(SelftestCommand, TheBuiltSetPassesOnEveryPathTheProcessorRuns) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string out = dir.File("selftest.json");
     std::ofstream(out) << run.out;
-    // Another reader than ours takes the report apart.
+    // Another reader than ours takes the report apart, against the command's schema.
     const test::ProgramRun check = test::RunProgram(
         dir, {"python3", "-c",
-              "import json, sys; r = json.load(open(sys.argv[1]));"
-              "assert r['verdict'] == 'pass' and r['failed'] == 0, r['verdict'];"
-              "print(' '.join(sorted({c['cpu'] for c in r['cases']})), r['passed'])",
-              out});
+              "import json, sys, jsonschema; r = json.load(open(sys.argv[1]));"
+              "jsonschema.validate(r, json.load(open(sys.argv[2])));"
+              "assert r['verdict'] == 'pass' and r['failedCount'] == 0, r['verdict'];"
+              "print(' '.join(sorted({c['cpu'] for c in r['cases']})), r['passedCount'])",
+              out, std::string(QV_SOURCE_DIR) + "/tests/tools/schemas/selftest.schema.json"});
     ASSERT_EQ(check.status, 0) << check.err;
     const nlohmann::json set = nlohmann::json::parse(std::ifstream(BuiltSet() / "cases.json"));
     const size_t paths = CpuRuns(CpuPath::kAvx2) ? 2 : 1;

@@ -81,7 +81,7 @@ TEST(TimingCommand, FindsExactlyTheRepeatsGapsAndClockChangesWritten) {
         const test::ProgramRun run = test::RunMsdtool(dir, {"timing", path, "--json", "-j", "2"});
         ASSERT_EQ(run.status, 0) << run.err;
         const Json timing = Json::parse(run.out)["timing"];
-        EXPECT_EQ(timing["pictures"], kPictures);
+        EXPECT_EQ(timing["pictureCount"], kPictures);
 
         std::vector<uint32_t> repeats;
         for (const Json& repeat : timing["repeats"]) {

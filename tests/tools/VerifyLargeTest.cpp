@@ -123,7 +123,7 @@ TEST(VerifyLarge, MillionsOfBadCompanionRecordsAreCountedNotEachDescribed) {
     EXPECT_EQ(json.status, 1);
     EXPECT_TRUE(test::PythonReadsJsonLines(dir, dir.File("stdout"),
                                            "assert len(lines) == 1\n"
-                                           "assert lines[0]['problems'] == " +
+                                           "assert lines[0]['problemCount'] == " +
                                                std::to_string(total) +
                                                "\n"
                                                "assert len(lines[0]['firstProblems']) == 10\n"));

@@ -64,14 +64,15 @@ TEST_F(VerifyManyTest, OneJsonLinePerRecordingInOrder) {
             "'], lines\n"
             "assert [l['verdict'] for l in lines] == ['ok', 'problems', 'unreadable', 'ok']\n"
             "g, b, m, s = lines\n"
-            "assert g['problems'] == 0 and g['firstProblems'] == [] and g['size'] > 0\n"
-            "assert g['counts'] == {'pictures': 25, 'picturesShown': 25}, g\n"
-            "assert b['problems'] >= 1 and b['counts']['picturesShown'] < 25, b\n"
-            "assert 1 <= len(b['firstProblems']) <= min(10, b['problems'])\n"
+            "assert g['problemCount'] == 0 and g['firstProblems'] == [] and g['size'] > 0\n"
+            "assert g['counts'] == {'pictureCount': 25, 'shownPictureCount': 25}, g\n"
+            "assert b['problemCount'] >= 1 and b['counts']['shownPictureCount'] < 25, b\n"
+            "assert 1 <= len(b['firstProblems']) <= min(10, b['problemCount'])\n"
             "p = b['firstProblems'][0]\n"
             "assert p['file'] == 'msd' and p['offset'] > 0 and p['text'], p\n"
             "assert m['size'] is None and m['reason'].startswith('cannot be opened'), m\n"
-            "assert s['counts']['audioSections'] == s['counts']['audioSectionsWhole'] > 0, s\n"))
+            "assert s['counts']['audioSectionCount'] == s['counts']['wholeAudioSectionCount'] > 0, "
+            "s\n"))
         << result.out;
 }
 
@@ -142,10 +143,11 @@ TEST_F(VerifyManyTest, ReportsOfManyAreOneJsonLineEach) {
             "['ok', 'problems', 'unreadable', 'ok']\n"
             "g, b, m, s = lines\n"
             "assert g['range']['endMs'] == 2000 and len(g['recording']['sha256']) == 64, g\n"
-            "assert g['verify']['pictures'] == g['verify']['picturesShown'] > 0, g\n"
+            "assert g['verify']['pictureCount'] == g['verify']['shownPictureCount'] > 0, g\n"
             "assert b['verify']['problems'], b\n"
             "assert m['recording']['size'] is None and m['verify']['reason'], m\n"
-            "assert s['verify']['audioSections'] == s['verify']['audioSectionsWhole'] > 0, s\n"))
+            "assert s['verify']['audioSectionCount'] == s['verify']['wholeAudioSectionCount'] > 0, "
+            "s\n"))
         << result.out;
 }
 
@@ -178,7 +180,7 @@ TEST_F(VerifyManyTest, TheReportCarriesVerifysProblemsWithTheFiles) {
         EXPECT_TRUE(test::PythonReadsJsonLines(
             dir, dir.File("stdout"),
             "v = lines[0]['verify']\n"
-            "assert v['verdict'] == 'problems' and v['picturesShown'] == 25, v\n"
+            "assert v['verdict'] == 'problems' and v['shownPictureCount'] == 25, v\n"
             "assert len(v['problems']) == " +
                 std::to_string(problems) + ", v\n"))
             << json.out;
