@@ -15,7 +15,8 @@
 #include "engine/Player.h"
 #include "support/VideoRecording.h"
 #if __has_include("ui/main/MainDialog.h")
-#include "ui/main/ControlIds.h"
+#include <QPushButton>
+
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/PictureWidget.h"
 #else  // the layout before the window's code moved into subfolders, for a build to compare
@@ -31,6 +32,17 @@ constexpr int kPictures = 2500;  // 100 s at 40 ms: more than 4 s at x16
 constexpr uint32_t kDeltaMs = 40;
 constexpr auto kSettle = std::chrono::milliseconds(500);
 constexpr auto kMeasured = std::chrono::milliseconds(3000);
+
+// Clicks the play (true) or stop button.
+void Press(MainDialog& dialog, bool play) {
+#if __has_include("ui/main/MainDialog.h")
+    dialog
+        .findChild<QPushButton*>(play ? QStringLiteral("playButton") : QStringLiteral("stopButton"))
+        ->click();
+#else
+    dialog.Command(play ? ids::kPlayButton : ids::kStopButton);
+#endif
+}
 
 void PumpFor(std::chrono::milliseconds span) {
     QEventLoop loop;
@@ -61,14 +73,14 @@ void BM_FastPlay(benchmark::State& state) {
     MainDialog dialog({1, 0, {RecordingPath(resolutionCode)}}, "/usr/bin/quenvista");
     dialog.show();
     PumpUntil([&] { return dialog.PlayerObject() != nullptr; });
-    dialog.Command(ids::kStopButton);
+    Press(dialog, false);
     PumpUntil([&] { return dialog.PlayerObject()->State() == 0 && !dialog.IsPlaying(); });
 
     double recordedMs = 0;
     double wallMs = 0;
     double drawn = 0;
     for (auto _ : state) {
-        dialog.Command(ids::kPlayButton);
+        Press(dialog, true);
         dialog.PlayerObject()->SetRate(rate);
         PumpFor(kSettle);
         const uint32_t fromMs = dialog.SliderPositionMs();
@@ -82,9 +94,9 @@ void BM_FastPlay(benchmark::State& state) {
         recordedMs += toMs - fromMs;
         drawn += dialog.Picture()->DrawCount() - drawnBefore;
         state.PauseTiming();
-        dialog.Command(ids::kStopButton);
+        Press(dialog, false);
         PumpUntil([&] { return dialog.PlayerObject()->State() == 0 && !dialog.IsPlaying(); });
-        dialog.Command(ids::kStopButton);  // back to the start
+        Press(dialog, false);  // back to the start
         PumpFor(std::chrono::milliseconds(100));
         state.ResumeTiming();
     }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +18,6 @@
 
 #include "engine/Player.h"
 #include "support/VideoRecording.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/PictureWidget.h"
 
@@ -76,7 +76,7 @@ void BM_FastForwardThroughTheWindow(benchmark::State& state) {
     MainDialog dialog({1, 0, {RecordingPath()}}, "/usr/bin/quenvista");
     dialog.show();
     PumpUntil([&] { return dialog.PlayerObject() != nullptr; });
-    dialog.Command(ids::kStopButton);
+    dialog.findChild<QPushButton*>(QStringLiteral("stopButton"))->click();
     PumpUntil([&] { return dialog.PlayerObject()->State() == 0 && !dialog.IsPlaying(); });
 
     double drawn = 0;
@@ -88,7 +88,7 @@ void BM_FastForwardThroughTheWindow(benchmark::State& state) {
         const int drawnBefore = dialog.Picture()->DrawCount();
         const double cpuBefore = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        dialog.Command(ids::kFastForwardButton);
+        dialog.findChild<QPushButton*>(QStringLiteral("fastForwardButton"))->click();
         PumpUntil([&] { return dialog.PlayerObject()->State() == 0; });
         const auto runEnded = std::chrono::steady_clock::now();
         PumpUntil([&] { return !dialog.IsPlaying(); });

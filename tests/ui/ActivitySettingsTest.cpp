@@ -12,7 +12,6 @@
 #include "jobs/ActivityRun.h"
 #include "support/ActivityRecording.h"
 #include "support/TempFolder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/widgets/ActivitySettingsBox.h"
 
 namespace qv {
@@ -29,7 +28,7 @@ void Type(QWidget* widget, Qt::Key key, const QString& text = {}) {
 }
 
 QString StripText(MainDialog& dialog) {
-    return dialog.Control(ids::kActivityStrip)->accessibleDescription();
+    return test::Widget(dialog, "activityStrip")->accessibleDescription();
 }
 
 // The box moves the threshold as its value changes, in the steps of Alt + wheel: the
@@ -46,7 +45,7 @@ TEST(ActivitySettings, TheBoxMovesTheThresholdLiveAndCancelPutsItBack) {
     ASSERT_EQ(dialog.Stretches().size(), 1u);
     const double before = dialog.ActivityThreshold();
 
-    dialog.Command(ids::kActivitySettings);
+    test::Trigger(dialog, "activitySettings");
     ActivitySettingsBox* box = dialog.OpenActivitySettings();
     ASSERT_NE(box, nullptr);
     QDoubleSpinBox* spin = box->ThresholdBox();
@@ -57,7 +56,7 @@ TEST(ActivitySettings, TheBoxMovesTheThresholdLiveAndCancelPutsItBack) {
     EXPECT_EQ(dialog.ActivityThreshold(), before + kThresholdStep);
     QWheelEvent alt(QPointF(5, 2), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::AltModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(dialog.Control(ids::kActivityStrip), &alt);
+    QApplication::sendEvent(test::Widget(dialog, "activityStrip"), &alt);
     EXPECT_EQ(dialog.ActivityThreshold(), before);
     EXPECT_EQ(spin->value(), before);
     EXPECT_EQ(dialog.Notice(), "しきい値 0.25% (区間 1 か所)");
@@ -77,7 +76,7 @@ TEST(ActivitySettings, TheBoxMovesTheThresholdLiveAndCancelPutsItBack) {
     EXPECT_EQ(dialog.ActivityThreshold(), before);
     EXPECT_EQ(dialog.Stretches().size(), 1u);
 
-    dialog.Command(ids::kActivitySettings);
+    test::Trigger(dialog, "activitySettings");
     dialog.OpenActivitySettings()->ThresholdBox()->setValue(99);
     dialog.OpenActivitySettings()->OkButton()->click();
     EXPECT_EQ(dialog.OpenActivitySettings(), nullptr);
@@ -99,8 +98,8 @@ TEST(ActivitySettings, ACodeAppliedAfterTheOpenMeasuresTheRecordingAgain) {
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Activity().measured; }));
     EXPECT_TRUE(dialog.Stretches().empty());
 
-    qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit))->setText(QString::fromLatin1(kCode));
-    driver.Click(ids::kApplyCodeButton);
+    qobject_cast<QLineEdit*>(test::Widget(dialog, "codeEdit"))->setText(QString::fromLatin1(kCode));
+    driver.Click("applyCodeButton");
     EXPECT_FALSE(dialog.Activity().measured);
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Activity().measured; }));
 

@@ -15,7 +15,6 @@
 #include "review/ActivityWork.h"
 #include "support/ActivityRecording.h"
 #include "support/TempFolder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/widgets/ActivityStrip.h"
 #include "util/File.h"
 
@@ -66,7 +65,7 @@ TEST(ActivityStrip, JumpsGoToTheStretchStartsAndTheStripDescribesThem) {
     };
     EXPECT_EQ(startMs(0), 10u * 40);
     EXPECT_EQ(startMs(1), 80u * 40);
-    EXPECT_EQ(dialog.Control(ids::kActivityStrip)->accessibleDescription(),
+    EXPECT_EQ(test::Widget(dialog, "activityStrip")->accessibleDescription(),
               QStringLiteral("動き: しきい値を超える区間 2 か所"));
 
     driver.PressKey(Qt::Key_Home);
@@ -274,7 +273,7 @@ TEST(ActivityStrip, DamagedTimesInTheCompanionOrTheSidecarAreNotDrawn) {
         }
         EXPECT_NE(dialog.Notice().find("コマは動きの帯に描きません"), std::string::npos)
             << dialog.Notice();
-        dialog.Control(ids::kActivityStrip)->repaint();
+        test::Widget(dialog, "activityStrip")->repaint();
     }
 }
 

@@ -12,7 +12,6 @@
 #include "review/Sidecar.h"
 #include "support/CaptureRecording.h"
 #include "support/TempFolder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
@@ -47,7 +46,7 @@ TEST(BookmarkFiles, AnExportComesBackIntoACopyAndNotIntoAnotherRecording) {
     ASSERT_EQ(dialog.Marks().Bookmarks().size(), 2u);
     const std::string json = (folder / "marks.json").string();
     driver.Prompt().chosenFiles = {json};
-    dialog.Command(ids::kExportBookmarks);
+    test::Trigger(dialog, "exportBookmarks");
     ASSERT_TRUE(std::filesystem::exists(json));
     EXPECT_NE(test::ReadTextFile(json).find("\"cam.msd\""), std::string::npos);
 
@@ -60,7 +59,7 @@ TEST(BookmarkFiles, AnExportComesBackIntoACopyAndNotIntoAnotherRecording) {
     EXPECT_TRUE(dialog.Marks().Bookmarks().empty());
     for (const int round : {0, 1}) {
         driver.Prompt().chosenFiles = {json};
-        dialog.Command(ids::kImportBookmarks);
+        test::Trigger(dialog, "importBookmarks");
         ASSERT_EQ(dialog.Marks().Bookmarks().size(), 2u) << round;
         EXPECT_EQ(dialog.Marks().Bookmarks()[1].note, "at 11");
         EXPECT_EQ(dialog.Marks().Bookmarks()[1].at.picture->number, 11u);
@@ -73,7 +72,7 @@ TEST(BookmarkFiles, AnExportComesBackIntoACopyAndNotIntoAnotherRecording) {
 
     ASSERT_TRUE(load(other));
     driver.Prompt().chosenFiles = {json};
-    dialog.Command(ids::kImportBookmarks);
+    test::Trigger(dialog, "importBookmarks");
     EXPECT_TRUE(dialog.Marks().Bookmarks().empty());
     ASSERT_EQ(driver.Prompt().messages.size(), 1u);
     const std::string& said = driver.Prompt().messages[0].text;

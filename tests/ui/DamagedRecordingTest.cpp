@@ -22,7 +22,6 @@
 #include "support/NonRegularFile.h"
 #include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "util/TimeText.h"
 
@@ -174,8 +173,8 @@ class DamagedRecording : public testing::TestWithParam<DamageCase> {
         }
     }
 
-    static QString Text(MainDialog& dialog, int id) {
-        return qobject_cast<QLabel*>(dialog.Control(id))->text();
+    static QString Text(MainDialog& dialog, const char* id) {
+        return qobject_cast<QLabel*>(test::Widget(dialog, id))->text();
     }
     static QString TimeText(uint32_t ms) { return QString::fromStdString(FormatTime(ms)); }
 
@@ -198,23 +197,23 @@ TEST_P(DamagedRecording, TheWindowStaysResponsiveAndShowsWhatCouldBePlayed) {
     switch (damage.outcome) {
         case Outcome::kOpenFails:
             EXPECT_EQ(player.IndexModeValue(), Player::kNothingLoaded);
-            EXPECT_EQ(Text(dialog, ids::kCurrentTime), TimeText(0));
+            EXPECT_EQ(Text(dialog, "currentTime"), TimeText(0));
             break;
         case Outcome::kStartRefused:
             EXPECT_NE(player.IndexModeValue(), Player::kNothingLoaded);
-            EXPECT_EQ(Text(dialog, ids::kCurrentTime), TimeText(0));
+            EXPECT_EQ(Text(dialog, "currentTime"), TimeText(0));
             break;
         case Outcome::kRunStops:
             EXPECT_TRUE(driver.WaitUntil([&] {
-                return Text(dialog, ids::kCurrentTime) ==
+                return Text(dialog, "currentTime") ==
                        TimeText(kDeltaMs * static_cast<uint32_t>(damage.lastPicture));
-            })) << Text(dialog, ids::kCurrentTime).toStdString();
+            })) << Text(dialog, "currentTime").toStdString();
             EXPECT_EQ(dialog.SliderPositionMs(),
                       kDeltaMs * static_cast<uint32_t>(damage.lastPicture));
             break;
         case Outcome::kRunFinishes:
             EXPECT_TRUE(
-                driver.WaitUntil([&] { return Text(dialog, ids::kCurrentTime) == TimeText(0); }));
+                driver.WaitUntil([&] { return Text(dialog, "currentTime") == TimeText(0); }));
             EXPECT_EQ(dialog.SliderPositionMs(), 0u);
             break;
         case Outcome::kAnySensible:
@@ -222,8 +221,8 @@ TEST_P(DamagedRecording, TheWindowStaysResponsiveAndShowsWhatCouldBePlayed) {
     }
 
     // Every command is still answered, and the display stays within the recording.
-    for (int id : {ids::kStepForwardButton, ids::kStepBackButton, ids::kPlayButton,
-                   ids::kStepForwardButton}) {
+    for (const char* id :
+         {"stepForwardButton", "stepBackButton", "playButton", "stepForwardButton"}) {
         driver.Click(id);
         ASSERT_TRUE(driver.WaitForIdle()) << id;
         EXPECT_LE(dialog.SliderPositionMs(), duration) << id;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -30,6 +31,25 @@ inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The window's control or menu item of that objectName, or null.
+template <class Child = QWidget>
+Child* Widget(MainDialog& dialog, const char* name) {
+    return dialog.findChild<Child*>(QString::fromLatin1(name));
+}
+
+inline QAction* Item(MainDialog& dialog, const char* name) {
+    return Widget<QAction>(dialog, name);
+}
+
+// Chooses the menu item, as a click on it does.
+inline void Trigger(MainDialog& dialog, const char* item) {
+    Item(dialog, item)->trigger();
+}
+
+inline void Click(MainDialog& dialog, const char* button) {
+    Widget<QAbstractButton>(dialog, button)->click();
 }
 
 // Shows a MainDialog with a scripted prompt and drives it as a user would: commands,
@@ -100,15 +120,15 @@ class DialogDriver {
         Settle();
     }
 
-    void Click(int id) { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
+    void Click(const char* button) { test::Click(*dialog, button); }
 
     void DoubleClick(QPoint clientPosition) {
         SendMouse(QEvent::MouseButtonDblClick, Qt::LeftButton, clientPosition);
     }
 
-    // Right-clicks at the position; when a pop-up menu opens, picks the item `actionId`
-    // (0 closes it) and returns the menu that was shown, else returns null.
-    QMenu* RightClickAndPick(QPoint clientPosition, int actionId) {
+    // Right-clicks at the position; when a pop-up menu opens, picks the item of that
+    // objectName (null closes it) and returns the menu that was shown, else returns null.
+    QMenu* RightClickAndPick(QPoint clientPosition, const char* item) {
         QMenu* shown = nullptr;
         QTimer picker;
         picker.setInterval(5);
@@ -119,8 +139,8 @@ class DialogDriver {
             }
             picker.stop();
             shown = menu;
-            if (actionId != 0) {
-                dialog->MenuAction(actionId)->trigger();
+            if (item != nullptr) {
+                Item(*dialog, item)->trigger();
             }
             menu->close();
         });

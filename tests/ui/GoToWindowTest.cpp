@@ -6,7 +6,6 @@
 #include "engine/Player.h"
 #include "support/SetBackRecording.h"
 #include "support/TempFolder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
@@ -25,7 +24,7 @@ TEST(GoToWindow, ACaptureTimeShownTwiceOffersBothPlaces) {
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 9; }));
     const auto goTo = [&](const char* text) {
         driver.Prompt().goToTexts = {text};
-        dialog.Command(ids::kGoTo);
+        test::Trigger(dialog, "goTo");
         driver.Settle();
         FrameRing& ring = dialog.Ring();
         platform::LockGuard guard(ring.ringLock);

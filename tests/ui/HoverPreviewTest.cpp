@@ -13,7 +13,6 @@
 #include "container/CaptureTime.h"
 #include "support/CaptureRecording.h"
 #include "support/TempFolder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/widgets/ActivityStrip.h"
 #include "ui/widgets/TimeDisplay.h"
 
@@ -65,8 +64,8 @@ TEST(HoverPreview, RestingShowsThePictureUnderThePointer) {
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitForIdle());
     HoverPreview& previews = *dialog.Previews();
-    QWidget* slider = dialog.Control(ids::kSlider);
-    QWidget* strip = dialog.Control(ids::kActivityStrip);
+    QWidget* slider = test::Widget(dialog, "slider");
+    QWidget* strip = test::Widget(dialog, "activityStrip");
     const uint32_t shownMs = dialog.PlayerObject()->PositionMs();
 
     MoveOver(slider, QPoint(slider->width() * 3 / 4, slider->height() / 2));

@@ -23,7 +23,6 @@
 #include "support/VideoRecording.h"
 #include "ui/evidence/ExportDialog.h"
 #include "ui/evidence/VerifyDialog.h"
-#include "ui/main/ControlIds.h"
 
 namespace qv {
 namespace {
@@ -179,7 +178,7 @@ TEST(VerifyDialogTest, ListsTheProblemsOfADamagedRecordingAndAClickShowsThePictu
     QApplication::sendEvent(&window, &enter);
     QApplication::sendEvent(&window, &drop);
     ASSERT_TRUE(driver.WaitUntil([&] { return window.Timeline().Pictures().size() == 40; }));
-    window.Command(ids::kVerifyRecording, ids::kClicked);
+    test::Trigger(window, "verifyRecording");
     VerifyDialog* verify = window.OpenVerifyDialog();
     ASSERT_NE(verify, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return verify->Done(); }, 60000));

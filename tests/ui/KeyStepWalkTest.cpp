@@ -9,7 +9,6 @@
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "tools/FrameDigest.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
@@ -59,7 +58,7 @@ TEST_P(KeyStepWalk, StepsThroughTheWholeRecordingShowExactlyTheDigestedPictures)
     };
     const auto press = [&](int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(dialog.Control(ids::kSlider), &event);
+        QApplication::sendEvent(test::Widget(dialog, "slider"), &event);
     };
     press(Qt::Key_Home);
     std::vector<std::string> forward{shown()};

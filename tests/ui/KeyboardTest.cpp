@@ -16,7 +16,6 @@
 #include "engine/Player.h"
 #include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/PictureWidget.h"
 #include "ui/widgets/ReadoutOverlay.h"
@@ -51,9 +50,9 @@ class Keyboard : public testing::Test {
 
     QWidget* Focused(Focus focus) {
         MainDialog& dialog = driver.Dialog();
-        QWidget* widget = focus == Focus::kList     ? dialog.Control(ids::kHistoryList)
-                          : focus == Focus::kSlider ? dialog.Control(ids::kSlider)
-                                                    : dialog.Control(ids::kCodeEdit);
+        QWidget* widget = focus == Focus::kList     ? test::Widget(dialog, "historyList")
+                          : focus == Focus::kSlider ? test::Widget(dialog, "slider")
+                                                    : test::Widget(dialog, "codeEdit");
         dialog.activateWindow();
         widget->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), widget);
@@ -117,7 +116,7 @@ TEST_F(Keyboard, EveryMovingKeyInTheListTheSliderAndTheCodeBox) {
         {Focus::kCodeBox, Qt::Key_5, Qt::NoModifier, 2000},
     };
     MainDialog& dialog = driver.Dialog();
-    auto* box = qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit));
+    auto* box = qobject_cast<QLineEdit*>(test::Widget(dialog, "codeEdit"));
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 80; }));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.focus)) + " key " + std::to_string(c.key));
@@ -136,7 +135,7 @@ TEST_F(Keyboard, EveryMovingKeyInTheListTheSliderAndTheCodeBox) {
 
 TEST_F(Keyboard, EnterInTheCodeBoxAppliesAndEscapeLeavesFullScreenWithoutEndingTheProgram) {
     MainDialog& dialog = driver.Dialog();
-    auto* box = qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit));
+    auto* box = qobject_cast<QLineEdit*>(test::Widget(dialog, "codeEdit"));
     QWidget* focused = Focused(Focus::kCodeBox);
     box->setText(QStringLiteral("1234"));
     SendKey(focused, Qt::Key_Return);
@@ -145,7 +144,7 @@ TEST_F(Keyboard, EnterInTheCodeBoxAppliesAndEscapeLeavesFullScreenWithoutEndingT
     EXPECT_EQ(dialog.AppliedCode().codeValue, 1234);
 
     // In full screen the controls are hidden: the keys reach the dialog itself.
-    dialog.Command(ids::kSizeM);
+    test::Trigger(dialog, "sizeM");
     SendKey(Focused(Focus::kList), Qt::Key_F);
     EXPECT_EQ(dialog.SizeMode(), 2);
     SendKey(&dialog, Qt::Key_Escape);
@@ -218,7 +217,7 @@ TEST_F(Keyboard, SpeedKeysChangeTheRunsPaceAndSayIt) {
     EXPECT_EQ(player.Rate(), 0.25);
     SendKey(list, Qt::Key_Backspace);
     EXPECT_EQ(player.Rate(), 1.0);
-    dialog.Command(ids::kStopButton);
+    test::Click(dialog, "stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
 
     const std::string sound = (folder / "tone.msd").string();
@@ -232,7 +231,7 @@ TEST_F(Keyboard, SpeedKeysChangeTheRunsPaceAndSayIt) {
 TEST_F(Keyboard, TheWheelStepsOnlyWhileNoRunIsUnderWay) {
     MainDialog& dialog = driver.Dialog();
     ShowAt(1000);
-    QWidget* slider = dialog.Control(ids::kSlider);
+    QWidget* slider = test::Widget(dialog, "slider");
     const auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(10, 10), slider->mapToGlobal(QPointF(10, 10)), QPoint(),
                           QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -244,11 +243,11 @@ TEST_F(Keyboard, TheWheelStepsOnlyWhileNoRunIsUnderWay) {
     EXPECT_EQ(ShownMs(), 900);
     driver.Settle();
     EXPECT_EQ(qobject_cast<QSlider*>(slider)->value(), 900);  // the slider follows the picture
-    dialog.Command(ids::kPlayButton);
+    test::Click(dialog, "playButton");
     const int32_t before = qobject_cast<QSlider*>(slider)->value();
     wheel(-1200);
     EXPECT_GE(qobject_cast<QSlider*>(slider)->value(), before);
-    dialog.Command(ids::kStopButton);
+    test::Click(dialog, "stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
 }
 
@@ -276,14 +275,14 @@ TEST_F(Keyboard, ReadoutsFollowThePictureAndTheirSwitchIsRemembered) {
     SendKey(Focused(Focus::kList), Qt::Key_I);
     EXPECT_FALSE(dialog.ReadoutsShown());
     EXPECT_TRUE(dialog.Picture()->ReadoutText().empty());
-    EXPECT_FALSE(dialog.MenuAction(ids::kReadouts)->isChecked());
+    EXPECT_FALSE(test::Item(dialog, "readouts")->isChecked());
     // Remembered: the next window starts without them.
     MainDialog next(StartupRequest{}, "/usr/bin/quenvista",
                     std::make_unique<test::ScriptedPrompt>());
     EXPECT_FALSE(next.ReadoutsShown());
-    dialog.Command(ids::kReadouts);
+    test::Trigger(dialog, "readouts");
     EXPECT_TRUE(dialog.ReadoutsShown());
-    EXPECT_TRUE(dialog.MenuAction(ids::kReadouts)->isChecked());
+    EXPECT_TRUE(test::Item(dialog, "readouts")->isChecked());
 }
 
 TEST_F(Keyboard, TheKeyPanelOpensWithQuestionMarkAndAnyKeyClosesItDoingNothingElse) {
@@ -303,8 +302,8 @@ TEST_F(Keyboard, TheKeyPanelOpensWithQuestionMarkAndAnyKeyClosesItDoingNothingEl
 
     // Every key and the footer fit the picture's height, in L and in M (in two columns
     // where one is too tall).
-    for (const int size : {ids::kSizeL, ids::kSizeM}) {
-        dialog.Command(size);
+    for (const char* size : {"sizeL", "sizeM"}) {
+        test::Trigger(dialog, size);
         driver.Settle();
         PictureWidget& picture = *dialog.Picture();
         const KeyPanelLayout layout = LayOutKeyPanel(
@@ -325,10 +324,10 @@ TEST_F(Keyboard, GoToRefusesInsideTheBoxAndShowsTheExactPicture) {
     EXPECT_EQ(ShownMs(), 1100);
     EXPECT_EQ(dialog.Notice(), "→ #12");
     driver.Prompt().goToTexts = {"0:05.050"};
-    dialog.Command(ids::kGoTo);  // the window menu's item
-    EXPECT_EQ(ShownMs(), 5000);  // the last picture at or before
+    test::Trigger(dialog, "goTo");  // the window menu's item
+    EXPECT_EQ(ShownMs(), 5000);     // the last picture at or before
     driver.Prompt().goToTexts = {};
-    dialog.Command(ids::kGoTo);  // cancelled: nothing changes
+    test::Trigger(dialog, "goTo");  // cancelled: nothing changes
     EXPECT_EQ(ShownMs(), 5000);
 }
 
@@ -350,27 +349,27 @@ TEST_F(Keyboard, AFailedOpenSaysWhyOverTheClearedPicture) {
 
 TEST_F(Keyboard, ButtonsAndTheSliderHaveAccessibleNamesAndTheSliderSaysWhereItIs) {
     MainDialog& dialog = driver.Dialog();
-    const std::pair<int, const char*> names[] = {
-        {ids::kStillButton, "静止"},         {ids::kGoToStartButton, "頭"},
-        {ids::kStepBackButton, "コマ戻"},    {ids::kStopButton, "停止"},
-        {ids::kPlayButton, "再生"},          {ids::kPauseButton, "一時停"},
-        {ids::kStepForwardButton, "コマ送"}, {ids::kFastForwardButton, "早送"},
-        {ids::kApplyCodeButton, "適用"},     {ids::kSlider, "再生位置"},
+    const std::pair<const char*, const char*> names[] = {
+        {"stillButton", "静止"},         {"goToStartButton", "頭"},
+        {"stepBackButton", "コマ戻"},    {"stopButton", "停止"},
+        {"playButton", "再生"},          {"pauseButton", "一時停"},
+        {"stepForwardButton", "コマ送"}, {"fastForwardButton", "早送"},
+        {"applyCodeButton", "適用"},     {"slider", "再生位置"},
     };
     for (const auto& [id, name] : names) {
-        EXPECT_EQ(dialog.Control(id)->accessibleName(), QString::fromUtf8(name)) << id;
-        EXPECT_FALSE(dialog.Control(id)->accessibleDescription().isEmpty()) << id;
+        EXPECT_EQ(test::Widget(dialog, id)->accessibleName(), QString::fromUtf8(name)) << id;
+        EXPECT_FALSE(test::Widget(dialog, id)->accessibleDescription().isEmpty()) << id;
     }
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.Timeline().Pictures().size() == 80; }));
     ShowAt(2000);
     const QString described = QStringLiteral("再生時間 00時間00分02.000秒、コマ 21 / 80");
     driver.WaitUntil(
-        [&] { return dialog.Control(ids::kSlider)->accessibleDescription() == described; });
-    EXPECT_EQ(dialog.Control(ids::kSlider)->accessibleDescription(), described);
+        [&] { return test::Widget(dialog, "slider")->accessibleDescription() == described; });
+    EXPECT_EQ(test::Widget(dialog, "slider")->accessibleDescription(), described);
     EXPECT_EQ(dialog.SliderToolTip(0),
               QStringLiteral("録画時間 00時間00分00.000秒\n撮影時刻 2026-01-01 00:00:00"));
     // Tab follows the layout: slider, history list, code box, apply.
-    QWidget* widget = dialog.Control(ids::kSlider);
+    QWidget* widget = test::Widget(dialog, "slider");
     std::vector<QWidget*> order;
     for (int i = 0; i < 4; ++i) {
         order.push_back(widget);
@@ -379,9 +378,9 @@ TEST_F(Keyboard, ButtonsAndTheSliderHaveAccessibleNamesAndTheSliderSaysWhereItIs
             widget = widget->nextInFocusChain();
         }
     }
-    EXPECT_EQ(order[1], dialog.Control(ids::kHistoryList));
-    EXPECT_EQ(order[2], dialog.Control(ids::kCodeEdit));
-    EXPECT_EQ(order[3], dialog.Control(ids::kApplyCodeButton));
+    EXPECT_EQ(order[1], test::Widget(dialog, "historyList"));
+    EXPECT_EQ(order[2], test::Widget(dialog, "codeEdit"));
+    EXPECT_EQ(order[3], test::Widget(dialog, "applyCodeButton"));
 }
 
 // The digits adjust the display except in the code box, which keeps them; the zoom keys
@@ -486,14 +485,14 @@ TEST(Settings, ALinkedSettingsFileIsNeverWrittenThrough) {
             std::filesystem::create_directories(conf.parent_path());
             std::filesystem::create_symlink(rc, conf);
         }
-        dialog.Command(ids::kReadouts);
+        test::Trigger(dialog, "readouts");
         EXPECT_FALSE(dialog.ReadoutsShown());
         EXPECT_EQ(test::ReadTextFile(rc), content) << linkFolder;
         EXPECT_NE(dialog.Notice().find("symbolic link"), std::string::npos) << dialog.Notice();
 
         std::filesystem::remove(linkFolder ? conf.parent_path() : conf);  // the link itself
         std::filesystem::create_directories(conf.parent_path());
-        dialog.Command(ids::kReadouts);
+        test::Trigger(dialog, "readouts");
         EXPECT_TRUE(dialog.ReadoutsShown());
         EXPECT_NE(test::ReadTextFile(conf).find("shown=true"), std::string::npos);
     }

@@ -12,7 +12,6 @@
 #include "engine/Player.h"
 #include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
@@ -74,10 +73,10 @@ TEST_F(MainDialogFeatures, EntrySelectedDuringARunIsLoadedWhenTheRunHasStopped) 
     MainDialog& dialog = driver.Dialog();
     Drop(driver, {paths[0]});
     Drop(driver, {paths[1]});
-    auto* list = qobject_cast<QListWidget*>(dialog.Control(ids::kHistoryList));
+    auto* list = qobject_cast<QListWidget*>(test::Widget(dialog, "historyList"));
     list->setCurrentRow(0);
     ASSERT_EQ(dialog.PlayerObject()->Path(), paths[0]);
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     ASSERT_TRUE(dialog.IsPlaying());
 
     list->setCurrentRow(1);
@@ -91,12 +90,12 @@ TEST_F(MainDialogFeatures, RemovingTheLastEntryLeavesNoPictureAndNothingToPlay) 
     MainDialog& dialog = driver.Dialog();
     Drop(driver, {paths[0]});
     ASSERT_NE(NewestSlot(dialog), -1);
-    dialog.Command(ids::kRemoveEntry, ids::kClicked);
+    test::Trigger(dialog, "removeEntry");
     EXPECT_EQ(NewestSlot(dialog), -1);
     EXPECT_EQ(dialog.HistoryList().CurrentEntry(), -1);
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     EXPECT_FALSE(dialog.IsPlaying());
-    driver.Click(ids::kStillButton);  // no picture: nothing is asked
+    driver.Click("stillButton");  // no picture: nothing is asked
     EXPECT_EQ(driver.Prompt().stillNameRequests, 0);
 }
 
@@ -104,7 +103,7 @@ TEST_F(MainDialogFeatures, StillButtonSavesBesideTheProgram) {
     DialogDriver driver({}, (folder / "quenvista").string());
     Drop(driver, {paths[0]});
     driver.Prompt().stillNames = {"shot.jpg"};
-    driver.Click(ids::kStillButton);
+    driver.Click("stillButton");
     EXPECT_TRUE(std::filesystem::exists(folder / "shot.jpg"));
     ASSERT_EQ(driver.Prompt().messages.size(), 1u);
     EXPECT_EQ(driver.Prompt().messages[0].text,
@@ -115,11 +114,11 @@ TEST_F(MainDialogFeatures, RegisteringTheAssociationSetsItsCheckMark) {
     DialogDriver driver({}, (folder / "quenvista").string());
     MainDialog& dialog = driver.Dialog();
     EXPECT_EQ(dialog.AssociationRegistered(), 0);
-    dialog.Command(ids::kRegisterAssociation, ids::kClicked);
+    test::Trigger(dialog, "registerAssociation");
     EXPECT_EQ(dialog.AssociationRegistered(), 1);
-    const QPoint picture = dialog.Control(ids::kPicture)->geometry().center();
-    ASSERT_NE(driver.RightClickAndPick(picture, 0), nullptr);
-    EXPECT_TRUE(dialog.MenuAction(ids::kRegisterAssociation)->isChecked());
+    const QPoint picture = test::Widget(dialog, "picture")->geometry().center();
+    ASSERT_NE(driver.RightClickAndPick(picture, nullptr), nullptr);
+    EXPECT_TRUE(test::Item(dialog, "registerAssociation")->isChecked());
 }
 
 }  // namespace

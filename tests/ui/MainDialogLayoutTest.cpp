@@ -13,7 +13,6 @@
 #include <QWindow>
 
 #include "DialogDriver.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
@@ -29,12 +28,14 @@ TEST(MainDialogLayout, ControlsHaveTheirKindsAndTexts) {
     EXPECT_EQ(dialog.font().pointSize(), 9);
 
     const struct {
-        int id;
+        const char* id;
         const char* text;
-    } buttons[] = {{205, "静止"}, {206, "頭"},     {207, "コマ戻"}, {208, "停止"},
-                   {210, "再生"}, {211, "一時停"}, {212, "コマ送"}, {213, "早送"}};
+    } buttons[] = {{"stillButton", "静止"},         {"goToStartButton", "頭"},
+                   {"stepBackButton", "コマ戻"},    {"stopButton", "停止"},
+                   {"playButton", "再生"},          {"pauseButton", "一時停"},
+                   {"stepForwardButton", "コマ送"}, {"fastForwardButton", "早送"}};
     for (const auto& button : buttons) {
-        auto* push = qobject_cast<QPushButton*>(dialog.Control(button.id));
+        auto* push = qobject_cast<QPushButton*>(test::Widget(dialog, button.id));
         ASSERT_NE(push, nullptr) << button.id;
         EXPECT_EQ(push->accessibleName(), QString::fromUtf8(button.text)) << button.id;
         // The bitmap replaces the text.
@@ -42,60 +43,61 @@ TEST(MainDialogLayout, ControlsHaveTheirKindsAndTexts) {
         EXPECT_EQ(push->icon().pixmap(35, 35).size(), QSize(35, 35)) << button.id;
     }
     const struct {
-        int id;
+        const char* id;
         const char* text;
-    } labels[] = {{209, "再生履歴"},           {216, "再生時間"},
-                  {217, "総録画時間"},         {218, "00時間00分00.000秒"},
-                  {219, "00時間00分00.000秒"}, {220, "セキュリティコード"}};
+    } labels[] = {{"historyHeading", "再生履歴"},      {"currentTimeLabel", "再生時間"},
+                  {"totalTimeLabel", "総録画時間"},    {"currentTime", "00時間00分00.000秒"},
+                  {"totalTime", "00時間00分00.000秒"}, {"codeLabel", "セキュリティコード"}};
     for (const auto& label : labels) {
-        auto* text = qobject_cast<QLabel*>(dialog.Control(label.id));
+        auto* text = qobject_cast<QLabel*>(test::Widget(dialog, label.id));
         ASSERT_NE(text, nullptr) << label.id;
         EXPECT_EQ(text->text(), QString::fromUtf8(label.text)) << label.id;
     }
-    EXPECT_NE(qobject_cast<QGroupBox*>(dialog.Control(203)), nullptr);
-    EXPECT_NE(qobject_cast<QGroupBox*>(dialog.Control(215)), nullptr);
-    EXPECT_NE(qobject_cast<QListWidget*>(dialog.Control(214)), nullptr);
-    auto* slider = qobject_cast<QSlider*>(dialog.Control(204));
+    EXPECT_NE(qobject_cast<QGroupBox*>(test::Widget(dialog, "transportBox")), nullptr);
+    EXPECT_NE(qobject_cast<QGroupBox*>(test::Widget(dialog, "timeBox")), nullptr);
+    EXPECT_NE(qobject_cast<QListWidget*>(test::Widget(dialog, "historyList")), nullptr);
+    auto* slider = qobject_cast<QSlider*>(test::Widget(dialog, "slider"));
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->orientation(), Qt::Horizontal);
     EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
-    auto* code = qobject_cast<QLineEdit*>(dialog.Control(221));
+    auto* code = qobject_cast<QLineEdit*>(test::Widget(dialog, "codeEdit"));
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->echoMode(), QLineEdit::Password);
     EXPECT_EQ(code->maxLength(), 8);
     EXPECT_EQ(code->text(), QStringLiteral("********"));
-    EXPECT_EQ(qobject_cast<QPushButton*>(dialog.Control(222))->text(), QStringLiteral("適用"));
+    EXPECT_EQ(qobject_cast<QPushButton*>(test::Widget(dialog, "applyCodeButton"))->text(),
+              QStringLiteral("適用"));
 }
 
 TEST(MainDialogLayout, WindowedLayoutsPlaceEveryControlExactly) {
     struct Place {
-        int id;
+        const char* id;
         QRect large;
         QRect medium;
     };
     const Place places[] = {
-        {201, {5, 5, 650, 490}, {5, 5, 330, 250}},
-        {202, {10, 10, 640, 480}, {10, 10, 320, 240}},
-        {203, {5, 495, 330, 85}, {5, 255, 330, 85}},
-        {204, {15, 510, 310, 25}, {15, 270, 310, 25}},
-        {205, {12, 540, 35, 35}, {12, 300, 35, 35}},
-        {206, {52, 540, 35, 35}, {52, 300, 35, 35}},
-        {207, {92, 540, 35, 35}, {92, 300, 35, 35}},
-        {208, {132, 540, 35, 35}, {132, 300, 35, 35}},
-        {210, {172, 540, 35, 35}, {172, 300, 35, 35}},
-        {211, {212, 540, 35, 35}, {212, 300, 35, 35}},
-        {212, {252, 540, 35, 35}, {252, 300, 35, 35}},
-        {213, {292, 540, 35, 35}, {292, 300, 35, 35}},
-        {209, {660, 5, 200, 20}, {340, 5, 200, 20}},
-        {214, {660, 30, 200, 465}, {340, 30, 200, 225}},
-        {215, {660, 495, 200, 85}, {340, 255, 200, 85}},
-        {216, {665, 510, 50, 15}, {345, 270, 50, 15}},
-        {218, {745, 510, 110, 15}, {425, 270, 110, 15}},
-        {217, {665, 525, 60, 15}, {345, 285, 60, 15}},
-        {219, {745, 525, 110, 15}, {425, 285, 110, 15}},
-        {220, {665, 540, 100, 15}, {345, 300, 100, 15}},
-        {221, {665, 555, 100, 20}, {345, 315, 100, 20}},
-        {222, {775, 545, 75, 30}, {455, 305, 75, 30}},
+        {"pictureFrame", {5, 5, 650, 490}, {5, 5, 330, 250}},
+        {"picture", {10, 10, 640, 480}, {10, 10, 320, 240}},
+        {"transportBox", {5, 495, 330, 85}, {5, 255, 330, 85}},
+        {"slider", {15, 510, 310, 25}, {15, 270, 310, 25}},
+        {"stillButton", {12, 540, 35, 35}, {12, 300, 35, 35}},
+        {"goToStartButton", {52, 540, 35, 35}, {52, 300, 35, 35}},
+        {"stepBackButton", {92, 540, 35, 35}, {92, 300, 35, 35}},
+        {"stopButton", {132, 540, 35, 35}, {132, 300, 35, 35}},
+        {"playButton", {172, 540, 35, 35}, {172, 300, 35, 35}},
+        {"pauseButton", {212, 540, 35, 35}, {212, 300, 35, 35}},
+        {"stepForwardButton", {252, 540, 35, 35}, {252, 300, 35, 35}},
+        {"fastForwardButton", {292, 540, 35, 35}, {292, 300, 35, 35}},
+        {"historyHeading", {660, 5, 200, 20}, {340, 5, 200, 20}},
+        {"historyList", {660, 30, 200, 465}, {340, 30, 200, 225}},
+        {"timeBox", {660, 495, 200, 85}, {340, 255, 200, 85}},
+        {"currentTimeLabel", {665, 510, 50, 15}, {345, 270, 50, 15}},
+        {"currentTime", {745, 510, 110, 15}, {425, 270, 110, 15}},
+        {"totalTimeLabel", {665, 525, 60, 15}, {345, 285, 60, 15}},
+        {"totalTime", {745, 525, 110, 15}, {425, 285, 110, 15}},
+        {"codeLabel", {665, 540, 100, 15}, {345, 300, 100, 15}},
+        {"codeEdit", {665, 555, 100, 20}, {345, 315, 100, 20}},
+        {"applyCodeButton", {775, 545, 75, 30}, {455, 305, 75, 30}},
     };
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
@@ -104,39 +106,40 @@ TEST(MainDialogLayout, WindowedLayoutsPlaceEveryControlExactly) {
         EXPECT_EQ(dialog.SizeMode(), mode);
         EXPECT_EQ(dialog.frameGeometry().size(), mode == 0 ? QSize(870, 610) : QSize(550, 370));
         for (const Place& place : places) {
-            QWidget* control = dialog.Control(place.id);
+            QWidget* control = test::Widget(dialog, place.id);
             EXPECT_EQ(control->geometry(), mode == 0 ? place.large : place.medium)
                 << "control " << place.id << " mode " << mode;
             EXPECT_TRUE(control->isVisible()) << place.id;
         }
-        EXPECT_EQ(dialog.MenuAction(ids::kSizeL)->isChecked(), mode == 0);
-        EXPECT_EQ(dialog.MenuAction(ids::kSizeM)->isChecked(), mode == 1);
+        EXPECT_EQ(test::Item(dialog, "sizeL")->isChecked(), mode == 0);
+        EXPECT_EQ(test::Item(dialog, "sizeM")->isChecked(), mode == 1);
     }
 }
 
 TEST(MainDialogLayout, FullScreenShowsOnlyThePictureAndReturnsToThePreviousMode) {
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
-    dialog.Command(ids::kSizeM);
-    dialog.Command(ids::kFullScreen);
+    test::Trigger(dialog, "sizeM");
+    test::Trigger(dialog, "fullScreen");
     const QSize screen = dialog.screen()->geometry().size();
     EXPECT_EQ(dialog.SizeMode(), 2);
     EXPECT_EQ(dialog.PreviousSizeMode(), 1);
     EXPECT_EQ(QSize(dialog.ScreenWidth(), dialog.ScreenHeight()), screen);
     EXPECT_EQ(dialog.geometry(), QRect(QPoint(0, 0), screen));
     EXPECT_TRUE(dialog.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(dialog.Control(201)->geometry(), QRect(QPoint(0, 0), screen));
-    EXPECT_EQ(dialog.Control(202)->geometry(), QRect(QPoint(0, 0), screen));
-    for (int id : {203, 204, 205, 209, 210, 214, 218, 221, 222}) {
-        EXPECT_FALSE(dialog.Control(id)->isVisible()) << id;
+    EXPECT_EQ(test::Widget(dialog, "pictureFrame")->geometry(), QRect(QPoint(0, 0), screen));
+    EXPECT_EQ(test::Widget(dialog, "picture")->geometry(), QRect(QPoint(0, 0), screen));
+    for (const char* id : {"transportBox", "slider", "stillButton", "historyHeading", "playButton",
+                           "historyList", "currentTime", "codeEdit", "applyCodeButton"}) {
+        EXPECT_FALSE(test::Widget(dialog, id)->isVisible()) << id;
     }
     // The check marks stay as they were when full screen was entered.
-    EXPECT_TRUE(dialog.MenuAction(ids::kSizeM)->isChecked());
+    EXPECT_TRUE(test::Item(dialog, "sizeM")->isChecked());
 
-    dialog.Command(ids::kMenuRestoreSize);
+    test::Trigger(dialog, "restoreSize");
     EXPECT_EQ(dialog.SizeMode(), 1);
     EXPECT_FALSE(dialog.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(dialog.Control(214)->isVisible());
+    EXPECT_TRUE(test::Widget(dialog, "historyList")->isVisible());
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -149,7 +152,7 @@ TEST(MainDialogLayout, DoubleClickOnThePictureSwitchesSizes) {
     EXPECT_EQ(dialog.SizeMode(), 1);
     driver.DoubleClick(QPoint(330, 250));  // so does the far corner
     EXPECT_EQ(dialog.SizeMode(), 0);
-    dialog.Command(ids::kFullScreen);
+    test::Trigger(dialog, "fullScreen");
     driver.DoubleClick(QPoint(400, 300));
     EXPECT_EQ(dialog.SizeMode(), 0);  // full screen returns to L
 }
@@ -157,9 +160,9 @@ TEST(MainDialogLayout, DoubleClickOnThePictureSwitchesSizes) {
 TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
-    EXPECT_EQ(driver.RightClickAndPick(QPoint(700, 100), 0), nullptr);  // outside the picture
+    EXPECT_EQ(driver.RightClickAndPick(QPoint(700, 100), nullptr), nullptr);  // outside the picture
 
-    QMenu* shown = driver.RightClickAndPick(QPoint(100, 100), 0);
+    QMenu* shown = driver.RightClickAndPick(QPoint(100, 100), nullptr);
     ASSERT_EQ(shown, dialog.WindowMenu());
     QStringList texts;
     for (QAction* action : shown->actions()) {
@@ -192,18 +195,18 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "動きのしきい値...(&T)",
                                   "-",
                                   "キャンセル(&C)"}));
-    for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
-        EXPECT_TRUE(dialog.MenuAction(id)->isEnabled()) << id;
+    for (const char* id : {"addFile", "deleteFile", "removeEntry", "removeAllEntries"}) {
+        EXPECT_TRUE(test::Item(dialog, id)->isEnabled()) << id;
     }
-    EXPECT_EQ(dialog.MenuAction(ids::kRegisterAssociation)->isChecked(),
+    EXPECT_EQ(test::Item(dialog, "registerAssociation")->isChecked(),
               dialog.AssociationRegistered() == 1);
 
     // Picking "Mサイズ" through the menu switches to M.
-    driver.RightClickAndPick(QPoint(100, 100), ids::kSizeM);
+    driver.RightClickAndPick(QPoint(100, 100), "sizeM");
     EXPECT_EQ(dialog.SizeMode(), 1);
 
-    dialog.Command(ids::kFullScreen);
-    shown = driver.RightClickAndPick(QPoint(100, 100), 0);
+    test::Trigger(dialog, "fullScreen");
+    shown = driver.RightClickAndPick(QPoint(100, 100), nullptr);
     ASSERT_EQ(shown, dialog.FullScreenMenu());
     texts.clear();
     for (QAction* action : shown->actions()) {
@@ -212,7 +215,7 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
     EXPECT_EQ(texts, (QStringList{"再生(&P)", "停止(&S)", "一時停止(&O)", "早送り(&F)",
                                   "コマ戻し(&R)", "コマ送り(&N)", "頭だし(&T)", "-",
                                   "元のサイズ(&D)", "-", "キャンセル(&C)"}));
-    driver.RightClickAndPick(QPoint(100, 100), ids::kMenuRestoreSize);
+    driver.RightClickAndPick(QPoint(100, 100), "restoreSize");
     EXPECT_EQ(dialog.SizeMode(), 1);
 }
 
@@ -243,9 +246,9 @@ TEST(MainDialogLayout, TheFirstLayoutEqualsTheOneAfterMAndBack) {
     const QRect firstFrame = dialog.frameGeometry();
     const QRect firstClient = dialog.geometry();
     EXPECT_EQ(firstFrame.size(), QSize(870, 610));
-    dialog.Command(ids::kSizeM);
+    test::Trigger(dialog, "sizeM");
     EXPECT_EQ(dialog.frameGeometry().size(), QSize(550, 370));
-    dialog.Command(ids::kSizeL);
+    test::Trigger(dialog, "sizeL");
     EXPECT_EQ(dialog.frameGeometry(), firstFrame);
     EXPECT_EQ(dialog.geometry(), firstClient);
 }
@@ -254,20 +257,20 @@ TEST(MainDialogLayout, TheFirstLayoutEqualsTheOneAfterMAndBack) {
 TEST(MainDialogLayout, TheFrameStaysOnTheScreen) {
     const struct {
         const char* name;
-        int leave;  // the command that leaves full screen
+        const char* leave;  // the item that leaves full screen
         QSize outer;
     } cases[] = {
-        {"RestoreSize", ids::kMenuRestoreSize, {550, 370}},
-        {"SizeL", ids::kSizeL, {870, 610}},
-        {"SizeM", ids::kSizeM, {550, 370}},
+        {"RestoreSize", "restoreSize", {550, 370}},
+        {"SizeL", "sizeL", {870, 610}},
+        {"SizeM", "sizeM", {550, 370}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DialogDriver driver;
         MainDialog& dialog = driver.Dialog();
-        dialog.Command(ids::kSizeM);
-        dialog.Command(ids::kFullScreen);
-        dialog.Command(c.leave);
+        test::Trigger(dialog, "sizeM");
+        test::Trigger(dialog, "fullScreen");
+        test::Trigger(dialog, c.leave);
         driver.Settle(20);
         EXPECT_TRUE(AvailableArea(dialog).contains(dialog.frameGeometry().topLeft()))
             << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
@@ -279,10 +282,10 @@ TEST(MainDialogLayout, TheFrameStaysOnTheScreen) {
 TEST(MainDialogLayout, FullScreenIsTheWindowsFullScreenState) {
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
-    dialog.Command(ids::kFullScreen);
+    test::Trigger(dialog, "fullScreen");
     EXPECT_TRUE(dialog.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(dialog.isVisible());
-    dialog.Command(ids::kMenuRestoreSize);
+    test::Trigger(dialog, "restoreSize");
     EXPECT_FALSE(dialog.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_EQ(dialog.frameGeometry().size(), QSize(870, 610));
 }
@@ -292,8 +295,9 @@ TEST(MainDialogLayout, FullScreenIsTheWindowsFullScreenState) {
 TEST(MainDialogLayout, TransportButtonsShowAPressAndTakeNoFocus) {
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
-    for (int id : {205, 206, 207, 208, 210, 211, 212, 213}) {
-        auto* button = qobject_cast<QPushButton*>(dialog.Control(id));
+    for (const char* id : {"stillButton", "goToStartButton", "stepBackButton", "stopButton",
+                           "playButton", "pauseButton", "stepForwardButton", "fastForwardButton"}) {
+        auto* button = qobject_cast<QPushButton*>(test::Widget(dialog, id));
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << id;
         EXPECT_EQ(button->size(), QSize(35, 35)) << id;

@@ -17,7 +17,6 @@
 #include "presentation/PictureConversion.h"
 #include "support/TempFolder.h"
 #include "support/VideoRecording.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/PictureWidget.h"
 
@@ -42,8 +41,8 @@ QImage Converted(const YuvPicture& picture) {
     return image;
 }
 
-QString LabelText(MainDialog& dialog, int id) {
-    return qobject_cast<QLabel*>(dialog.Control(id))->text();
+QString LabelText(MainDialog& dialog, const char* id) {
+    return qobject_cast<QLabel*>(test::Widget(dialog, id))->text();
 }
 
 class MainDialogPlayback : public testing::Test {
@@ -108,8 +107,8 @@ TEST_F(MainDialogPlayback, CommandLineRunPlaysFullScreenAndEndsInLOnTheFirstPict
     EXPECT_EQ(dialog.SizeMode(), 2);
     EXPECT_TRUE(dialog.IsPlaying());
     EXPECT_EQ(dialog.LeaveFullScreenAtEnd(), 1);
-    EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QStringLiteral("00時間00分00.960秒"));
-    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    EXPECT_EQ(LabelText(dialog, "totalTime"), QStringLiteral("00時間00分00.960秒"));
+    auto* slider = qobject_cast<QSlider*>(test::Widget(dialog, "slider"));
     EXPECT_EQ(dialog.SliderScale(), 1u);
     EXPECT_EQ(slider->maximum(), 960);
 
@@ -127,9 +126,8 @@ TEST_F(MainDialogPlayback, CommandLineRunPlaysFullScreenAndEndsInLOnTheFirstPict
     EXPECT_TRUE(driver.WaitUntil([&] {
         return dialog.Picture()->DestinationSize() == QSize(640, 480);
     })) << dialog.Picture()->DestinationSize().width();
-    EXPECT_TRUE(driver.WaitUntil([&] {
-        return LabelText(dialog, ids::kCurrentTime) == QStringLiteral("00時間00分00.000秒");
-    }));
+    EXPECT_TRUE(driver.WaitUntil(
+        [&] { return LabelText(dialog, "currentTime") == QStringLiteral("00時間00分00.000秒"); }));
     EXPECT_EQ(slider->value(), 0);
     EXPECT_TRUE(dialog.acceptDrops());
 }
@@ -146,7 +144,7 @@ TEST_F(MainDialogPlayback, PauseKeepsThePictureAndPlayContinuesFromThere) {
     DialogDriver driver(CommandLine(0));
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() >= 200; }));
-    driver.Click(ids::kPauseButton);
+    driver.Click("pauseButton");
     EXPECT_FALSE(dialog.IsPlaying());
     ASSERT_TRUE(driver.WaitForIdle());
     ASSERT_TRUE(WaitForNewestShown(driver));
@@ -155,7 +153,7 @@ TEST_F(MainDialogPlayback, PauseKeepsThePictureAndPlayContinuesFromThere) {
     const int pausedPicture = ShownPicture(dialog);
     EXPECT_EQ(pausedPicture, static_cast<int>(pausedAt / 40));
 
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     EXPECT_TRUE(dialog.IsPlaying());
     EXPECT_FALSE(dialog.acceptDrops());
     // The run goes on from the paused picture, not from the start.
@@ -174,19 +172,19 @@ TEST_F(MainDialogPlayback, PlayBeforeThePausedRunsEndIsHandledKeepsPlaying) {
     MainDialog& dialog = driver.Dialog();
     Player& player = *dialog.PlayerObject();
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() >= 200; }));
-    driver.Click(ids::kPauseButton);
+    driver.Click("pauseButton");
     // No events are handled while waiting, so the end message is still to come.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (player.State() != 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(player.State(), 0);
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     ASSERT_EQ(player.State(), 1);
     driver.Settle(200);
     EXPECT_TRUE(dialog.IsPlaying());
     EXPECT_EQ(player.State(), 1);
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     EXPECT_TRUE(driver.WaitForIdle());
 }
 
@@ -194,11 +192,11 @@ TEST_F(MainDialogPlayback, StopReturnsToTheFirstPictureAndZero) {
     DialogDriver driver(CommandLine());
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() >= 200; }));
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
     EXPECT_TRUE(WaitForPicture(driver, 0));
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == 0; }));
-    EXPECT_EQ(LabelText(dialog, ids::kCurrentTime), QStringLiteral("00時間00分00.000秒"));
+    EXPECT_EQ(LabelText(dialog, "currentTime"), QStringLiteral("00時間00分00.000秒"));
     // Stop ends a command-line run in full screen by returning to L.
     EXPECT_EQ(dialog.SizeMode(), 0);
 
@@ -206,9 +204,9 @@ TEST_F(MainDialogPlayback, StopReturnsToTheFirstPictureAndZero) {
     // the window left from the layout change would show the picture under the lagging
     // slider, which may still be the one before the rewind.
     Player& player = *dialog.PlayerObject();
-    dialog.HorizontalScroll(ids::kThumbPosition, 200);
+    dialog.ShowSliderPosition(200);
     ASSERT_EQ(player.PositionMs(), 200u);
-    driver.Click(ids::kPauseButton);
+    driver.Click("pauseButton");
     EXPECT_EQ(player.PositionMs(), 0u);
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() == 0; }));
 }
@@ -222,7 +220,7 @@ TEST_F(MainDialogPlayback, GoToStartDuringPlayRestartsWithoutFurtherInput) {
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() >= 400; }));
     ASSERT_EQ(dialog.PlayerObject()->State(), 1);
-    driver.Click(ids::kGoToStartButton);
+    driver.Click("goToStartButton");
     // The restarted run shows the early pictures again, and the window still counts as
     // playing.
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.SliderPositionMs() < 200; }));
@@ -240,18 +238,18 @@ TEST_F(MainDialogPlayback, FastForwardAndPlaySwitchTheRateWithoutRestarting) {
     MainDialog& dialog = driver.Dialog();
     Player& player = *dialog.PlayerObject();
     ASSERT_TRUE(driver.WaitUntil([&] { return player.PositionMs() >= 200; }));
-    driver.Click(ids::kFastForwardButton);
+    driver.Click("fastForwardButton");
     EXPECT_EQ(player.Rate(), 0.0);
     EXPECT_EQ(player.State(), 1);
     const uint32_t before = player.PositionMs();
     EXPECT_GE(before, 200u);
 
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     EXPECT_EQ(player.Rate(), 1.0);
     EXPECT_TRUE(dialog.IsPlaying());
     // The same run went on: its position never went back to the start.
     EXPECT_GE(player.PositionMs(), before);
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
 }
 
@@ -259,18 +257,18 @@ TEST_F(MainDialogPlayback, StepsMoveOnePictureAndTheSliderShowsPicturesWhileIdle
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitForFirstRepaint());
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
     ASSERT_TRUE(WaitForPictureAndTime(driver, 0));
     for (int expected : {1, 2, 3}) {
-        driver.Click(ids::kStepForwardButton);
+        driver.Click("stepForwardButton");
         ASSERT_TRUE(WaitForPictureAndTime(driver, expected)) << expected;
     }
-    driver.Click(ids::kStepBackButton);
+    driver.Click("stepBackButton");
     ASSERT_TRUE(WaitForPictureAndTime(driver, 2));
 
     // A thumb drag shows the picture under the thumb while it moves and where it is let go.
-    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    auto* slider = qobject_cast<QSlider*>(test::Widget(dialog, "slider"));
     Player& player = *dialog.PlayerObject();
     slider->setSliderDown(true);
     slider->setSliderPosition(400);
@@ -299,10 +297,10 @@ TEST_F(MainDialogPlayback, AClickInTheGrooveGoesToItsTime) {
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitForFirstRepaint());
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
     ASSERT_TRUE(WaitForPictureAndTime(driver, 0));
-    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    auto* slider = qobject_cast<QSlider*>(test::Widget(dialog, "slider"));
     Player& player = *dialog.PlayerObject();
     QStyleOptionSlider option;
     option.initFrom(slider);
@@ -353,7 +351,7 @@ TEST_F(MainDialogPlayback, AClickInTheGrooveGoesToItsTime) {
     EXPECT_TRUE(WaitForPicture(driver, static_cast<int>((dragged + 39) / 40)));
 
     // During a run the click goes there and the run goes on from it.
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     player.SetRate(0.125);
     ASSERT_TRUE(driver.WaitUntil([&] { return player.State() == 1; }));
     press(QEvent::MouseButtonPress, pointAt(0.05), Qt::NoModifier);
@@ -367,15 +365,15 @@ TEST_F(MainDialogPlayback, FullScreenMenuItemsActLikeTheButtons) {
     DialogDriver driver(CommandLine());
     MainDialog& dialog = driver.Dialog();
     ASSERT_EQ(dialog.SizeMode(), 2);
-    driver.RightClickAndPick(QPoint(100, 100), ids::kMenuPause);
+    driver.RightClickAndPick(QPoint(100, 100), "menuPause");
     EXPECT_TRUE(driver.WaitUntil([&] { return !dialog.IsPlaying(); }));
     EXPECT_EQ(dialog.StopPressed(), 0);
     ASSERT_TRUE(driver.WaitForIdle());
     // A pause does not leave full screen.
     EXPECT_EQ(dialog.SizeMode(), 2);
-    driver.RightClickAndPick(QPoint(100, 100), ids::kMenuPlay);
+    driver.RightClickAndPick(QPoint(100, 100), "menuPlay");
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.IsPlaying(); }));
-    driver.RightClickAndPick(QPoint(100, 100), ids::kMenuStop);
+    driver.RightClickAndPick(QPoint(100, 100), "menuStop");
     ASSERT_TRUE(driver.WaitForIdle());
     EXPECT_EQ(dialog.SizeMode(), 0);
 }
@@ -384,23 +382,23 @@ TEST_F(MainDialogPlayback, FileItemsAreGreyedDuringARun) {
     DialogDriver driver(CommandLine(0));
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(dialog.IsPlaying());
-    driver.RightClickAndPick(QPoint(100, 100), 0);
-    for (int id : {ids::kAddFile, ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries}) {
-        EXPECT_FALSE(dialog.MenuAction(id)->isEnabled()) << id;
+    driver.RightClickAndPick(QPoint(100, 100), nullptr);
+    for (const char* id : {"addFile", "deleteFile", "removeEntry", "removeAllEntries"}) {
+        EXPECT_FALSE(test::Item(dialog, id)->isEnabled()) << id;
     }
-    EXPECT_TRUE(dialog.MenuAction(ids::kFullScreen)->isEnabled());
-    driver.Click(ids::kStopButton);
+    EXPECT_TRUE(test::Item(dialog, "fullScreen")->isEnabled());
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
 }
 
 TEST_F(MainDialogPlayback, TransportOnAMissingFileOffersToRemoveTheEntry) {
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
     std::filesystem::remove(path);
     driver.Prompt().answers = {Prompt::Answer::No};
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     EXPECT_FALSE(dialog.IsPlaying());
     ASSERT_EQ(driver.Prompt().messages.size(), 1u);
     EXPECT_EQ(driver.Prompt().messages[0].text,
@@ -408,10 +406,10 @@ TEST_F(MainDialogPlayback, TransportOnAMissingFileOffersToRemoveTheEntry) {
     EXPECT_EQ(driver.Prompt().messages[0].caption, "Error");
     EXPECT_EQ(dialog.HistoryList().HistoryPaths().size(), 1u);
 
-    driver.Click(ids::kStepForwardButton);  // answered Yes
+    driver.Click("stepForwardButton");  // answered Yes
     EXPECT_TRUE(dialog.HistoryList().HistoryPaths().empty());
     EXPECT_EQ(dialog.HistoryList().CurrentEntry(), -1);
-    driver.Click(ids::kPlayButton);  // nothing loaded: nothing happens, nothing is asked
+    driver.Click("playButton");  // nothing loaded: nothing happens, nothing is asked
     EXPECT_EQ(driver.Prompt().messages.size(), 2u);
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->Picture().isNull(); }));
 }
@@ -436,28 +434,28 @@ TEST(MainDialogTime, TotalTimeSetsTheTextTheScaleAndTheSliderRange) {
     };
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
-    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    auto* slider = qobject_cast<QSlider*>(test::Widget(dialog, "slider"));
     for (const Case& c : cases) {
         dialog.SetTotalTime(c.totalMs);
         EXPECT_EQ(dialog.SliderScale(), c.scale) << c.totalMs;
         EXPECT_EQ(slider->maximum(), c.maximum) << c.totalMs;
         EXPECT_EQ(slider->value(), 0) << c.totalMs;
-        EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QString::fromUtf8(c.text)) << c.totalMs;
+        EXPECT_EQ(LabelText(dialog, "totalTime"), QString::fromUtf8(c.text)) << c.totalMs;
     }
     // The current time moves the slider by the scale of the last total.
     dialog.SetCurrentTime(1234567);
     EXPECT_EQ(slider->value(), 12);
     EXPECT_EQ(dialog.SliderPositionMs(), 1200000u);
-    EXPECT_EQ(LabelText(dialog, ids::kCurrentTime), QStringLiteral("00時間20分34.567秒"));
+    EXPECT_EQ(LabelText(dialog, "currentTime"), QStringLiteral("00時間20分34.567秒"));
 }
 
 TEST_F(MainDialogPlayback, RepaintRedrawsThePictureUnderTheSliderWhileIdle) {
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitForFirstRepaint());
-    driver.Click(ids::kStopButton);
+    driver.Click("stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
-    dialog.HorizontalScroll(ids::kThumbPosition, 200);
+    dialog.ShowSliderPosition(200);
     ASSERT_TRUE(WaitForPicture(driver, 5));
     const int drawn = dialog.Picture()->DrawCount();
     dialog.PostMessage(UM_REFRESH, 0);
@@ -470,7 +468,7 @@ TEST_F(MainDialogPlayback, RepaintRedrawsThePictureUnderTheSliderWhileIdle) {
     dialog.PostMessage(UM_NO_PICTURE, 0);
     EXPECT_TRUE(driver.WaitUntil([&] {
         return dialog.Picture()->Picture().isNull() &&
-               LabelText(dialog, ids::kCurrentTime) == QStringLiteral("00時間00分00.000秒");
+               LabelText(dialog, "currentTime") == QStringLiteral("00時間00分00.000秒");
     }));
 }
 
@@ -525,18 +523,18 @@ TEST_F(MainDialogPlayback, EverySizeChangeRedrawsTheIdlePictureAtItsSize) {
     ASSERT_TRUE(WaitForPicture(driver, 0));
     const QSize screen(dialog.screen()->geometry().size());
     const struct {
-        int command;
+        const char* item;
         QSize size;
-    } steps[] = {{ids::kFullScreen, screen},
-                 {ids::kMenuRestoreSize, {640, 480}},
-                 {ids::kSizeM, {320, 240}},
-                 {ids::kFullScreen, screen},
-                 {ids::kMenuRestoreSize, {320, 240}}};
+    } steps[] = {{"fullScreen", screen},
+                 {"restoreSize", {640, 480}},
+                 {"sizeM", {320, 240}},
+                 {"fullScreen", screen},
+                 {"restoreSize", {320, 240}}};
     for (const auto& step : steps) {
-        dialog.Command(step.command);
+        test::Trigger(dialog, step.item);
         EXPECT_TRUE(driver.WaitUntil([&] {
             return dialog.Picture()->DestinationSize() == step.size && ShownPicture(dialog) == 0;
-        })) << step.command;
+        })) << step.item;
     }
 }
 
@@ -553,7 +551,7 @@ TEST_F(MainDialogPlayback, AFailedOpenClearsThePictureAndBothTimes) {
     DialogDriver driver({1, 0, {path}});
     MainDialog& dialog = driver.Dialog();
     ASSERT_TRUE(driver.WaitForIdle());
-    driver.Click(ids::kStepForwardButton);
+    driver.Click("stepForwardButton");
     ASSERT_TRUE(WaitForPictureAndTime(driver, 1));
     std::vector<std::string> failures;
     QObject::connect(&dialog, &MainDialog::RecordingOpenFailed,
@@ -563,15 +561,15 @@ TEST_F(MainDialogPlayback, AFailedOpenClearsThePictureAndBothTimes) {
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->Picture().isNull(); }));
     driver.Settle(100);
     EXPECT_TRUE(dialog.Picture()->Picture().isNull());
-    EXPECT_EQ(LabelText(dialog, ids::kCurrentTime), QStringLiteral("00時間00分00.000秒"));
-    EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QStringLiteral("00時間00分00.000秒"));
-    EXPECT_EQ(qobject_cast<QSlider*>(dialog.Control(ids::kSlider))->maximum(), 0);
+    EXPECT_EQ(LabelText(dialog, "currentTime"), QStringLiteral("00時間00分00.000秒"));
+    EXPECT_EQ(LabelText(dialog, "totalTime"), QStringLiteral("00時間00分00.000秒"));
+    EXPECT_EQ(qobject_cast<QSlider*>(test::Widget(dialog, "slider"))->maximum(), 0);
     EXPECT_EQ(failures, std::vector<std::string>{damaged});
 
     // The good recording opens again as before.
     ASSERT_EQ(dialog.HistoryList().SelectEntry(0), 1);
     EXPECT_EQ(failures.size(), 1u);
-    EXPECT_EQ(LabelText(dialog, ids::kTotalTime), QStringLiteral("00時間00分00.960秒"));
+    EXPECT_EQ(LabelText(dialog, "totalTime"), QStringLiteral("00時間00分00.960秒"));
 }
 
 // A click beside the thumb moves it by ten seconds, or by a tenth of a shorter recording;
@@ -586,7 +584,7 @@ TEST(MainDialogTime, APageIsTenSecondsOrATenthOfTheRecording) {
     };
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
-    auto* slider = qobject_cast<QSlider*>(dialog.Control(ids::kSlider));
+    auto* slider = qobject_cast<QSlider*>(test::Widget(dialog, "slider"));
     for (const auto& c : cases) {
         dialog.SetTotalTime(c.totalMs);
         EXPECT_EQ(slider->pageStep(), c.pageStep) << c.totalMs;

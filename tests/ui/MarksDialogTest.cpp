@@ -19,7 +19,6 @@
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "ui/evidence/ExportDialog.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/BookmarkPanel.h"
 #include "ui/widgets/MarkedSlider.h"
@@ -111,7 +110,7 @@ TEST_F(MarksDialog, MarksAndBookmarksAreKeptByContentSoARenamedCopyHasThem) {
     EXPECT_EQ(range.startMs, TimeOf(5));
     EXPECT_EQ(range.endMs, TimeOf(20));
     const SliderMarks& drawn =
-        static_cast<MarkedSlider*>(dialog.Control(ids::kSlider))->ShownMarks();
+        static_cast<MarkedSlider*>(test::Widget(dialog, "slider"))->ShownMarks();
     EXPECT_EQ(drawn.inMs, TimeOf(5));
     EXPECT_EQ(drawn.outMs, TimeOf(20));
     EXPECT_EQ(drawn.bookmarkMs, std::vector<uint32_t>{TimeOf(12)});
@@ -157,7 +156,7 @@ TEST_F(MarksDialog, TheLoopStartsAgainAtInWhenTheRunReachesOutAtEverySpeed) {
         SCOPED_TRACE(faster);
         ShowPicture(3);
         if (faster < 0) {
-            driver.Click(ids::kFastForwardButton);
+            driver.Click("fastForwardButton");
         } else {
             Key(Qt::Key_Space);
         }
@@ -227,7 +226,7 @@ TEST_F(MarksDialog, PageKeysTheListAndTheCsvExport) {
 
     const std::string csv = (folder / "marks.csv").string();
     driver.Prompt().chosenFiles = {csv};
-    dialog.Command(ids::kExportBookmarks);
+    test::Trigger(dialog, "exportBookmarks");
     ASSERT_EQ(driver.Prompt().fileRequests.size(), 1u);
     EXPECT_TRUE(driver.Prompt().fileRequests[0].forSaving);
     RecordingIdentity identity;
@@ -324,7 +323,7 @@ TEST_F(MarksDialog, TwoWindowsKeepEachOthersBookmarks) {
     addInSecond(25, "second 25");
     // The first window renames its own and removes one of the second's it has taken in.
     EXPECT_EQ(notes(first), (std::vector<std::string>{"first 4", "second 10", "first 20"}));
-    first.Command(ids::kBookmarkList);
+    test::Trigger(first, "bookmarkList");
     BookmarkPanel* panel = first.Bookmarks();
     ASSERT_NE(panel, nullptr);
     panel->Table()->item(0, 3)->setText(QStringLiteral("first 4 renamed"));
@@ -353,7 +352,7 @@ TEST_F(MarksDialog, TheExportCoversTheMarkedRange) {
     Key(Qt::Key_A);
     ShowPicture(20);
     Key(Qt::Key_B);
-    dialog.Command(ids::kExportRange, ids::kClicked);
+    test::Trigger(dialog, "exportRange");
     ExportDialog* exporting = dialog.OpenExportDialog();
     ASSERT_NE(exporting, nullptr);
     const ExportRequest request = exporting->Request();

@@ -12,7 +12,6 @@
 #include "platform/CoreDumps.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
@@ -44,11 +43,11 @@ Published Newest(MainDialog& dialog) {
     return published;
 }
 
-// Types the code into box 221 and presses "適用".
+// Types the code into the code box and presses "適用".
 void EnterCode(DialogDriver& driver, const char* code) {
-    auto* box = qobject_cast<QLineEdit*>(driver.Dialog().Control(ids::kCodeEdit));
+    auto* box = qobject_cast<QLineEdit*>(test::Widget(driver.Dialog(), "codeEdit"));
     box->setText(QString::fromLatin1(code));
-    driver.Click(ids::kApplyCodeButton);
+    driver.Click("applyCodeButton");
 }
 
 TEST(ProtectedPlayback, PicturesShowOnlyUnderTheirCode) {
@@ -77,7 +76,7 @@ TEST(ProtectedPlayback, CodeAppliedDuringARunTakesEffectWhereTheRunWas) {
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
     ASSERT_EQ(dialog.HistoryList().HandleDrop({path}), 1);
-    driver.Click(ids::kPlayButton);
+    driver.Click("playButton");
     ASSERT_TRUE(driver.WaitUntil([&] { return Newest(dialog).timeMs >= 500; }));
     EXPECT_EQ(Newest(dialog).noPicture, 1);
 
@@ -104,7 +103,7 @@ TEST(ProtectedPlayback, AnotherRecordingStartsWithoutTheCode) {
     DialogDriver driver;
     MainDialog& dialog = driver.Dialog();
     EXPECT_TRUE(platform::CoreDumpsRefused());
-    auto* box = qobject_cast<QLineEdit*>(dialog.Control(ids::kCodeEdit));
+    auto* box = qobject_cast<QLineEdit*>(test::Widget(dialog, "codeEdit"));
     ASSERT_EQ(dialog.HistoryList().HandleDrop({protectedPath}), 1);
     EnterCode(driver, kCode);
     EXPECT_EQ(Newest(dialog).noPicture, 0);
@@ -137,7 +136,7 @@ std::string PlayedSound(const std::string& recording, const char* code,
             EnterCode(driver, code);
         }
         if (driver.Dialog().HistoryList().HandleDrop({recording}) == 1) {
-            driver.Click(ids::kPlayButton);
+            driver.Click("playButton");
             driver.WaitUntil([&] { return driver.Dialog().IsPlaying(); }, 1000);
             driver.WaitForIdle();
         }

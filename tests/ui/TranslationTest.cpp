@@ -30,7 +30,6 @@
 #include "ui/evidence/ExportDialog.h"
 #include "ui/evidence/StillNameDialog.h"
 #include "ui/evidence/VerifyDialog.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/DialogLayout.h"
 #include "ui/widgets/GoToBox.h"
 #include "ui/widgets/PictureWidget.h"
@@ -277,7 +276,7 @@ class EnglishWindow : public testing::Test {
 TEST_F(EnglishWindow, EveryWidgetMenuAndPanelOfTheDialogIsInEnglish) {
     MainDialog& dialog = Dialog();
     if (!dialog.ReadoutsShown()) {
-        dialog.Command(ids::kReadouts);
+        test::Trigger(dialog, "readouts");
     }
     std::vector<std::pair<std::string, QString>> texts;
     // A bookmark in the list panel, and the notice of an In mark.
@@ -286,7 +285,7 @@ TEST_F(EnglishWindow, EveryWidgetMenuAndPanelOfTheDialogIsInEnglish) {
     ASSERT_EQ(dialog.Marks().Bookmarks().size(), 1u);
     driver->PressKey(Qt::Key_A);
     texts.emplace_back("notice", QString::fromStdString(dialog.Notice()));
-    dialog.Command(ids::kBookmarkList);
+    test::Trigger(dialog, "bookmarkList");
     ASSERT_NE(dialog.Bookmarks(), nullptr);
     for (const int mode : {DialogLayout::kLarge, DialogLayout::kMedium}) {
         ASSERT_EQ(dialog.ApplyLayout(mode), 1);
@@ -310,10 +309,10 @@ TEST_F(EnglishWindow, EveryWidgetMenuAndPanelOfTheDialogIsInEnglish) {
     ASSERT_GT(texts.size(), 60u);
 
     // The translation is the one shown, not merely a text without Japanese.
-    EXPECT_EQ(dialog.Control(ids::kPlayButton)->accessibleName(), QStringLiteral("Play"));
-    EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(ids::kTotalTime))->text(),
+    EXPECT_EQ(test::Widget(dialog, "playButton")->accessibleName(), QStringLiteral("Play"));
+    EXPECT_EQ(qobject_cast<QLabel*>(test::Widget(dialog, "totalTime"))->text(),
               QStringLiteral("00:00:01.900"));
-    EXPECT_EQ(dialog.MenuAction(ids::kRemoveEntry)->text(), QStringLiteral("&Remove from list"));
+    EXPECT_EQ(test::Item(dialog, "removeEntry")->text(), QStringLiteral("&Remove from list"));
     EXPECT_EQ(dialog.Picture()->ReadoutText().at(0).substr(0, 26), "Frame 6 / 20  Packet 5  00");
 }
 
@@ -323,7 +322,7 @@ TEST_F(EnglishWindow, EveryMessageAndPromptIsInEnglish) {
     History& history = dialog.HistoryList();
     const std::string other = (folder / "other.txt").string();
     test::WriteTextFile(other, "text");
-    dialog.Command(ids::kExportBookmarks);  // none yet
+    test::Trigger(dialog, "exportBookmarks");  // none yet
     history.HandleDrop({path, path});
     history.HandleDrop({other});
     prompt.chosenFiles = {other};
@@ -331,9 +330,9 @@ TEST_F(EnglishWindow, EveryMessageAndPromptIsInEnglish) {
     prompt.answers = {Prompt::Answer::No};
     history.DeleteSelectedFile();
     prompt.goToTexts = {"", "abc", "#0", "#99", "9:00:00", "2007-02-30 10:00:00", "#3"};
-    dialog.Command(ids::kGoTo);
+    test::Trigger(dialog, "goTo");
     prompt.stillNames = {"still"};
-    dialog.Command(ids::kStillButton);
+    test::Click(dialog, "stillButton");
     driver->Settle();
     prompt.answers = {Prompt::Answer::No};
     history.AddEntry((folder / "gone.msd").string());
@@ -395,12 +394,12 @@ TEST_F(EnglishWindow, TheCompareWindowIsInEnglish) {
 TEST_F(EnglishWindow, TheExportAndVerifyDialogsAndTheirOutcomesAreInEnglish) {
     MainDialog& dialog = Dialog();
     std::vector<std::pair<std::string, QString>> texts;
-    dialog.Command(ids::kVerifyRecording);
+    test::Trigger(dialog, "verifyRecording");
     VerifyDialog* verify = dialog.OpenVerifyDialog();
     ASSERT_NE(verify, nullptr);
     ASSERT_TRUE(driver->WaitUntil([&] { return verify->Done(); }, 60000));
     CollectTexts(*verify, texts);
-    dialog.Command(ids::kExportRange);
+    test::Trigger(dialog, "exportRange");
     ExportDialog* exporter = dialog.OpenExportDialog();
     ASSERT_NE(exporter, nullptr);
     CollectTexts(*exporter, texts);

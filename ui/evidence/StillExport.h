@@ -12,7 +12,7 @@ namespace qv {
 class Prompt;
 struct FrameRing;
 
-// The still command (button 205): asks for a name, saves the newest picture of the ring as
+// The still command (the still button): asks for a name, saves the newest picture of the ring as
 // a JPEG file in the stills folder and confirms the path written.
 class StillExport {
   public:

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "ui/main/ControlIds.h"
 #include "ui/widgets/BitmapButton.h"
 #include "ui/widgets/MarkedSlider.h"
 #include "ui/widgets/PictureWidget.h"
@@ -24,16 +23,10 @@
 namespace qv {
 namespace {
 
-struct ButtonBitmap {
-    int button;
-    const char* resource;
-};
-
-constexpr ButtonBitmap kButtonBitmaps[] = {
-    {ids::kPlayButton, ":/bitmap202.xpm"},        {ids::kGoToStartButton, ":/bitmap203.xpm"},
-    {ids::kStepBackButton, ":/bitmap204.xpm"},    {ids::kStopButton, ":/bitmap205.xpm"},
-    {ids::kPauseButton, ":/bitmap206.xpm"},       {ids::kStillButton, ":/bitmap207.xpm"},
-    {ids::kFastForwardButton, ":/bitmap208.xpm"}, {ids::kStepForwardButton, ":/bitmap209.xpm"},
+// The resources of the buttons' bitmaps, left to right.
+constexpr const char* kButtonBitmaps[] = {
+    ":/bitmap207.xpm", ":/bitmap203.xpm", ":/bitmap204.xpm", ":/bitmap205.xpm",
+    ":/bitmap202.xpm", ":/bitmap206.xpm", ":/bitmap209.xpm", ":/bitmap208.xpm",
 };
 
 QString Translated(const char* text) {
@@ -42,42 +35,38 @@ QString Translated(const char* text) {
 
 }  // namespace
 
-DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked)
-    : dialog(dialog), clicked(std::move(clicked)) {
-    auto* frame = new QFrame(&dialog);
+DialogControls::DialogControls(QWidget& dialog) : dialog(dialog) {
+    auto* frame = Add(new QFrame(&dialog), "pictureFrame");
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setLineWidth(2);
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    controls[ids::kPictureFrame] = frame;
-    picture = new PictureWidget(&dialog);
-    controls[ids::kPicture] = picture;
-    controls[ids::kTransportBox] = new QGroupBox(&dialog);
-    slider = new MarkedSlider(&dialog);
+    picture = Add(new PictureWidget(&dialog), "picture");
+    QWidget* transportBox = Add(new QGroupBox(&dialog), "transportBox");
+    slider = Add(new MarkedSlider(&dialog), "slider");
     slider->setTickPosition(QSlider::NoTicks);
-    controls[ids::kSlider] = slider;
-    activityStrip = new ActivityStrip(&dialog);
-    controls[ids::kActivityStrip] = activityStrip;
-    AddButton(ids::kStillButton, QT_TRANSLATE_NOOP("DialogControls", "静止"));
-    AddButton(ids::kGoToStartButton, QT_TRANSLATE_NOOP("DialogControls", "頭"));
-    AddButton(ids::kStepBackButton, QT_TRANSLATE_NOOP("DialogControls", "コマ戻"));
-    AddButton(ids::kStopButton, QT_TRANSLATE_NOOP("DialogControls", "停止"));
-    AddButton(ids::kPlayButton, QT_TRANSLATE_NOOP("DialogControls", "再生"));
-    AddButton(ids::kPauseButton, QT_TRANSLATE_NOOP("DialogControls", "一時停"));
-    AddButton(ids::kStepForwardButton, QT_TRANSLATE_NOOP("DialogControls", "コマ送"));
-    AddButton(ids::kFastForwardButton, QT_TRANSLATE_NOOP("DialogControls", "早送"));
+    activityStrip = Add(new ActivityStrip(&dialog), "activityStrip");
+    buttons.still = AddButton("stillButton", QT_TRANSLATE_NOOP("DialogControls", "静止"));
+    buttons.goToStart = AddButton("goToStartButton", QT_TRANSLATE_NOOP("DialogControls", "頭"));
+    buttons.stepBack = AddButton("stepBackButton", QT_TRANSLATE_NOOP("DialogControls", "コマ戻"));
+    buttons.stop = AddButton("stopButton", QT_TRANSLATE_NOOP("DialogControls", "停止"));
+    buttons.play = AddButton("playButton", QT_TRANSLATE_NOOP("DialogControls", "再生"));
+    buttons.pause = AddButton("pauseButton", QT_TRANSLATE_NOOP("DialogControls", "一時停"));
+    buttons.stepForward =
+        AddButton("stepForwardButton", QT_TRANSLATE_NOOP("DialogControls", "コマ送"));
+    buttons.fastForward =
+        AddButton("fastForwardButton", QT_TRANSLATE_NOOP("DialogControls", "早送"));
     QLabel* heading =
-        AddLabel(ids::kHistoryHeading, Translated(QT_TRANSLATE_NOOP("DialogControls", "再生履歴")));
+        AddLabel("historyHeading", Translated(QT_TRANSLATE_NOOP("DialogControls", "再生履歴")));
     heading->setAlignment(Qt::AlignCenter);
     heading->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    historyList = new QListWidget(&dialog);
-    controls[ids::kHistoryList] = historyList;
-    controls[ids::kTimeBox] = new QGroupBox(&dialog);
-    AddLabel(ids::kCurrentTimeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "再生時間")));
-    AddLabel(ids::kTotalTimeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "総録画時間")));
-    currentTime = AddLabel(ids::kCurrentTime, DisplayedTime(0));
-    totalTime = AddLabel(ids::kTotalTime, DisplayedTime(0));
+    historyList = Add(new QListWidget(&dialog), "historyList");
+    QWidget* timeBox = Add(new QGroupBox(&dialog), "timeBox");
+    AddLabel("currentTimeLabel", Translated(QT_TRANSLATE_NOOP("DialogControls", "再生時間")));
+    AddLabel("totalTimeLabel", Translated(QT_TRANSLATE_NOOP("DialogControls", "総録画時間")));
+    currentTime = AddLabel("currentTime", DisplayedTime(0));
+    totalTime = AddLabel("totalTime", DisplayedTime(0));
     QLabel* codeLabel = AddLabel(
-        ids::kCodeLabel, Translated(QT_TRANSLATE_NOOP("DialogControls", "セキュリティコード")));
+        "codeLabel", Translated(QT_TRANSLATE_NOOP("DialogControls", "セキュリティコード")));
     // The CJK fallback sets kana at full width, which the proportional family does not:
     // the Japanese label would lose its last character in its 100 pixels. A text that fits
     // keeps the font's own spacing.
@@ -87,65 +76,66 @@ DialogControls::DialogControls(QWidget& dialog, std::function<void(int)> clicked
         tighter.setLetterSpacing(QFont::AbsoluteSpacing, -1);
         codeLabel->setFont(tighter);
     }
-    codeEdit = new QLineEdit(&dialog);
-    controls[ids::kCodeEdit] = codeEdit;
-    AddButton(ids::kApplyCodeButton, QT_TRANSLATE_NOOP("DialogControls", "適用"));
+    codeEdit = Add(new QLineEdit(&dialog), "codeEdit");
+    applyCodeButton =
+        AddButton("applyCodeButton", QT_TRANSLATE_NOOP("DialogControls", "適用"), false);
     // The frame lies below the picture and the group boxes below their contents.
     frame->lower();
-    controls[ids::kTransportBox]->lower();
-    controls[ids::kTimeBox]->lower();
+    transportBox->lower();
+    timeBox->lower();
     // Controls paint their own background, so that a control that changes (the time texts
     // and the slider, at every picture) does not repaint the dialog beneath it: the dialog
-    // repaints, and posts UM_REFRESH, only when the window itself needs it.
-    for (const auto& [id, control] : controls) {
+    // repaints, and asks for a refresh, only when the window itself needs it.
+    for (QWidget* control : all) {
         control->setAutoFillBackground(true);
     }
 }
 
-void DialogControls::AddButton(int id, const char* text) {
-    const QString face = Translated(text);
-    auto* button = id == ids::kApplyCodeButton ? new QPushButton(face, &dialog)
-                                               : new BitmapButton(face, &dialog);
-    button->setAutoDefault(false);
-    button->setAccessibleName(face);
-    controls[id] = button;
-    QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] { clicked(id); });
+template <class Control>
+Control* DialogControls::Add(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    all.push_back(control);
+    return control;
 }
 
-QLabel* DialogControls::AddLabel(int id, const QString& text) {
-    auto* label = new QLabel(text, &dialog);
-    controls[id] = label;
-    return label;
+QPushButton* DialogControls::AddButton(const char* name, const char* text, bool bitmap) {
+    const QString face = Translated(text);
+    QPushButton* button = bitmap ? new BitmapButton(face, &dialog) : new QPushButton(face, &dialog);
+    button->setAutoDefault(false);
+    button->setAccessibleName(face);
+    return Add(button, name);
+}
+
+QLabel* DialogControls::AddLabel(const char* name, const QString& text) {
+    return Add(new QLabel(text, &dialog), name);
 }
 
 QSlider* DialogControls::Slider() const {
     return slider;
 }
 
-QWidget* DialogControls::Control(int id) const {
-    const auto found = controls.find(id);
-    return found == controls.end() ? nullptr : found->second;
+std::array<QPushButton*, 8> DialogControls::ButtonsInOrder() const {
+    return {buttons.still, buttons.goToStart, buttons.stepBack,    buttons.stop,
+            buttons.play,  buttons.pause,     buttons.stepForward, buttons.fastForward};
 }
 
 bool DialogControls::SetButtonBitmaps() {
-    for (const ButtonBitmap& bitmap : kButtonBitmaps) {
-        auto* button = qobject_cast<QPushButton*>(Control(bitmap.button));
-        const QPixmap image(QString::fromLatin1(bitmap.resource));
-        if (button == nullptr || image.isNull()) {
+    const std::array<QPushButton*, 8> order = ButtonsInOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QPixmap image(QString::fromLatin1(kButtonBitmaps[i]));
+        if (image.isNull()) {
             return false;
         }
-        button->setText(QString());
-        button->setIcon(QIcon(image));
-        button->setIconSize(image.size());
+        order[i]->setText(QString());
+        order[i]->setIcon(QIcon(image));
+        order[i]->setIconSize(image.size());
     }
     return true;
 }
 
 void DialogControls::ClearButtonBitmaps() {
-    for (const ButtonBitmap& bitmap : kButtonBitmaps) {
-        if (auto* button = qobject_cast<QPushButton*>(Control(bitmap.button))) {
-            button->setIcon(QIcon());
-        }
+    for (QPushButton* button : ButtonsInOrder()) {
+        button->setIcon(QIcon());
     }
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
-#include <map>
+#include <array>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -18,12 +18,23 @@ class MarkedSlider;
 class ActivityStrip;
 class PictureWidget;
 
-// The controls of dialog 101, created once on the dialog and found by id. Their places
-// come from the layout.
+// The eight transport buttons, left to right.
+struct TransportButtons {
+    QPushButton* still = nullptr;
+    QPushButton* goToStart = nullptr;
+    QPushButton* stepBack = nullptr;
+    QPushButton* stop = nullptr;
+    QPushButton* play = nullptr;
+    QPushButton* pause = nullptr;
+    QPushButton* stepForward = nullptr;
+    QPushButton* fastForward = nullptr;
+};
+
+// The controls of the main window, created once on it; each has an objectName (the
+// layout places them by it, tests find them by it). Their places come from the layout.
 class DialogControls {
   public:
-    // A click on a button calls clicked(id).
-    DialogControls(QWidget& dialog, std::function<void(int)> clicked);
+    explicit DialogControls(QWidget& dialog);
     DialogControls(const DialogControls&) = delete;
     DialogControls& operator=(const DialogControls&) = delete;
 
@@ -32,9 +43,8 @@ class DialogControls {
     bool SetButtonBitmaps();
     void ClearButtonBitmaps();
 
-    // The control with that id, or null.
-    QWidget* Control(int id) const;
-    const std::map<int, QWidget*>& ById() const { return controls; }
+    // Every control, in the order made.
+    const std::vector<QWidget*>& All() const { return all; }
 
     PictureWidget* Picture() const { return picture; }
     QSlider* Slider() const;
@@ -45,14 +55,18 @@ class DialogControls {
     QLabel* TotalTime() const { return totalTime; }
     QListWidget* HistoryList() const { return historyList; }
     QLineEdit* CodeEdit() const { return codeEdit; }
+    QPushButton* ApplyCodeButton() const { return applyCodeButton; }
+    const TransportButtons& Buttons() const { return buttons; }
 
   private:
-    void AddButton(int id, const char* text);
-    QLabel* AddLabel(int id, const QString& text);
+    QPushButton* AddButton(const char* name, const char* text, bool bitmap = true);
+    QLabel* AddLabel(const char* name, const QString& text);
+    std::array<QPushButton*, 8> ButtonsInOrder() const;
+    template <class Control>
+    Control* Add(Control* control, const char* name);
 
     QWidget& dialog;
-    std::function<void(int)> clicked;
-    std::map<int, QWidget*> controls;
+    std::vector<QWidget*> all;
     PictureWidget* picture = nullptr;
     MarkedSlider* slider = nullptr;
     ActivityStrip* activityStrip = nullptr;
@@ -60,6 +74,8 @@ class DialogControls {
     QLabel* totalTime = nullptr;
     QListWidget* historyList = nullptr;
     QLineEdit* codeEdit = nullptr;
+    QPushButton* applyCodeButton = nullptr;
+    TransportButtons buttons;
 };
 
 }  // namespace qv

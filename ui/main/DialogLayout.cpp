@@ -7,18 +7,18 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <string_view>
 #include <vector>
 
 #include "platform/Lock.h"
-#include "ui/main/ControlIds.h"
 
 namespace qv {
 namespace {
 
 struct ControlPlace {
-    int id;
-    QRect large;   // L
-    QRect medium;  // M
+    const char* name;  // the control's objectName
+    QRect large;       // L
+    QRect medium;      // M
 };
 
 constexpr int kFullScreenStripHeight = 6;
@@ -26,28 +26,28 @@ constexpr int kFullScreenStripHeight = 6;
 // Outer sizes, frame included.
 constexpr QSize kWindowSizes[] = {{870, 610}, {550, 370}};
 
-constexpr int kButtonOrder[] = {
-    ids::kStillButton, ids::kGoToStartButton, ids::kStepBackButton,    ids::kStopButton,
-    ids::kPlayButton,  ids::kPauseButton,     ids::kStepForwardButton, ids::kFastForwardButton};
+constexpr const char* kButtonOrder[] = {"stillButton",       "goToStartButton",  "stepBackButton",
+                                        "stopButton",        "playButton",       "pauseButton",
+                                        "stepForwardButton", "fastForwardButton"};
 
 const std::vector<ControlPlace>& ControlPlaces() {
     static const std::vector<ControlPlace> places = [] {
         std::vector<ControlPlace> list = {
-            {ids::kPictureFrame, {5, 5, 650, 490}, {5, 5, 330, 250}},
-            {ids::kPicture, {10, 10, 640, 480}, {10, 10, 320, 240}},
-            {ids::kTransportBox, {5, 495, 330, 85}, {5, 255, 330, 85}},
-            {ids::kSlider, {15, 510, 310, 25}, {15, 270, 310, 25}},
-            {ids::kActivityStrip, {15, 533, 310, 6}, {15, 293, 310, 6}},
-            {ids::kHistoryHeading, {660, 5, 200, 20}, {340, 5, 200, 20}},
-            {ids::kHistoryList, {660, 30, 200, 465}, {340, 30, 200, 225}},
-            {ids::kTimeBox, {660, 495, 200, 85}, {340, 255, 200, 85}},
-            {ids::kCurrentTimeLabel, {665, 510, 50, 15}, {345, 270, 50, 15}},
-            {ids::kCurrentTime, {745, 510, 110, 15}, {425, 270, 110, 15}},
-            {ids::kTotalTimeLabel, {665, 525, 60, 15}, {345, 285, 60, 15}},
-            {ids::kTotalTime, {745, 525, 110, 15}, {425, 285, 110, 15}},
-            {ids::kCodeLabel, {665, 540, 100, 15}, {345, 300, 100, 15}},
-            {ids::kCodeEdit, {665, 555, 100, 20}, {345, 315, 100, 20}},
-            {ids::kApplyCodeButton, {775, 545, 75, 30}, {455, 305, 75, 30}},
+            {"pictureFrame", {5, 5, 650, 490}, {5, 5, 330, 250}},
+            {"picture", {10, 10, 640, 480}, {10, 10, 320, 240}},
+            {"transportBox", {5, 495, 330, 85}, {5, 255, 330, 85}},
+            {"slider", {15, 510, 310, 25}, {15, 270, 310, 25}},
+            {"activityStrip", {15, 533, 310, 6}, {15, 293, 310, 6}},
+            {"historyHeading", {660, 5, 200, 20}, {340, 5, 200, 20}},
+            {"historyList", {660, 30, 200, 465}, {340, 30, 200, 225}},
+            {"timeBox", {660, 495, 200, 85}, {340, 255, 200, 85}},
+            {"currentTimeLabel", {665, 510, 50, 15}, {345, 270, 50, 15}},
+            {"currentTime", {745, 510, 110, 15}, {425, 270, 110, 15}},
+            {"totalTimeLabel", {665, 525, 60, 15}, {345, 285, 60, 15}},
+            {"totalTime", {745, 525, 110, 15}, {425, 285, 110, 15}},
+            {"codeLabel", {665, 540, 100, 15}, {345, 300, 100, 15}},
+            {"codeEdit", {665, 555, 100, 20}, {345, 315, 100, 20}},
+            {"applyCodeButton", {775, 545, 75, 30}, {455, 305, 75, 30}},
         };
         for (size_t i = 0; i < std::size(kButtonOrder); ++i) {
             const int x = 12 + 40 * static_cast<int>(i);
@@ -78,9 +78,15 @@ class DialogLayout::FrameWatcher : public QObject {
     DialogLayout& layout;
 };
 
-DialogLayout::DialogLayout(QWidget& window, const std::map<int, QWidget*>& controls,
-                           platform::Lock& ringLock)
-    : window(window), controls(controls), ringLock(ringLock) {}
+DialogLayout::DialogLayout(QWidget& window, platform::Lock& ringLock)
+    : window(window), ringLock(ringLock) {}
+
+QWidget& DialogLayout::Placed(const char* name) const {
+    auto* control =
+        window.findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(control != nullptr);
+    return *control;
+}
 
 DialogLayout::~DialogLayout() = default;
 
@@ -118,9 +124,9 @@ int DialogLayout::ApplyWindowed(int mode) {
     sizeMode = mode;
     FitFrame();
     for (const ControlPlace& place : ControlPlaces()) {
-        QWidget* control = controls.at(place.id);
-        control->setGeometry(mode == kLarge ? place.large : place.medium);
-        control->show();
+        QWidget& control = Placed(place.name);
+        control.setGeometry(mode == kLarge ? place.large : place.medium);
+        control.show();
     }
     return 1;
 }
@@ -163,10 +169,11 @@ int DialogLayout::ApplyFullScreen() {
     window.setGeometry(area);
     window.showFullScreen();
     for (const ControlPlace& place : ControlPlaces()) {
-        QWidget* control = controls.at(place.id);
-        if (place.id == ids::kPictureFrame || place.id == ids::kPicture) {
+        QWidget* control = &Placed(place.name);
+        const std::string_view name = place.name;
+        if (name == "pictureFrame" || name == "picture") {
             control->setGeometry(0, 0, screenWidth, screenHeight);
-        } else if (place.id == ids::kActivityStrip) {
+        } else if (name == "activityStrip") {
             // Along the bottom edge, over the picture.
             control->setGeometry(0, screenHeight - kFullScreenStripHeight, screenWidth,
                                  kFullScreenStripHeight);

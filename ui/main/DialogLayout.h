@@ -6,7 +6,6 @@
 #include <QSize>
 #include <Qt>
 #include <cstdint>
-#include <map>
 #include <memory>
 
 class QWidget;
@@ -33,9 +32,8 @@ class DialogLayout {
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-    // controls: every control of the window by id.
-    DialogLayout(QWidget& window, const std::map<int, QWidget*>& controls,
-                 platform::Lock& ringLock);
+    // Places the window's controls, found by their objectNames.
+    DialogLayout(QWidget& window, platform::Lock& ringLock);
     ~DialogLayout();
     DialogLayout(const DialogLayout&) = delete;
     DialogLayout& operator=(const DialogLayout&) = delete;
@@ -70,8 +68,9 @@ class DialogLayout {
     void FitFrame();
     void FrameMayHaveChanged();
 
+    QWidget& Placed(const char* name) const;
+
     QWidget& window;
-    const std::map<int, QWidget*>& controls;
     platform::Lock& ringLock;
     std::unique_ptr<FrameWatcher> watcher;
     QPoint frameTopLeft;

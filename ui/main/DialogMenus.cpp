@@ -5,105 +5,100 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-#include "ui/main/ControlIds.h"
-
 namespace qv {
 
-DialogMenus::DialogMenus(QWidget& owner, std::function<void(int)> chosen)
-    : chosen(std::move(chosen)),
-      windowMenu(std::make_unique<QMenu>(QStringLiteral("Top"), &owner)),
-      fullScreenMenu(std::make_unique<QMenu>(QStringLiteral("top"), &owner)) {
-    QMenu& window = *windowMenu;
-    AddItem(window, ids::kAddFile, QT_TRANSLATE_NOOP("DialogMenus", "ファイルを追加(&I)"));
-    AddItem(window, ids::kDeleteFile, QT_TRANSLATE_NOOP("DialogMenus", "ファイルを削除(&D)"));
-    window.addSeparator();
-    AddItem(window, ids::kRemoveEntry, QT_TRANSLATE_NOOP("DialogMenus", "一覧から削除(&C)"));
-    AddItem(window, ids::kRemoveAllEntries,
-            QT_TRANSLATE_NOOP("DialogMenus", "一覧からすべて削除(&A)"));
-    window.addSeparator();
-    QMenu* sizeMenu =
-        window.addMenu(QCoreApplication::translate("DialogMenus", "表示サイズ変更(&S)"));
-    AddItem(*sizeMenu, ids::kSizeL, QT_TRANSLATE_NOOP("DialogMenus", "Lサイズ"))
-        ->setCheckable(true);
-    AddItem(*sizeMenu, ids::kSizeM, QT_TRANSLATE_NOOP("DialogMenus", "Mサイズ"))
-        ->setCheckable(true);
-    window.addSeparator();
-    AddItem(window, ids::kRegisterAssociation,
-            QT_TRANSLATE_NOOP("DialogMenus", "MSDファイルを関連付ける(&R)"))
-        ->setCheckable(true);
-    window.addSeparator();
-    AddItem(window, ids::kFullScreen, QT_TRANSLATE_NOOP("DialogMenus", "フル画面表示(&F)"));
-    window.addSeparator();
-    QAction* readouts =
-        window.addAction(QCoreApplication::translate("DialogMenus", "情報表示(&V)"));
-    readouts->setCheckable(true);
-    Connect(*readouts, window, ids::kReadouts);
-    QAction* goTo = window.addAction(QCoreApplication::translate("DialogMenus", "移動...(&G)") +
-                                     QStringLiteral("\tCtrl+G"));
-    Connect(*goTo, window, ids::kGoTo);
-    QAction* smooth = window.addAction(
-        QCoreApplication::translate("DialogMenus", "拡大表示をなめらかにする(&Z)"));
-    smooth->setCheckable(true);
-    Connect(*smooth, window, ids::kSmoothZoom);
-    QAction* compare = window.addAction(QCoreApplication::translate("DialogMenus", "比較...(&O)"));
-    Connect(*compare, window, ids::kCompare);
-    window.addSeparator();
-    QAction* bookmarks =
-        window.addAction(QCoreApplication::translate("DialogMenus", "ブックマーク一覧(&B)") +
-                         QStringLiteral("\tCtrl+B"));
-    Connect(*bookmarks, window, ids::kBookmarkList);
-    QAction* exportBookmarks = window.addAction(
-        QCoreApplication::translate("DialogMenus", "ブックマークの書き出し...(&K)"));
-    Connect(*exportBookmarks, window, ids::kExportBookmarks);
-    AddItem(window, ids::kImportBookmarks,
-            QT_TRANSLATE_NOOP("DialogMenus", "ブックマークの読み込み...(&P)"));
-    AddItem(window, ids::kExportRange,
-            QT_TRANSLATE_NOOP("DialogMenus", "書き出し(In → Out)...(&E)"));
-    AddItem(window, ids::kVerifyRecording,
-            QT_TRANSLATE_NOOP("DialogMenus", "ファイルを検証...(&Y)"));
-    window.addSeparator();
-    // The list of the stretches comes before it, from the window.
-    AddItem(window, ids::kActivitySettings,
-            QT_TRANSLATE_NOOP("DialogMenus", "動きのしきい値...(&T)"));
-    window.addSeparator();
-    AddItem(window, ids::kMenuCancel, QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
+namespace {
 
-    QMenu& fullScreen = *fullScreenMenu;
-    AddItem(fullScreen, ids::kMenuPlay, QT_TRANSLATE_NOOP("DialogMenus", "再生(&P)"));
-    AddItem(fullScreen, ids::kMenuStop, QT_TRANSLATE_NOOP("DialogMenus", "停止(&S)"));
-    AddItem(fullScreen, ids::kMenuPause, QT_TRANSLATE_NOOP("DialogMenus", "一時停止(&O)"));
-    AddItem(fullScreen, ids::kMenuFastForward, QT_TRANSLATE_NOOP("DialogMenus", "早送り(&F)"));
-    AddItem(fullScreen, ids::kMenuStepBack, QT_TRANSLATE_NOOP("DialogMenus", "コマ戻し(&R)"));
-    AddItem(fullScreen, ids::kMenuStepForward, QT_TRANSLATE_NOOP("DialogMenus", "コマ送り(&N)"));
-    AddItem(fullScreen, ids::kMenuGoToStart, QT_TRANSLATE_NOOP("DialogMenus", "頭だし(&T)"));
-    fullScreen.addSeparator();
-    AddItem(fullScreen, ids::kMenuRestoreSize, QT_TRANSLATE_NOOP("DialogMenus", "元のサイズ(&D)"));
-    fullScreen.addSeparator();
-    // Cancel (32768) only closes the menu.
-    fullScreen.addAction(QCoreApplication::translate("DialogMenus", "キャンセル(&C)"));
+QString Translated(const char* text) {
+    return QCoreApplication::translate("DialogMenus", text);
+}
+
+}  // namespace
+
+DialogMenus::DialogMenus(QWidget& owner)
+    : windowMenu(std::make_unique<QMenu>(QStringLiteral("Top"), &owner)),
+      fullScreenMenu(std::make_unique<QMenu>(QStringLiteral("top"), &owner)) {
+    QMenu& menu = *windowMenu;
+    window.addFile =
+        AddItem(menu, "addFile", QT_TRANSLATE_NOOP("DialogMenus", "ファイルを追加(&I)"));
+    window.deleteFile =
+        AddItem(menu, "deleteFile", QT_TRANSLATE_NOOP("DialogMenus", "ファイルを削除(&D)"));
+    menu.addSeparator();
+    window.removeEntry =
+        AddItem(menu, "removeEntry", QT_TRANSLATE_NOOP("DialogMenus", "一覧から削除(&C)"));
+    window.removeAllEntries = AddItem(menu, "removeAllEntries",
+                                      QT_TRANSLATE_NOOP("DialogMenus", "一覧からすべて削除(&A)"));
+    menu.addSeparator();
+    QMenu* sizeMenu =
+        menu.addMenu(Translated(QT_TRANSLATE_NOOP("DialogMenus", "表示サイズ変更(&S)")));
+    window.sizeL = AddItem(*sizeMenu, "sizeL", QT_TRANSLATE_NOOP("DialogMenus", "Lサイズ"), true);
+    window.sizeM = AddItem(*sizeMenu, "sizeM", QT_TRANSLATE_NOOP("DialogMenus", "Mサイズ"), true);
+    menu.addSeparator();
+    window.registerAssociation =
+        AddItem(menu, "registerAssociation",
+                QT_TRANSLATE_NOOP("DialogMenus", "MSDファイルを関連付ける(&R)"), true);
+    menu.addSeparator();
+    window.fullScreen =
+        AddItem(menu, "fullScreen", QT_TRANSLATE_NOOP("DialogMenus", "フル画面表示(&F)"));
+    menu.addSeparator();
+    window.readouts =
+        AddItem(menu, "readouts", QT_TRANSLATE_NOOP("DialogMenus", "情報表示(&V)"), true);
+    window.goTo = AddItem(menu, "goTo", QT_TRANSLATE_NOOP("DialogMenus", "移動...(&G)"));
+    window.goTo->setText(window.goTo->text() + QStringLiteral("\tCtrl+G"));
+    window.smoothZoom = AddItem(
+        menu, "smoothZoom", QT_TRANSLATE_NOOP("DialogMenus", "拡大表示をなめらかにする(&Z)"), true);
+    window.compare = AddItem(menu, "compare", QT_TRANSLATE_NOOP("DialogMenus", "比較...(&O)"));
+    menu.addSeparator();
+    window.bookmarkList =
+        AddItem(menu, "bookmarkList", QT_TRANSLATE_NOOP("DialogMenus", "ブックマーク一覧(&B)"));
+    window.bookmarkList->setText(window.bookmarkList->text() + QStringLiteral("\tCtrl+B"));
+    window.exportBookmarks = AddItem(
+        menu, "exportBookmarks", QT_TRANSLATE_NOOP("DialogMenus", "ブックマークの書き出し...(&K)"));
+    window.importBookmarks = AddItem(
+        menu, "importBookmarks", QT_TRANSLATE_NOOP("DialogMenus", "ブックマークの読み込み...(&P)"));
+    window.exportRange =
+        AddItem(menu, "exportRange", QT_TRANSLATE_NOOP("DialogMenus", "書き出し(In → Out)...(&E)"));
+    window.verifyRecording =
+        AddItem(menu, "verifyRecording", QT_TRANSLATE_NOOP("DialogMenus", "ファイルを検証...(&Y)"));
+    menu.addSeparator();
+    // The list of the stretches comes before it, from the window.
+    window.activitySettings = AddItem(menu, "activitySettings",
+                                      QT_TRANSLATE_NOOP("DialogMenus", "動きのしきい値...(&T)"));
+    menu.addSeparator();
+    window.cancel = AddItem(menu, "cancel", QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
+
+    QMenu& full = *fullScreenMenu;
+    fullScreen.play = AddItem(full, "menuPlay", QT_TRANSLATE_NOOP("DialogMenus", "再生(&P)"));
+    fullScreen.stop = AddItem(full, "menuStop", QT_TRANSLATE_NOOP("DialogMenus", "停止(&S)"));
+    fullScreen.pause = AddItem(full, "menuPause", QT_TRANSLATE_NOOP("DialogMenus", "一時停止(&O)"));
+    fullScreen.fastForward =
+        AddItem(full, "menuFastForward", QT_TRANSLATE_NOOP("DialogMenus", "早送り(&F)"));
+    fullScreen.stepBack =
+        AddItem(full, "menuStepBack", QT_TRANSLATE_NOOP("DialogMenus", "コマ戻し(&R)"));
+    fullScreen.stepForward =
+        AddItem(full, "menuStepForward", QT_TRANSLATE_NOOP("DialogMenus", "コマ送り(&N)"));
+    fullScreen.goToStart =
+        AddItem(full, "menuGoToStart", QT_TRANSLATE_NOOP("DialogMenus", "頭だし(&T)"));
+    full.addSeparator();
+    fullScreen.restoreSize =
+        AddItem(full, "restoreSize", QT_TRANSLATE_NOOP("DialogMenus", "元のサイズ(&D)"));
+    full.addSeparator();
+    fullScreen.cancel =
+        AddItem(full, "fullScreenCancel", QT_TRANSLATE_NOOP("DialogMenus", "キャンセル(&C)"));
 }
 
 DialogMenus::~DialogMenus() = default;
 
-QAction* DialogMenus::AddItem(QMenu& menu, int id, const char* text) {
-    QAction* action = menu.addAction(QCoreApplication::translate("DialogMenus", text));
-    Connect(*action, menu, id);
+QAction* DialogMenus::AddItem(QMenu& menu, const char* name, const char* text, bool checkable) {
+    QAction* action = menu.addAction(Translated(text));
+    action->setObjectName(QString::fromLatin1(name));
+    if (checkable) {
+        action->setCheckable(true);
+        // Connected first, so that the window's own slots see the mark as it was.
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [action] { action->setChecked(!action->isChecked()); });
+    }
     return action;
-}
-
-void DialogMenus::Connect(QAction& action, QMenu& menu, int id) {
-    actions[id] = &action;
-    QObject::connect(&action, &QAction::triggered, &menu, [this, &action, id] {
-        if (action.isCheckable()) {
-            action.setChecked(!action.isChecked());
-        }
-        chosen(id);
-    });
-}
-
-QAction* DialogMenus::Action(int id) const {
-    const auto found = actions.find(id);
-    return found == actions.end() ? nullptr : found->second;
 }
 
 }  // namespace qv

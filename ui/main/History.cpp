@@ -189,7 +189,7 @@ void History::ShowMissingFilePrompt(int index) {
     }
 }
 
-// The user changed the selection (LBN_SELCHANGE).
+// The user changed the selection.
 void History::SelectionChanged() {
     if (selectingRow) {
         return;

@@ -29,10 +29,10 @@ class HistoryHost {
     virtual void ClearPicture() = 0;
 };
 
-// The playback history (list box 214): the recordings of this program run, in the order
-// they were added, and the only way a recording gets loaded. Rows show the name part of
-// each path; entry i belongs to row i. Selecting a row by the user loads it; selections
-// the history makes itself do not.
+// The playback history (the list beside the picture): the recordings of this program run, in the
+// order they were added, and the only way a recording gets loaded. Rows show the name part of each
+// path; entry i belongs to row i. Selecting a row by the user loads it; selections the history
+// makes itself do not.
 class History {
   public:
     History(QListWidget& list, Prompt& prompt, HistoryHost& host);
@@ -46,15 +46,15 @@ class History {
     int SelectEntry(int index);
     int RemoveEntry(int index);
     int RemoveAllEntries();
-    // Command 32771: deletes the selected recording's files after asking.
+    // The window menu's delete: deletes the selected recording's files after asking.
     int DeleteSelectedFile();
     // The recording and its "hdp" and "ktp" companions; 1 when the recording was deleted.
     static int DeleteRecordingFiles(const std::string& path);
     // Files dropped onto the window (local paths, as given).
     int HandleDrop(const std::vector<std::string>& paths);
-    // Command 32774.
+    // The window menu's add.
     void AddFileDialog();
-    // Command 32769.
+    // The window menu's remove from the list.
     void RemoveSelectedEntry();
     // The recording of entry `index` is gone: offer to remove the entry.
     void ShowMissingFilePrompt(int index);

@@ -15,7 +15,6 @@
 #include "ui/evidence/ExportDialog.h"
 #include "ui/evidence/StillExport.h"
 #include "ui/evidence/VerifyDialog.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ActivitySettingsBox.h"
@@ -52,17 +51,16 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/icons/quenvista-%1.png").arg(size), QSize(size, size));
     }
-    controls = std::make_unique<DialogControls>(*this, [this](int id) { Command(id); });
-    layout = std::make_unique<DialogLayout>(*this, controls->ById(), ring.ringLock);
+    controls = std::make_unique<DialogControls>(*this);
+    layout = std::make_unique<DialogLayout>(*this, ring.ringLock);
     timeDisplay = std::make_unique<TimeDisplay>(*controls->Slider(), *controls->CurrentTime(),
                                                 *controls->TotalTime());
     codeEntry = std::make_unique<SecurityCodeEntry>(*controls->CodeEdit());
     history = std::make_unique<History>(*controls->HistoryList(), *prompt, *this);
     ConnectSlider();
     SetUpActivity();
-    BuildCommandTable();
+    ConnectButtons();
     SetUpKeys();
-    SetUpMarks();
     DescribeForAccessibility(*controls);
     refreshTimer.setInterval(10);
     connect(&refreshTimer, &QTimer::timeout, this, &MainDialog::RefreshTimerStep);
@@ -82,14 +80,14 @@ MainDialog::~MainDialog() {
 void MainDialog::ConnectSlider() {
     QSlider* slider = controls->Slider();
     connect(slider, &QSlider::sliderMoved, this,
-            [this](int position) { HorizontalScroll(ids::kThumbTrack, position); });
+            [this](int position) { SliderDraggedTo(position); });
     connect(slider, &QSlider::sliderReleased, this,
-            [this, slider] { HorizontalScroll(ids::kThumbPosition, slider->value()); });
+            [this, slider] { ShowSliderPosition(slider->value()); });
     // A click in the groove, a page, a key or the wheel: the picture follows the handle
     // (the value is set after this signal; the position already is).
     connect(slider, &QSlider::actionTriggered, this, [this, slider](int action) {
         if (action != QAbstractSlider::SliderNoAction && !slider->isSliderDown()) {
-            HorizontalScroll(ids::kThumbPosition, slider->sliderPosition());
+            ShowSliderPosition(slider->sliderPosition());
         }
     });
 }
@@ -100,10 +98,6 @@ QMenu* MainDialog::WindowMenu() const {
 
 QMenu* MainDialog::FullScreenMenu() const {
     return menus ? menus->FullScreenMenu() : nullptr;
-}
-
-QAction* MainDialog::MenuAction(int id) const {
-    return menus ? menus->Action(id) : nullptr;
 }
 
 PictureSurface* MainDialog::PictureControl() {
@@ -127,7 +121,8 @@ void MainDialog::setVisible(bool visible) {
 
 void MainDialog::InitDialog() {
     setWindowIcon(icon);
-    menus = std::make_unique<DialogMenus>(*this, [this](int id) { Command(id); });
+    menus = std::make_unique<DialogMenus>(*this);
+    ConnectMenus();
     AddStretchMenu();
     UpdateReadouts();
     ApplyLayout(DialogLayout::kLarge);
@@ -218,8 +213,8 @@ void MainDialog::UpdateSizeMenuChecks(int mode) {
     if (layout->SizeMode() == DialogLayout::kFullScreen || !menus) {
         return;
     }
-    menus->Action(ids::kSizeL)->setChecked(mode == DialogLayout::kLarge);
-    menus->Action(ids::kSizeM)->setChecked(mode == DialogLayout::kMedium);
+    menus->Window().sizeL->setChecked(mode == DialogLayout::kLarge);
+    menus->Window().sizeM->setChecked(mode == DialogLayout::kMedium);
 }
 
 // A new code redraws the picture under the slider with it, or restarts a run from there.
@@ -271,10 +266,11 @@ void MainDialog::ShowContextMenu(const QPoint& globalPosition) {
     }
     QMenu* menu = menus->FullScreenMenu();
     if (layout->SizeMode() != DialogLayout::kFullScreen) {
-        menus->Action(ids::kRegisterAssociation)->setChecked(associationRegistered == 1);
-        for (int id :
-             {ids::kDeleteFile, ids::kRemoveEntry, ids::kRemoveAllEntries, ids::kAddFile}) {
-            menus->Action(id)->setEnabled(!IsPlaying());
+        const WindowMenuItems& items = menus->Window();
+        items.registerAssociation->setChecked(associationRegistered == 1);
+        for (QAction* item :
+             {items.deleteFile, items.removeEntry, items.removeAllEntries, items.addFile}) {
+            item->setEnabled(!IsPlaying());
         }
         menu = menus->WindowMenu();
     }
@@ -326,13 +322,19 @@ void MainDialog::NoPicture() {
     }
 }
 
-void MainDialog::HorizontalScroll(int scrollCode, int position) {
-    if (!transport || (scrollCode != ids::kThumbPosition && scrollCode != ids::kThumbTrack)) {
+void MainDialog::SliderDraggedTo(int position) {
+    if (transport) {
+        transport->ShowAt(static_cast<uint32_t>(position) * timeDisplay->SliderScale());
+    }
+}
+
+void MainDialog::ShowSliderPosition(int position) {
+    if (!transport) {
         return;
     }
     const uint32_t ms = static_cast<uint32_t>(position) * timeDisplay->SliderScale();
     // A run goes on from where the handle was let go.
-    if (IsPlaying() && scrollCode == ids::kThumbPosition) {
+    if (IsPlaying()) {
         MoveToTime(ms, SeekNotice(ms));
     } else {
         transport->ShowAt(ms);

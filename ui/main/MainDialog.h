@@ -97,21 +97,18 @@ class MainDialog : public QDialog,
     void LeaveFullScreenAfterRun() override;
     bool ReopenCurrentEntry() override;
 
-    // Routing: a command (control or menu id with its notification code), a slider
-    // scroll, and a command posted to be routed later.
-    void Command(int id, int notification = 0);
-    void HorizontalScroll(int scrollCode, int position);
-    void PostCommand(int id);
+    // Shows the picture at that slider position, as letting the handle go there does.
+    void ShowSliderPosition(int position);
+    // The handle is being dragged there: the picture follows, a run goes on unchanged.
+    void SliderDraggedTo(int position);
 
     // Returns 1, or 0 when the screen size cannot be measured for full screen.
     int ApplyLayout(int mode);
     void UpdateSizeMenuChecks(int mode);
     void SetCurrentTime(uint32_t ms);
 
-    QWidget* Control(int id) const { return controls->Control(id); }
     QMenu* WindowMenu() const;
     QMenu* FullScreenMenu() const;
-    QAction* MenuAction(int id) const;
     PictureWidget* Picture() const { return controls->Picture(); }
     Player* PlayerObject() const { return player.get(); }
     History& HistoryList() { return *history; }
@@ -173,7 +170,10 @@ class MainDialog : public QDialog,
 
   private:
     void ConnectSlider();
-    void BuildCommandTable();
+    void ConnectButtons();
+    // The menus' items, once the menus are made.
+    void ConnectMenus();
+    void SaveStill();
     void InitDialog();
     int FinishInit();
     void StartCommandLineRecordings();
@@ -252,7 +252,6 @@ class MainDialog : public QDialog,
     void ToggleSmoothZoom();
 
     // Marks, the A–B loop and bookmarks (MainDialogMarks.cpp).
-    void SetUpMarks();
     void RunMarkCommand(KeyCommand command);
     std::optional<MarkPoint> ShownPoint() const;
     void AddBookmark(const MarkPoint& at);
@@ -300,8 +299,6 @@ class MainDialog : public QDialog,
     std::unique_ptr<DialogControls> controls;
     std::unique_ptr<DialogLayout> layout;
     std::unique_ptr<TimeDisplay> timeDisplay;
-    // What a click on a control or a menu item does, by id.
-    std::map<int, std::function<void()>> commands;
     // From the first stage of initialisation to teardown.
     std::unique_ptr<DialogMenus> menus;
 

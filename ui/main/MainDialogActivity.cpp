@@ -13,7 +13,6 @@
 #include "review/ActivityBins.h"
 #include "review/ActivityCacheStore.h"
 #include "review/Readout.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/ActivitySettingsBox.h"
@@ -26,7 +25,8 @@ namespace qv {
 void MainDialog::SetUpActivity() {
     activityWork =
         std::make_unique<ActivityWork>(ActivityCacheStore::DefaultFolder(), [this](uint64_t g) {
-            posted.Post({ids::kActivityReadyMessage, static_cast<int64_t>(g), 0});
+            QMetaObject::invokeMethod(
+                this, [this, g] { ActivityReady(g); }, Qt::QueuedConnection);
         });
     ActivityStrip* strip = controls->Strip();
     // The strip's time axis lies under the slider's: half a handle in from either end.
@@ -34,7 +34,6 @@ void MainDialog::SetUpActivity() {
     strip->SetThreshold(activityThreshold);
     connect(strip, &ActivityStrip::ThresholdSteps, this,
             [this](int steps) { StepThreshold(steps); });
-    commands[ids::kActivitySettings] = [this] { ShowActivitySettings(); };
     hoverPreview = std::make_unique<HoverPreview>(this);
     hoverPreview->Watch(controls->Slider(), [this](int x) { return SliderTimeAt(x); });
     hoverPreview->Watch(
@@ -183,7 +182,7 @@ void MainDialog::ShowActivitySettings() {
 void MainDialog::AddStretchMenu() {
     QMenu* window = menus->WindowMenu();
     stretchMenu = new QMenu(tr("動きのある区間(&W)"), window);
-    window->insertMenu(menus->Action(ids::kActivitySettings), stretchMenu);
+    window->insertMenu(menus->Window().activitySettings, stretchMenu);
     connect(stretchMenu, &QMenu::aboutToShow, this, [this] { FillStretchMenu(); });
 }
 

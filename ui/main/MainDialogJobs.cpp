@@ -6,7 +6,6 @@
 #include "platform/UsableCpus.h"
 #include "ui/evidence/ExportDialog.h"
 #include "ui/evidence/VerifyDialog.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/TimeDisplay.h"
 

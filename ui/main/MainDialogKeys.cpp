@@ -17,10 +17,10 @@
 #include "review/Readout.h"
 #include "review/SpeedLadder.h"
 #include "ui/desktop/UserSettings.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
 #include "ui/main/QtKeyPress.h"
+#include "ui/widgets/ActivityStrip.h"
 #include "ui/widgets/HoverPreview.h"
 #include "ui/widgets/PictureWidget.h"
 #include "util/TimeText.h"
@@ -87,15 +87,9 @@ void MainDialog::SetUpKeys() {
         UpdateReadouts();
     });
     // The focused control sees a key first: every control hands its keys to the map.
-    for (const auto& [id, control] : controls->ById()) {
+    for (QWidget* control : controls->All()) {
         control->installEventFilter(this);
     }
-    commands[ids::kReadouts] = [this] { ToggleReadouts(); };
-    commands[ids::kGoTo] = [this] { GoTo(); };
-    commands[ids::kSmoothZoom] = [this] { ToggleSmoothZoom(); };
-    commands[ids::kCompare] = [this] { OpenCompare(); };
-    commands[ids::kExportRange] = [this] { StartExport(); };
-    commands[ids::kVerifyRecording] = [this] { StartVerify(); };
     UpdateReadouts();
 }
 
@@ -135,7 +129,9 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
         case KeyCommand::kNone:
             break;
         case KeyCommand::kPlayPause:
-            Command(IsPlaying() ? ids::kPauseButton : ids::kPlayButton);
+            if (transport) {
+                IsPlaying() ? transport->Pause() : transport->Play();
+            }
             break;
         case KeyCommand::kStepForward:
             KeyStep(1, repeat);
@@ -189,10 +185,10 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
             ApplyLayout(layout->PreviousSizeMode());
             break;
         case KeyCommand::kApplyCode:
-            Command(ids::kApplyCodeButton);
+            ApplySecurityCode();
             break;
         case KeyCommand::kSaveStill:
-            Command(ids::kStillButton);
+            SaveStill();
             break;
         case KeyCommand::kToggleReadouts:
             ToggleReadouts();
@@ -259,8 +255,8 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
                                    controls->Slider());
                 return true;
             }
-            if (watched == controls->Control(ids::kActivityStrip)) {
-                QWidget* strip = controls->Control(ids::kActivityStrip);
+            if (watched == controls->Strip()) {
+                QWidget* strip = controls->Strip();
                 const QPoint at = static_cast<QHelpEvent*>(event)->pos();
                 QToolTip::showText(
                     strip->mapToGlobal(at),

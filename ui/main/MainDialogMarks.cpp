@@ -10,7 +10,6 @@
 #include "engine/Player.h"
 #include "review/BookmarkMerge.h"
 #include "review/Sidecar.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/BookmarkPanel.h"
 #include "ui/widgets/MarkedSlider.h"
@@ -28,12 +27,6 @@ std::string PlaceText(const MarkPoint& at) {
 }
 
 }  // namespace
-
-void MainDialog::SetUpMarks() {
-    commands[ids::kBookmarkList] = [this] { ShowBookmarks(); };
-    commands[ids::kExportBookmarks] = [this] { ExportBookmarks(); };
-    commands[ids::kImportBookmarks] = [this] { ImportBookmarks(); };
-}
 
 void MainDialog::RunMarkCommand(KeyCommand command) {
     if (command == KeyCommand::kShowBookmarks) {

@@ -14,7 +14,6 @@
 #include "engine/Player.h"
 #include "review/Readout.h"
 #include "review/SpeedLadder.h"
-#include "ui/main/ControlIds.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/ActivityStrip.h"
@@ -52,11 +51,11 @@ void MainDialog::UpdateReadouts() {
     context.markStrip = layout->SizeMode() == DialogLayout::kFullScreen && context.marks.Any();
     context.positionMs = shownTimeMs;
     Picture()->SetReadoutContext(context);
-    if (menus && menus->Action(ids::kReadouts)) {
-        menus->Action(ids::kReadouts)->setChecked(readoutsShown);
+    if (menus) {
+        menus->Window().readouts->setChecked(readoutsShown);
     }
-    if (menus && menus->Action(ids::kSmoothZoom)) {
-        menus->Action(ids::kSmoothZoom)->setChecked(Picture()->SmoothZoom());
+    if (menus) {
+        menus->Window().smoothZoom->setChecked(Picture()->SmoothZoom());
     }
 }
 
@@ -109,7 +108,8 @@ void MainDialog::BuildTimeline(const std::string& path) {
             builtTimeline = std::move(built);
             builtGeneration = generation;
         }
-        posted.Post({ids::kTimelineBuiltMessage, static_cast<int64_t>(generation), 0});
+        QMetaObject::invokeMethod(
+            this, [this, generation] { TimelineBuilt(generation); }, Qt::QueuedConnection);
     });
 }
 

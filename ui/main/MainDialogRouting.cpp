@@ -1,51 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where every command and posted message goes.
+#include <QAction>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "platform/Messages.h"
 #include "ui/evidence/StillExport.h"
-#include "ui/main/ControlIds.h"
+#include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/PictureWidget.h"
 
 namespace qv {
-namespace {
 
-// Each transport item of the full-screen menu posts its button's command, as a click would.
-constexpr std::pair<int, int> kMenuButtons[] = {
-    {ids::kMenuPlay, ids::kPlayButton},
-    {ids::kMenuStop, ids::kStopButton},
-    {ids::kMenuPause, ids::kPauseButton},
-    {ids::kMenuFastForward, ids::kFastForwardButton},
-    {ids::kMenuStepForward, ids::kStepForwardButton},
-    {ids::kMenuStepBack, ids::kStepBackButton},
-    {ids::kMenuGoToStart, ids::kGoToStartButton},
-};
-
-// The transport buttons and what each one does.
-constexpr std::pair<int, void (Transport::*)()> kTransportButtons[] = {
-    {ids::kPlayButton, &Transport::Play},
-    {ids::kStopButton, &Transport::Stop},
-    {ids::kPauseButton, &Transport::Pause},
-    {ids::kFastForwardButton, &Transport::FastForward},
-    {ids::kStepForwardButton, &Transport::StepForward},
-    {ids::kStepBackButton, &Transport::StepBack},
-    {ids::kGoToStartButton, &Transport::GoToStart},
-};
-
-}  // namespace
-
-void MainDialog::BuildCommandTable() {
-    for (const auto& [item, button] : kMenuButtons) {
-        commands[item] = [this, button = button] { PostCommand(button); };
-    }
-    for (const auto& [button, command] : kTransportButtons) {
-        commands[button] = [this, command = command] {
+void MainDialog::ConnectButtons() {
+    const TransportButtons& buttons = controls->Buttons();
+    const auto connectTransport = [this](QPushButton* button, void (Transport::*command)()) {
+        connect(button, &QPushButton::clicked, this, [this, command] {
             if (transport) {
                 (transport.get()->*command)();
             }
-        };
+        });
+    };
+    connectTransport(buttons.play, &Transport::Play);
+    connectTransport(buttons.stop, &Transport::Stop);
+    connectTransport(buttons.pause, &Transport::Pause);
+    connectTransport(buttons.fastForward, &Transport::FastForward);
+    connectTransport(buttons.stepForward, &Transport::StepForward);
+    connectTransport(buttons.stepBack, &Transport::StepBack);
+    connectTransport(buttons.goToStart, &Transport::GoToStart);
+    connect(buttons.still, &QPushButton::clicked, this, &MainDialog::SaveStill);
+    connect(controls->ApplyCodeButton(), &QPushButton::clicked, this,
+            &MainDialog::ApplySecurityCode);
+}
+
+void MainDialog::ConnectMenus() {
+    // Each transport item of the full-screen menu clicks its button once the menu has
+    // closed, as the button would.
+    const FullScreenMenuItems& full = menus->FullScreen();
+    const TransportButtons& buttons = controls->Buttons();
+    for (const auto& [item, button] : {std::pair{full.play, buttons.play},
+                                       {full.stop, buttons.stop},
+                                       {full.pause, buttons.pause},
+                                       {full.fastForward, buttons.fastForward},
+                                       {full.stepForward, buttons.stepForward},
+                                       {full.stepBack, buttons.stepBack},
+                                       {full.goToStart, buttons.goToStart}}) {
+        QPushButton* target = button;
+        connect(item, &QAction::triggered, this, [this, target] {
+            QMetaObject::invokeMethod(
+                target, [target] { target->click(); }, Qt::QueuedConnection);
+        });
     }
+    connect(full.restoreSize, &QAction::triggered, this,
+            [this] { ApplyLayout(layout->PreviousSizeMode()); });
+
+    const WindowMenuItems& items = menus->Window();
     const auto switchTo = [this](int mode) {
         return [this, mode] {
             if (layout->SizeMode() != mode) {
@@ -53,29 +62,37 @@ void MainDialog::BuildCommandTable() {
             }
         };
     };
-    commands[ids::kSizeL] = switchTo(DialogLayout::kLarge);
-    commands[ids::kSizeM] = switchTo(DialogLayout::kMedium);
-    commands[ids::kFullScreen] = [this] { ApplyLayout(DialogLayout::kFullScreen); };
-    commands[ids::kMenuRestoreSize] = [this] { ApplyLayout(layout->PreviousSizeMode()); };
-    commands[ids::kDeleteFile] = [this] { history->DeleteSelectedFile(); };
-    commands[ids::kRemoveEntry] = [this] { history->RemoveSelectedEntry(); };
-    commands[ids::kRemoveAllEntries] = [this] { history->RemoveAllEntries(); };
-    commands[ids::kAddFile] = [this] { history->AddFileDialog(); };
-    commands[ids::kRegisterAssociation] = [this] { RegisterAssociation(); };
-    commands[ids::kApplyCodeButton] = [this] { ApplySecurityCode(); };
-    commands[ids::kStillButton] = [this] {
-        if (stillExport) {
-            stillExport->ExportStill(controls->Picture()->Adjustment());
-        }
-    };
+    connect(items.sizeL, &QAction::triggered, this, switchTo(DialogLayout::kLarge));
+    connect(items.sizeM, &QAction::triggered, this, switchTo(DialogLayout::kMedium));
+    connect(items.fullScreen, &QAction::triggered, this,
+            [this] { ApplyLayout(DialogLayout::kFullScreen); });
+    connect(items.deleteFile, &QAction::triggered, this, [this] { history->DeleteSelectedFile(); });
+    connect(items.removeEntry, &QAction::triggered, this,
+            [this] { history->RemoveSelectedEntry(); });
+    connect(items.removeAllEntries, &QAction::triggered, this,
+            [this] { history->RemoveAllEntries(); });
+    connect(items.addFile, &QAction::triggered, this, [this] { history->AddFileDialog(); });
+    connect(items.registerAssociation, &QAction::triggered, this, &MainDialog::RegisterAssociation);
+    connect(items.readouts, &QAction::triggered, this, &MainDialog::ToggleReadouts);
+    connect(items.goTo, &QAction::triggered, this, &MainDialog::GoTo);
+    connect(items.smoothZoom, &QAction::triggered, this, &MainDialog::ToggleSmoothZoom);
+    connect(items.compare, &QAction::triggered, this, &MainDialog::OpenCompare);
+    connect(items.exportRange, &QAction::triggered, this, &MainDialog::StartExport);
+    connect(items.verifyRecording, &QAction::triggered, this, &MainDialog::StartVerify);
+    connect(items.bookmarkList, &QAction::triggered, this, &MainDialog::ShowBookmarks);
+    connect(items.exportBookmarks, &QAction::triggered, this, &MainDialog::ExportBookmarks);
+    connect(items.importBookmarks, &QAction::triggered, this, &MainDialog::ImportBookmarks);
+    connect(items.activitySettings, &QAction::triggered, this, &MainDialog::ShowActivitySettings);
+}
+
+void MainDialog::SaveStill() {
+    if (stillExport) {
+        stillExport->ExportStill(controls->Picture()->Adjustment());
+    }
 }
 
 void MainDialog::PostMessage(uint32_t message, int64_t lParam) {
     posted.Post({message, 0, lParam});
-}
-
-void MainDialog::PostCommand(int id) {
-    posted.Post({ids::kCommandMessage, id, 0});
 }
 
 void MainDialog::customEvent(QEvent* event) {
@@ -116,41 +133,18 @@ void MainDialog::RouteMessage(const PostedMessages::Message& message) {
         case UM_NO_PICTURE:
             NoPicture();
             break;
-        case ids::kTimelineBuiltMessage:
-            TimelineBuilt(static_cast<uint64_t>(message.wParam));
-            break;
-        case ids::kActivityReadyMessage:
-            ActivityReady(static_cast<uint64_t>(message.wParam));
-            break;
-        case ids::kCommandMessage:
-            Command(static_cast<int>(message.wParam & 0xFFFF),
-                    static_cast<int>((message.wParam >> 16) & 0xFFFF));
-            break;
         default:
             break;
     }
 }
 
-void MainDialog::Command(int id, int notification) {
-    if (id == ids::kOk || id == ids::kCancel) {
-        done(id == ids::kOk ? 1 : 2);
-        return;
-    }
-    if (notification != ids::kClicked) {
-        return;
-    }
-    const auto found = commands.find(id);
-    if (found != commands.end()) {
-        found->second();
-    }
-}
-
+// The Enter key (OK) and Escape or the close box (Cancel) end the window.
 void MainDialog::accept() {
-    Command(ids::kOk);
+    done(1);
 }
 
 void MainDialog::reject() {
-    Command(ids::kCancel);
+    done(2);
 }
 
 void MainDialog::keyPressEvent(QKeyEvent* event) {
@@ -158,7 +152,7 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Command(ids::kOk);
+        accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -5,7 +5,6 @@
 #include <QWheelEvent>
 #include <cstdio>
 
-#include "ui/main/ControlIds.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
 #include "ui/widgets/PictureWidget.h"

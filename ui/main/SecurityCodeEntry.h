@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace qv {
 
-// The text box 221 shows for an applied code: the code filled up with '*' to 8
+// The code box shows for an applied code: the code filled up with '*' to 8
 // characters, so that neither its digits nor its length can be seen.
 std::string CodeDisplayText(std::string_view code);
 // Cuts text at its first byte that is not an ASCII digit; true when anything was cut.
@@ -19,7 +19,7 @@ bool CutAtFirstNonDigit(std::string& text);
 // The code entered in the box: its first 8 characters up to the first '*' filler.
 std::string EnteredCode(std::string_view text);
 
-// The security code box 221 and the code last applied with its derived values: the one
+// The security code box and the code last applied with its derived values: the one
 // place the code's text is held. It is kept in memory only, never written, logged or
 // shown, and every copy this class makes of it is wiped when it is no longer needed.
 // The process refuses core dumps from the moment a box exists: typed digits sit in Qt's
@@ -37,7 +37,7 @@ class SecurityCodeEntry {
     // Sets the box's text for the applied code (at every layout and after every apply).
     void ShowCode();
 
-    // Button 222: takes the entered code. True when it differs from the applied one; the
+    // The apply button: takes the entered code. True when it differs from the applied one; the
     // caller then hands Code() to its Player.
     bool Apply();
 

@@ -20,7 +20,7 @@
 
 namespace qv {
 
-// Control 202: a black rectangle that shows the renderer's newest bitmap scaled to the
+// The picture: a black rectangle that shows the renderer's newest bitmap scaled to the
 // destination size (smooth filtering). Draw and Clear may come from the renderer's thread;
 // the widget keeps a copy and repaints on the UI thread, with at most one repaint queued.
 // Zoom and the display adjustments are the widget's own: they change what is drawn, never
