@@ -7,7 +7,7 @@
 
 #include "audio/AudioSlotPair.h"
 #include "platform/Clock.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 
 namespace qv {
 
@@ -294,7 +294,7 @@ bool AudioPlayer::QueueChunk(const uint8_t* chunk, uint32_t bytes, int32_t timeM
         ReturnHeader(header);
         return false;
     }
-    owner.PostToDialog(UM_FRAME_TIME, timeMs);
+    owner.NotifyHost(EngineEvent::kFrameTime, timeMs);
     if (!device->Write(*header)) {
         ReturnHeader(header);
         return false;

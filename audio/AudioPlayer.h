@@ -18,7 +18,7 @@ namespace qv {
 
 // Plays an audio recording: its audio thread takes the payloads the playback thread hands
 // over in the owner's AudioSlotPair, decodes them and queues the PCM at wave-out device 0,
-// posting UM_FRAME_TIME for every buffer it queues.
+// posting EngineEvent::kFrameTime for every buffer it queues.
 //
 // Locks, outermost first: a slot's lock, then the decoder's code lock, or the device lock,
 // then the write lock, then the free-list lock. The device callback takes only the last.

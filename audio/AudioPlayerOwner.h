@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/EngineEvents.h"
 #include "platform/Event.h"
 
 namespace qv {
@@ -18,8 +19,8 @@ class AudioPlayerOwner {
     virtual AudioSlotPair& AudioSlots() = 0;
     // The dialog's audioReadyEvent (manual reset).
     virtual platform::Event& AudioReadyEvent() = 0;
-    // Posts a private message (UM_FRAME_TIME) to the dialog window.
-    virtual void PostToDialog(uint32_t message, int64_t lParam) = 0;
+    // Tells the window of a sound buffer on its way out (kFrameTime).
+    virtual void NotifyHost(EngineEvent event, uint32_t timeMs) = 0;
 };
 
 }  // namespace qv

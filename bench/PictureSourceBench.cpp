@@ -11,7 +11,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/PictureSource.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "support/TempDir.h"
 
 namespace qv::bench {
@@ -72,7 +72,7 @@ void PlayerWholeRecording(benchmark::State& state, Index index) {
         host.SetFrameObserver([&shown](const FrameSlot& slot) { shown += slot.noPicture ? 0 : 1; });
         player.SetRate(0.0);
         if (!player.Init() || player.Open(path) != 1 || player.Play(0) != 1 ||
-            host.WaitForRunEnd(60 * 1000) != UM_RUN_FINISHED || shown != kPictures) {
+            host.WaitForRunEnd(60 * 1000) != EngineEvent::kRunFinished || shown != kPictures) {
             state.SkipWithError("the run did not show every picture");
             return;
         }

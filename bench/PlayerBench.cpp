@@ -10,7 +10,7 @@
 #include "BenchRecordings.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "presentation/FrameRenderer.h"
 #include "presentation/RendererHost.h"
 #include "support/TempDir.h"
@@ -49,9 +49,9 @@ struct DiscardingSurface : PictureSurface {
 class WindowlessHost : public HeadlessHost, public RendererHost {
   public:
     FrameRing& Ring() override { return HeadlessHost::Ring(); }
-    void PostMessage(uint32_t message, int64_t lParam) override {
-        if (message != UM_FRAME_TIME) {
-            HeadlessHost::PostMessage(message, lParam);
+    void Notify(EngineEvent event, uint32_t timeMs) override {
+        if (event != EngineEvent::kFrameTime) {
+            HeadlessHost::Notify(event, timeMs);
         }
     }
     // As the dialog: the picture stays waiting until the renderer takes it.
@@ -168,7 +168,7 @@ void RateZeroRun(benchmark::State& state) {
     opened->player.SetRate(0.0);
     for (auto _ : state) {
         if (opened->player.Play(0) != 1 ||
-            opened->host.WaitForRunEnd(60 * 1000) != UM_RUN_FINISHED) {
+            opened->host.WaitForRunEnd(60 * 1000) != EngineEvent::kRunFinished) {
             state.SkipWithError("the run did not finish");
             return;
         }

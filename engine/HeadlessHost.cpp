@@ -3,14 +3,14 @@
 
 #include <chrono>
 
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 
 namespace qv {
 
-void HeadlessHost::PostMessage(uint32_t message, int64_t lParam) {
+void HeadlessHost::Notify(EngineEvent event, uint32_t timeMs) {
     {
         std::lock_guard guard(queueMutex);
-        queue.push_back({message, lParam});
+        queue.push_back({event, timeMs});
     }
     queueChanged.notify_all();
 }
@@ -38,7 +38,7 @@ std::optional<HostMessage> HeadlessHost::WaitForMessage(uint32_t timeoutMs) {
     return next;
 }
 
-uint32_t HeadlessHost::WaitForRunEnd(uint32_t timeoutMs) {
+std::optional<EngineEvent> HeadlessHost::WaitForRunEnd(uint32_t timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -46,10 +46,10 @@ uint32_t HeadlessHost::WaitForRunEnd(uint32_t timeoutMs) {
         const std::optional<HostMessage> next =
             WaitForMessage(left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0);
         if (!next) {
-            return 0;
+            return std::nullopt;
         }
-        if (next->message == UM_RUN_FINISHED || next->message == UM_RUN_STOPPED) {
-            return next->message;
+        if (next->event == EngineEvent::kRunFinished || next->event == EngineEvent::kRunStopped) {
+            return next->event;
         }
     }
 }

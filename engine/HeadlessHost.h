@@ -19,12 +19,12 @@
 namespace qv {
 
 struct HostMessage {
-    uint32_t message = 0;
-    int64_t lParam = 0;
+    EngineEvent event = EngineEvent::kRunFinished;
+    uint32_t timeMs = 0;
 };
 
 // A PlayerHost without a window, for msdtool and the tests: it owns the frame ring and the
-// events, queues the posted messages for whoever
+// events, queues the engine's events for whoever
 // waits on them, and takes every published picture at once, handing it to an optional
 // observer.
 class HeadlessHost : public PlayerHost {
@@ -40,7 +40,7 @@ class HeadlessHost : public PlayerHost {
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
     void SetRewindPending() override { rewindPending = true; }
     void SetTotalTime(uint32_t ms) override { totalTimeMs = ms; }
-    void PostMessage(uint32_t message, int64_t lParam) override;
+    void Notify(EngineEvent event, uint32_t timeMs) override;
     void FramePublished(const FrameSlot& slot) override;
     std::unique_ptr<platform::WaveOutSystem> CreateWaveOutSystem() override;
 
@@ -54,11 +54,11 @@ class HeadlessHost : public PlayerHost {
     bool RewindPending() const { return rewindPending; }
     uint32_t TotalTimeMs() const { return totalTimeMs; }
 
-    // The oldest queued message, waiting up to timeoutMs for one.
+    // The oldest queued event, waiting up to timeoutMs for one.
     std::optional<HostMessage> WaitForMessage(uint32_t timeoutMs);
-    // Takes messages up to and including the first UM_RUN_FINISHED or UM_RUN_STOPPED;
-    // returns its id, or 0 when none came within timeoutMs.
-    uint32_t WaitForRunEnd(uint32_t timeoutMs);
+    // Takes events up to and including the first kRunFinished or kRunStopped and returns
+    // it; none when none came within timeoutMs.
+    std::optional<EngineEvent> WaitForRunEnd(uint32_t timeoutMs);
     // Everything queued so far, oldest first; the queue is emptied.
     std::vector<HostMessage> TakeMessages();
 

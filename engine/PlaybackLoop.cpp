@@ -11,7 +11,7 @@
 #include "engine/PlayerHost.h"
 #include "engine/RunTiming.h"
 #include "platform/Clock.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 
 namespace qv {
 
@@ -43,7 +43,7 @@ int Player::PlaybackProcedure() {
             if (state == 1) {
                 CloseFiles();
                 state = 0;
-                dialog->PostMessage(UM_RUN_STOPPED, 0);
+                dialog->Notify(EngineEvent::kRunStopped);
             }
             stopRequest = 1;
             return 0;
@@ -54,7 +54,7 @@ int Player::PlaybackProcedure() {
         }
         CloseFiles();
         state = 0;
-        dialog->PostMessage(reachedEnd ? UM_RUN_FINISHED : UM_RUN_STOPPED, 0);
+        dialog->Notify(reachedEnd ? EngineEvent::kRunFinished : EngineEvent::kRunStopped);
         if (quit) {
             return 0;
         }

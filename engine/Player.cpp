@@ -7,7 +7,7 @@
 #include "container/Resolution.h"
 #include "engine/FramePublishing.h"
 #include "engine/PlayerHost.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "util/PathParts.h"
 
 namespace qv {
@@ -172,8 +172,8 @@ platform::Event& Player::AudioReadyEvent() {
     return dialog->AudioReadyEvent();
 }
 
-void Player::PostToDialog(uint32_t message, int64_t lParam) {
-    dialog->PostMessage(message, lParam);
+void Player::NotifyHost(EngineEvent event, uint32_t timeMs) {
+    dialog->Notify(event, timeMs);
 }
 
 bool Player::StartThread() {
@@ -328,7 +328,7 @@ bool Player::GoToStart() {
         return 1;
     }
     const int shown = ShowFrameAt(0);
-    dialog->PostMessage(UM_FRAME_TIME, 0);
+    dialog->Notify(EngineEvent::kFrameTime);
     return shown;
 }
 

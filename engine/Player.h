@@ -109,7 +109,7 @@ class Player : public AudioPlayerOwner {
     // What the AudioPlayer reaches through its owner.
     AudioSlotPair& AudioSlots() override { return *audioSlots; }
     platform::Event& AudioReadyEvent() override;
-    void PostToDialog(uint32_t message, int64_t lParam) override;
+    void NotifyHost(EngineEvent event, uint32_t timeMs) override;
 
   private:
     // Lifecycle (Player.cpp).

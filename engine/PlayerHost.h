@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/EngineEvents.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
-#include "platform/MessageTarget.h"
 #include "platform/WaveOut.h"
 #include "presentation/FrameRing.h"
 
 namespace qv {
 
 // What the Player and the FrameRenderer need of the window that owns them. The dialog
-// implements it; msdtool and the tests implement it headlessly. PostMessage may be called
+// implements it; msdtool and the tests implement it headlessly. Notify may be called
 // from any thread; everything else hands out objects that carry their own locks. The
 // security code is no part of it: it is handed to the Player (Player::SetSecurityCode).
-class PlayerHost : public platform::MessageTarget {
+class PlayerHost : public platform::EngineEventTarget {
   public:
     virtual FrameRing& Ring() = 0;
     virtual platform::Event& AudioReadyEvent() = 0;

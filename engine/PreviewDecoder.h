@@ -83,7 +83,7 @@ class PreviewDecoder {
     // sound device.
     struct QuietHost : HeadlessHost {
         QuietHost();
-        void PostMessage(uint32_t, int64_t) override {}
+        void Notify(EngineEvent, uint32_t) override {}
     };
     void Carry(const Request& request);
     void Reopen(const Request& request);

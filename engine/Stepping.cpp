@@ -2,7 +2,7 @@
 #include "container/HdpFile.h"
 #include "engine/Player.h"
 #include "engine/PlayerHost.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 
 namespace qv {
 
@@ -129,7 +129,7 @@ bool Player::SeekToTime(uint32_t t) {
         return 0;
     }
     if (!isVideo) {
-        dialog->PostMessage(UM_NO_PICTURE, 0);
+        dialog->Notify(EngineEvent::kNoPicture);
         return 0;
     }
     if (indexMode == kNothingLoaded || !OpenFiles(hasCompanions)) {

@@ -6,7 +6,7 @@
 #include "container/MsdHeader.h"
 #include "jobs/PlayerCheck.h"
 #include "jobs/RecordingFiles.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "util/File.h"
 
 namespace qv {
@@ -96,14 +96,14 @@ PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietV
         host->SetFrameObserver({});
         return End::kNotStarted;
     }
-    uint32_t end = 0;
+    std::optional<EngineEvent> end;
     bool cancelled = false;
     {
         std::optional<CountScope> counting;
         if (count) {
             counting.emplace(observer, "pictures", player->Header().videoPacketCount);
         }
-        while ((end = host->WaitForRunEnd(kRunEndPollMs)) == 0) {
+        while (!(end = host->WaitForRunEnd(kRunEndPollMs))) {
             cancelled = cancelled || observer.Cancelled();
             if (pastEnd || visitorStopped || visitorDone || cancelled) {
                 player->Stop();
@@ -123,7 +123,7 @@ PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietV
     if (visitorStopped) {
         return End::kVisitorStopped;
     }
-    if (end != UM_RUN_FINISHED && !pastEnd && !visitorDone) {
+    if (end != EngineEvent::kRunFinished && !pastEnd && !visitorDone) {
         return End::kFailed;
     }
     return End::kFinished;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "presentation/PictureConversion.h"
 #include "presentation/RendererHost.h"
 
@@ -169,7 +169,7 @@ int FrameRenderer::RenderLoop() {
         if (surface == nullptr) {
             break;
         }
-        dialog->PostMessage(UM_FRAME_TIME, static_cast<uint32_t>(picture.timeMs));
+        dialog->Notify(EngineEvent::kFrameTime, static_cast<uint32_t>(picture.timeMs));
         surface->Describe(picture.facts, picture.timeMs);
         if (picture.noPicture == 1) {
             platform::LockGuard guard(ring.ringLock);

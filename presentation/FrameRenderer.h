@@ -14,8 +14,8 @@ class PictureSurface;
 class RendererHost;
 
 // Draws the newest picture of the host's FrameRing on a thread of its own: copies the
-// newest slot under ringLock, posts UM_FRAME_TIME, converts, widens or enlarges, and hands
-// the bitmap to the picture control at the destination size of the size mode.
+// newest slot under ringLock, posts EngineEvent::kFrameTime, converts, widens or enlarges, and
+// hands the bitmap to the picture control at the destination size of the size mode.
 class FrameRenderer {
   public:
     struct Size {

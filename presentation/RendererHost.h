@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/EngineEvents.h"
 #include "presentation/FrameRing.h"
 
 namespace qv {
@@ -32,12 +33,12 @@ class RendererHost {
     virtual ~RendererHost() = default;
     virtual FrameRing& Ring() = 0;
     // From any thread: queued and handled on the window's thread.
-    virtual void PostMessage(uint32_t message, int64_t lParam) = 0;
+    virtual void Notify(EngineEvent event, uint32_t timeMs) = 0;
     // The size fields; read and written under ringLock.
     virtual int32_t SizeMode() const = 0;
     virtual int32_t ScreenWidth() const = 0;
     virtual int32_t ScreenHeight() const = 0;
-    // Control 202, or null when the window has none.
+    // The picture widget, or null when the window has none.
     virtual PictureSurface* PictureControl() = 0;
 };
 

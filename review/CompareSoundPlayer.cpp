@@ -13,7 +13,7 @@ namespace qv {
 // The Player's messages are not needed: the thread looks at the Player itself.
 class CompareSoundHost final : public HeadlessHost {
   public:
-    void PostMessage(uint32_t, int64_t) override {}
+    void Notify(EngineEvent, uint32_t) override {}
 };
 
 namespace {

@@ -7,16 +7,16 @@
 #include "audio/RecordingAudioDecoder.h"
 #include "container/MsdHeader.h"
 #include "container/PacketHeader.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "util/ByteOrder.h"
 #include "util/File.h"
 
 namespace qv::testing {
 
-void TestAudioOwner::PostToDialog(uint32_t message, int64_t lParam) {
+void TestAudioOwner::NotifyHost(EngineEvent event, uint32_t timeMs) {
     std::lock_guard guard(mutex);
-    if (message == UM_FRAME_TIME) {
-        frameTimes.push_back(lParam);
+    if (event == EngineEvent::kFrameTime) {
+        frameTimes.push_back(timeMs);
     }
     posted.notify_all();
 }

@@ -23,10 +23,10 @@ class TestAudioOwner : public AudioPlayerOwner {
   public:
     AudioSlotPair& AudioSlots() override { return *slots; }
     platform::Event& AudioReadyEvent() override { return ready; }
-    void PostToDialog(uint32_t message, int64_t lParam) override;
+    void NotifyHost(EngineEvent event, uint32_t timeMs) override;
 
     std::vector<int64_t> FrameTimes();
-    // Waits (generously) until `count` UM_FRAME_TIME messages came.
+    // Waits (generously) until `count` EngineEvent::kFrameTime messages came.
     bool WaitForFrameTimes(size_t count);
 
     // The producer's side for one recording written at path: every audio section in file

@@ -26,7 +26,7 @@ std::string PictureOf(const std::string& line) {
 std::string FirstLineFrom(const std::string& path, uint32_t timeMs) {
     PlayerSession session;
     EXPECT_TRUE(session.player.Open(path));
-    EXPECT_EQ(session.RunToEnd(timeMs), UM_RUN_FINISHED);
+    EXPECT_EQ(session.RunToEnd(timeMs), EngineEvent::kRunFinished);
     const std::vector<std::string> lines = session.TakeLines();
     return lines.empty() ? std::string() : lines.front();
 }
@@ -43,7 +43,7 @@ std::string ShownAfter(const test::TempDir& dir, int32_t resolutionCode,
     EXPECT_TRUE(writer.Finish(path));
     PlayerSession session;
     EXPECT_TRUE(session.player.Open(path));
-    EXPECT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+    EXPECT_EQ(session.RunToEnd(0), EngineEvent::kRunFinished);
     const std::vector<std::string> lines = session.TakeLines();
     return lines.empty() ? std::string() : PictureOf(lines.back());
 }
@@ -127,7 +127,7 @@ TEST(ChainPreparation, ARelativeFirstPictureNeedsTheSetupPackets) {
     EXPECT_EQ(session.player.SeekToTime(0), 0);
     EXPECT_EQ(session.PublishedCount(), 0u);
     // A run ignores the failed preparation: the pictures come without their reference.
-    ASSERT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+    ASSERT_EQ(session.RunToEnd(0), EngineEvent::kRunFinished);
     const std::vector<std::string> lines = session.TakeLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(PictureOf(lines[0]).substr(PictureOf(lines[0]).find(' ') + 1), "0 0 - - -\n");

@@ -33,7 +33,7 @@ TEST(PacketDecoding, ADifferenceFrameWithoutTablesInvalidatesItsIntraTiles) {
     ASSERT_TRUE(script.Write(path, Indexing::kScanned));
     PlayerSession session;
     ASSERT_TRUE(session.player.Open(path));
-    ASSERT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+    ASSERT_EQ(session.RunToEnd(0), EngineEvent::kRunFinished);
     const std::vector<std::string> lines = session.TakeLines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], script.ExpectedLines()[0]);

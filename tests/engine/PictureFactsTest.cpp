@@ -6,7 +6,7 @@
 
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "support/CaptureRecording.h"
 #include "support/IndexModes.h"
 #include "support/TempDir.h"
@@ -65,7 +65,7 @@ class PictureFactsTest : public ::testing::TestWithParam<test::IndexModeCase> {
 TEST_P(PictureFactsTest, ARunPublishesEveryPictureWithItsOwnFacts) {
     session.player.SetRate(0.0);
     ASSERT_EQ(session.player.Play(0), 1);
-    ASSERT_EQ(session.host.WaitForRunEnd(60000), UM_RUN_FINISHED);
+    ASSERT_EQ(session.host.WaitForRunEnd(60000), EngineEvent::kRunFinished);
     session.player.EndRun();
     const std::vector<PictureFacts> facts = session.Take();
     ASSERT_EQ(facts.size(), recording.pictures.size());

@@ -78,7 +78,7 @@ std::vector<Described> PlayerRun(const std::string& path, uint32_t startMs, bool
     if (!player.Play(startMs)) {
         return {};
     }
-    finished = host.WaitForRunEnd(test::kRunTimeoutMs) == UM_RUN_FINISHED;
+    finished = host.WaitForRunEnd(test::kRunTimeoutMs) == EngineEvent::kRunFinished;
     std::lock_guard guard(mutex);
     return seen;
 }

@@ -7,7 +7,7 @@
 #include "audio/AudioTestSupport.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "platform/WaveOutVirtual.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -44,17 +44,18 @@ TEST(PlayerAudio, ARunPlaysEveryFormatAndAnnouncesEachPayloadsTime) {
     host.TakeMessages();
     ASSERT_EQ(player.Play(0), 1);
     std::vector<int64_t> announced;
-    uint32_t end = 0;
-    while (end == 0) {
+    std::optional<EngineEvent> end;
+    while (!end) {
         const std::optional<HostMessage> message = host.WaitForMessage(kTimeoutMs);
         ASSERT_TRUE(message.has_value());
-        if (message->message == UM_FRAME_TIME) {
-            announced.push_back(message->lParam);
-        } else if (message->message == UM_RUN_FINISHED || message->message == UM_RUN_STOPPED) {
-            end = message->message;
+        if (message->event == EngineEvent::kFrameTime) {
+            announced.push_back(message->timeMs);
+        } else if (message->event == EngineEvent::kRunFinished ||
+                   message->event == EngineEvent::kRunStopped) {
+            end = message->event;
         }
     }
-    EXPECT_EQ(end, UM_RUN_FINISHED);
+    EXPECT_EQ(end, EngineEvent::kRunFinished);
     player.EndRun();
     std::vector<int64_t> times;
     for (const testing::ExpectedSegment& segment : expected) {
@@ -99,7 +100,7 @@ TEST(PlayerAudio, TheLastSoundPlaysOutBeforeTheRunFinishes) {
         ASSERT_TRUE(player.Init());
         ASSERT_TRUE(player.Open(path));
         ASSERT_EQ(player.Play(0), 1);
-        EXPECT_EQ(host.WaitForRunEnd(kTimeoutMs), UM_RUN_FINISHED);
+        EXPECT_EQ(host.WaitForRunEnd(kTimeoutMs), EngineEvent::kRunFinished);
         player.EndRun();
         testing::WavContent played;
         ASSERT_TRUE(testing::ReadWav(platform::WavRecordingPathFor(wav, 1), played));

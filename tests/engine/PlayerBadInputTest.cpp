@@ -60,8 +60,8 @@ struct Damage {
     Indexing indexing;
     std::function<void(MsdWriter&)> adjust;
     std::function<void(const std::string& path)> afterWriting;
-    // The end of a run from the start, when the damage decides it; 0 = either.
-    uint32_t expectedEnd = 0;
+    // The end of a run from the start, when the damage decides it; none: either.
+    std::optional<EngineEvent> expectedEnd = std::nullopt;
 };
 
 // Damaged recordings and companions: opening, a run, a seek and steps all come back, the
@@ -148,22 +148,22 @@ TEST(PlayerBadInput, DamagedRecordingsEndRunsOrFailCommandsAndNeverHang) {
          Indexing::kScanned,
          {},
          [](const std::string& path) { PatchPacket(path, 4, kVideoLengthField, 0xFFFFFFF0u); },
-         UM_RUN_STOPPED},
+         EngineEvent::kRunStopped},
         {"video length beyond the file",
          Indexing::kRevision1,
          {},
          [](const std::string& path) { PatchPacket(path, 4, kVideoLengthField, 0x7FFFFFF0u); },
-         UM_RUN_STOPPED},
+         EngineEvent::kRunStopped},
         {"video section shorter than its prefix",
          Indexing::kScanned,
          {},
          [](const std::string& path) { PatchPacket(path, 1, kVideoLengthField, 2); },
-         UM_RUN_STOPPED},
+         EngineEvent::kRunStopped},
         {"payload shorter than its height field",
          Indexing::kRevision2,
          {},
          [](const std::string& path) { PatchPacket(path, 1, kVideoLengthField, 4 + 10); },
-         UM_RUN_FINISHED},
+         EngineEvent::kRunFinished},
     };
     test::TempDir dir;
     int index = 0;
@@ -188,9 +188,11 @@ TEST(PlayerBadInput, DamagedRecordingsEndRunsOrFailCommandsAndNeverHang) {
             session.player.SetRate(0.0);
             const int played = session.player.Play(start);
             if (played) {
-                const uint32_t end = session.host.WaitForRunEnd(test::kRunTimeoutMs);
-                EXPECT_TRUE(end == UM_RUN_FINISHED || end == UM_RUN_STOPPED) << damage.name;
-                if (damage.expectedEnd != 0 && start == 0) {
+                const std::optional<EngineEvent> end =
+                    session.host.WaitForRunEnd(test::kRunTimeoutMs);
+                EXPECT_TRUE(end == EngineEvent::kRunFinished || end == EngineEvent::kRunStopped)
+                    << damage.name;
+                if (damage.expectedEnd && start == 0) {
                     EXPECT_EQ(end, damage.expectedEnd) << damage.name;
                 }
             }

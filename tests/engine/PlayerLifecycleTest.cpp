@@ -101,8 +101,8 @@ TEST(PlayerLifecycle, StopWhileIdleShowsTheFirstPictureAndTimeZero) {
     EXPECT_EQ(session.LastShown(), WithoutIndex(script.ExpectedLines().front()));
     const std::vector<HostMessage> messages = session.host.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].message, UM_FRAME_TIME);
-    EXPECT_EQ(messages[0].lParam, 0);
+    EXPECT_EQ(messages[0].event, EngineEvent::kFrameTime);
+    EXPECT_EQ(messages[0].timeMs, 0u);
 }
 
 TEST(PlayerLifecycle, OpenOnlyScansWhenBothCompanionsArePresent) {
@@ -141,11 +141,11 @@ TEST(PlayerLifecycle, AudioRecordingPlaysAndRefusesPictureCommands) {
     EXPECT_EQ(session.player.SeekToTime(0), 0);
     const std::vector<HostMessage> messages = session.host.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].message, UM_NO_PICTURE);
+    EXPECT_EQ(messages[0].event, EngineEvent::kNoPicture);
 
     session.player.SetRate(1.0);
     ASSERT_EQ(session.player.Play(0), 1);
-    EXPECT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), UM_RUN_FINISHED);
+    EXPECT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), EngineEvent::kRunFinished);
     session.player.EndRun();
     EXPECT_EQ(OpenDescriptorsOn(audio), 0);
     EXPECT_EQ(session.PublishedCount(), 0u);
@@ -155,7 +155,7 @@ TEST(PlayerLifecycle, AudioRecordingPlaysAndRefusesPictureCommands) {
     const std::string video = dir.File("small.msd");
     ASSERT_TRUE(script.Write(video, Indexing::kScanned));
     ASSERT_TRUE(session.player.Open(video));
-    EXPECT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+    EXPECT_EQ(session.RunToEnd(0), EngineEvent::kRunFinished);
     EXPECT_EQ(session.TakeLines(), script.ExpectedLines());
 }
 
@@ -169,7 +169,7 @@ TEST(PlayerLifecycle, StepsAfterARunThatEndedOnAPacketWithoutPicture) {
         ASSERT_TRUE(script.Write(path, indexing));
         PlayerSession session;
         ASSERT_TRUE(session.player.Open(path));
-        ASSERT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+        ASSERT_EQ(session.RunToEnd(0), EngineEvent::kRunFinished);
         if (indexing == Indexing::kScanned) {
             // The steps follow the sections of the packet the run presented last, which a
             // seek does not change.

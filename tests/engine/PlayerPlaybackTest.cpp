@@ -65,14 +65,14 @@ TEST_P(PlayerPlayback, RunFromAnyPacketShowsWhatTheRunFromTheStartShows) {
     {
         PlayerSession session;
         ASSERT_TRUE(session.player.Open(path));
-        ASSERT_EQ(session.RunToEnd(0), UM_RUN_FINISHED);
+        ASSERT_EQ(session.RunToEnd(0), EngineEvent::kRunFinished);
         ASSERT_EQ(session.TakeLines(), script.ExpectedLines());
     }
     const std::vector<uint32_t>& times = script.PacketTimes();
     for (uint32_t first = 1; first < times.size(); ++first) {
         PlayerSession session;
         ASSERT_TRUE(session.player.Open(path));
-        ASSERT_EQ(session.RunToEnd(times[first]), UM_RUN_FINISHED) << first;
+        ASSERT_EQ(session.RunToEnd(times[first]), EngineEvent::kRunFinished) << first;
         EXPECT_EQ(session.TakeLines(), ExpectedFrom(script, first)) << "start at packet " << first;
     }
 }
@@ -125,7 +125,7 @@ TEST_P(PlayerPlayback, StepsWalkThePicturesAndPlayContinuesAfterTheOneShown) {
 
     const uint32_t shownPacket = static_cast<uint32_t>(std::stoul(expected[1]));
     session.TakeLines();
-    ASSERT_EQ(session.RunToEnd(-1), UM_RUN_FINISHED);
+    ASSERT_EQ(session.RunToEnd(-1), EngineEvent::kRunFinished);
     EXPECT_EQ(session.TakeLines(), ExpectedFrom(script, shownPacket + 1));
 }
 

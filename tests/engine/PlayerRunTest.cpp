@@ -42,7 +42,7 @@ bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
 int RunEndMessages(const std::vector<HostMessage>& messages) {
     int count = 0;
     for (const HostMessage& m : messages) {
-        count += m.message == UM_RUN_FINISHED || m.message == UM_RUN_STOPPED;
+        count += m.event == EngineEvent::kRunFinished || m.event == EngineEvent::kRunStopped;
     }
     return count;
 }
@@ -82,7 +82,7 @@ TEST_P(PlayerRun, EveryWayOfEndingARunPostsOneMessageAndLeavesItResumable) {
         ASSERT_TRUE(WaitUntil([&] { return session.PublishedCount() == 1; }, 10000));
         const auto asked = Clock::now();
         ending.end(session);
-        EXPECT_EQ(session.host.WaitForRunEnd(10000), UM_RUN_STOPPED) << ending.name;
+        EXPECT_EQ(session.host.WaitForRunEnd(10000), EngineEvent::kRunStopped) << ending.name;
         EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3)) << ending.name;
         EXPECT_EQ(session.player.State(), 0);
         EXPECT_EQ(test::OpenDescriptorsOn(path), 0) << ending.name;
@@ -90,7 +90,7 @@ TEST_P(PlayerRun, EveryWayOfEndingARunPostsOneMessageAndLeavesItResumable) {
         EXPECT_EQ(RunEndMessages(session.host.TakeMessages()), 0) << ending.name;
         // Play (-1) goes on with the packet after the one presented.
         session.TakeLines();
-        ASSERT_EQ(session.RunToEnd(-1), UM_RUN_FINISHED) << ending.name;
+        ASSERT_EQ(session.RunToEnd(-1), EngineEvent::kRunFinished) << ending.name;
         EXPECT_EQ(session.TakeLines().size(), 4u) << ending.name;
     }
 }
@@ -103,7 +103,7 @@ TEST_P(PlayerRun, StopRightAfterTheStartIsNotLost) {
         session.player.SetRate(1.0);
         ASSERT_EQ(session.player.Play(0), 1);
         session.player.Stop();
-        ASSERT_EQ(session.host.WaitForRunEnd(10000), UM_RUN_STOPPED) << i;
+        ASSERT_EQ(session.host.WaitForRunEnd(10000), EngineEvent::kRunStopped) << i;
         ASSERT_TRUE(WaitUntil([&] { return session.player.State() == 0; }, 10000));
     }
 }
@@ -140,7 +140,7 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
         std::lock_guard guard(mutex);
         return shownAt.size();
     };
-    ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), UM_RUN_FINISHED);
+    ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), EngineEvent::kRunFinished);
     ASSERT_EQ(shownCount(), 5u);
     const auto sincePlay = [&](size_t k) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(shownAt[k] - playAt).count();
@@ -166,7 +166,7 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     EXPECT_LT(session.player.PositionMs(), 4000u);
     const auto switched = Clock::now();
     session.player.SetRate(0.0);
-    ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), UM_RUN_FINISHED);
+    ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), EngineEvent::kRunFinished);
     EXPECT_LT(Clock::now() - switched, std::chrono::milliseconds(2500));
     EXPECT_EQ(shownCount(), 5u);
 }

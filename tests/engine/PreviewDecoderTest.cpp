@@ -150,7 +150,7 @@ TEST_P(PreviewDecoderTest, APausedPlayerIsLeftAsItWas) {
 TEST_P(PreviewDecoderTest, APlayingPlayerShowsWhatItShowsAlone) {
     test::PlayerSession alone;
     ASSERT_EQ(alone.player.Open(path), 1);
-    ASSERT_EQ(alone.RunToEnd(0), UM_RUN_FINISHED);
+    ASSERT_EQ(alone.RunToEnd(0), EngineEvent::kRunFinished);
     const auto lines = alone.TakeLines();
 
     uint64_t shownDuringRuns = 0;
@@ -165,7 +165,7 @@ TEST_P(PreviewDecoderTest, APlayingPlayerShowsWhatItShowsAlone) {
                 shownDuringRun += previews.At(ms).shown ? 1 : 0;
             }
         });
-        EXPECT_EQ(main.RunToEnd(0), UM_RUN_FINISHED);
+        EXPECT_EQ(main.RunToEnd(0), EngineEvent::kRunFinished);
         running = false;
         mouse.join();
         shownDuringRuns = shownDuringRun.load();

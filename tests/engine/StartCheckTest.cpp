@@ -71,7 +71,7 @@ TEST(StartCheck, SaysForEveryTimeWhatPlaySays) {
         for (size_t i = 0; i < all.size(); ++i) {
             PlayerSession played;
             ASSERT_TRUE(played.player.Open(rec));
-            EXPECT_EQ(played.RunToEnd(all[i]) != 0, failed.count(i) == 0)
+            EXPECT_EQ(played.RunToEnd(all[i]).has_value(), failed.count(i) == 0)
                 << c.name << ": " << all[i] << " ms";
         }
         // The damage makes a time a user can pick fail: a packet's, or durationMs.
@@ -83,7 +83,7 @@ TEST(StartCheck, SaysForEveryTimeWhatPlaySays) {
         // The checks leave the player as it was: its run from the start is a fresh one's.
         PlayerSession fresh;
         ASSERT_TRUE(fresh.player.Open(rec));
-        const uint32_t freshEnd = fresh.RunToEnd(0);
+        const std::optional<EngineEvent> freshEnd = fresh.RunToEnd(0);
         EXPECT_EQ(checked.RunToEnd(0), freshEnd) << c.name;
         EXPECT_EQ(checked.TakeLines(), fresh.TakeLines()) << c.name;
     }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/FramePublishing.h"
+#include "platform/EngineEvents.h"
 #include "platform/Lock.h"
-#include "platform/Messages.h"
 #include "presentation/FrameRing.h"
 
 namespace qv::fuzz {
@@ -85,8 +85,8 @@ uint32_t PlayerSession::TimeAt(uint8_t fraction) const {
 
 void PlayerSession::AwaitRunEnd(int started) {
     if (started) {
-        const uint32_t end = host.WaitForRunEnd(kRunLimitMs);
-        if (end != UM_RUN_FINISHED && end != UM_RUN_STOPPED) {
+        const std::optional<EngineEvent> end = host.WaitForRunEnd(kRunLimitMs);
+        if (end != EngineEvent::kRunFinished && end != EngineEvent::kRunStopped) {
             Fail("a run did not end");
         }
         // The dialog marks the Player idle while it handles the message.

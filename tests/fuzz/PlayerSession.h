@@ -15,8 +15,8 @@ namespace qv::fuzz {
 
 // A Player on a HeadlessHost, driven as the dialog drives it (one session at a time), with a thread
 // that takes the published pictures as the renderer does. It aborts (a finding) when a run does not
-// end with UM_RUN_FINISHED or UM_RUN_STOPPED in time, when the Player stays busy after a
-// run, or when a published picture has an impossible size.
+// end with EngineEvent::kRunFinished or EngineEvent::kRunStopped in time, when the Player stays
+// busy after a run, or when a published picture has an impossible size.
 class PlayerSession {
   public:
     enum Command : uint8_t {

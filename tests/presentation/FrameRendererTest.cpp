@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "presentation/PictureConversion.h"
 #include "presentation/RendererHost.h"
 
@@ -31,9 +31,9 @@ struct SurfaceCall {
 class TestHost : public RendererHost, public PictureSurface {
   public:
     FrameRing& Ring() override { return ring; }
-    void PostMessage(uint32_t message, int64_t lParam) override {
+    void Notify(EngineEvent event, uint32_t timeMs) override {
         std::lock_guard guard(mutex);
-        messages.emplace_back(message, lParam);
+        messages.emplace_back(event, timeMs);
         changed.notify_all();
     }
     int32_t SizeMode() const override { return sizeMode; }
@@ -115,7 +115,7 @@ class TestHost : public RendererHost, public PictureSurface {
     bool hasControl = true;
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::pair<uint32_t, int64_t>> messages;
+    std::vector<std::pair<EngineEvent, uint32_t>> messages;
     std::vector<SurfaceCall> calls;
     PictureFacts described;
 };
@@ -167,7 +167,7 @@ TEST(FrameRenderer, BitmapSizeAndDestinationFollowThePictureAndTheSizeMode) {
         EXPECT_EQ(call.destHeight, c.destHeight) << c.width << "x" << c.height;
         EXPECT_EQ(call.bits, host.ExpectedBitmap()) << c.width << "x" << c.height;
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], std::make_pair(UM_FRAME_TIME, int64_t{1234}));
+        EXPECT_EQ(host.messages[0], std::make_pair(EngineEvent::kFrameTime, uint32_t{1234}));
     }
 }
 
@@ -231,7 +231,7 @@ TEST(FrameRenderer, NoPictureClearsTheDestinationAndStillPostsTheTime) {
     EXPECT_EQ(host.calls[0].destWidth, 320);
     EXPECT_EQ(host.calls[0].destHeight, 240);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].second, 777);
+    EXPECT_EQ(host.messages[0].second, 777u);
 }
 
 TEST(FrameRenderer, InvalidatePictureClearsTheCurrentDestination) {

@@ -110,7 +110,7 @@ TEST(Readout, EveryPictureOfARecordingWithKnownCaptureTimes) {
         ASSERT_EQ(player.Open(path), 1);
         player.SetRate(0.0);
         ASSERT_EQ(player.Play(0), 1);
-        ASSERT_NE(host.WaitForRunEnd(60000), 0u);
+        ASSERT_TRUE(host.WaitForRunEnd(60000).has_value());
         player.EndRun();
 
         std::lock_guard guard(mutex);

@@ -15,7 +15,7 @@
 
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "support/TempFolder.h"
 #include "support/VideoRecording.h"
 
@@ -85,12 +85,12 @@ class TransportTest : public testing::Test {
         return WaitUntil([&] { return player.State() == 1 && player.PositionMs() >= 200; });
     }
 
-    // Hands the next end of a run to the transport; its message, or 0 when none came.
-    uint32_t DeliverRunEnd() {
-        const uint32_t end = host.WaitForRunEnd(20000);
-        if (end == UM_RUN_FINISHED) {
+    // Hands the next end of a run to the transport; which it was, or none when none came.
+    std::optional<EngineEvent> DeliverRunEnd() {
+        const std::optional<EngineEvent> end = host.WaitForRunEnd(20000);
+        if (end == EngineEvent::kRunFinished) {
             transport.RunFinished();
-        } else if (end == UM_RUN_STOPPED) {
+        } else if (end == EngineEvent::kRunStopped) {
             transport.RunStopped();
         }
         return end;
@@ -134,14 +134,14 @@ TEST_F(TransportTest, LateEndOfASupersededRunIsIgnored) {
     transport.Play();
     ASSERT_EQ(player.State(), 1);
 
-    ASSERT_EQ(DeliverRunEnd(), UM_RUN_STOPPED);  // the paused run's
+    ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);  // the paused run's
     EXPECT_TRUE(transport.IsPlaying());
     EXPECT_TRUE(transport.RunEndPending());
     EXPECT_FALSE(view.acceptsDrops);
     EXPECT_EQ(player.State(), 1);
 
     transport.Stop();
-    ASSERT_EQ(DeliverRunEnd(), UM_RUN_STOPPED);
+    ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(player.PositionMs(), 0u);
 }
@@ -185,7 +185,7 @@ TEST_F(TransportTest, TheEndOfAStoppedRunServesWhatTheStopLeft) {
             const std::lock_guard guard(shownMutex);
             shownMs.clear();
         }
-        ASSERT_EQ(DeliverRunEnd(), UM_RUN_STOPPED);
+        ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);
         EXPECT_EQ(transport.IsPlaying(), c.playsOn);
         EXPECT_EQ(transport.RunEndPending(), c.playsOn);
         EXPECT_EQ(view.acceptsDrops, !c.playsOn);
@@ -195,7 +195,7 @@ TEST_F(TransportTest, TheEndOfAStoppedRunServesWhatTheStopLeft) {
             EXPECT_EQ(player.State(), 1);
             EXPECT_EQ(FirstShownMs(), c.restartMs);
             transport.Stop();
-            ASSERT_EQ(DeliverRunEnd(), UM_RUN_STOPPED);
+            ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);
         } else {
             EXPECT_EQ(player.PositionMs() == 0, c.rewound) << player.PositionMs();
         }
@@ -214,7 +214,7 @@ TEST_F(TransportTest, ARunThatReachesTheEndRewindsAndLeavesFullScreen) {
     transport.Play();
     EXPECT_EQ(player.Rate(), 1.0);
     transport.FastForward();
-    ASSERT_EQ(DeliverRunEnd(), UM_RUN_FINISHED);
+    ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunFinished);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(player.PositionMs(), 0u);
     EXPECT_EQ(view.fullScreenLeaves, 1);

@@ -12,7 +12,7 @@
 
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "tools/FrameDigest.h"
 
 namespace qv::test {
@@ -59,10 +59,10 @@ struct PlayerSession {
 
     // Runs at full speed from startMs; the end message, or 0 when the run did not start or
     // did not end in time.
-    uint32_t RunToEnd(int64_t startMs) {
+    std::optional<EngineEvent> RunToEnd(int64_t startMs) {
         player.SetRate(0.0);
         if (!player.Play(startMs)) {
-            return 0;
+            return std::nullopt;
         }
         return host.WaitForRunEnd(kRunTimeoutMs);
     }

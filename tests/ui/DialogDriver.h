@@ -53,7 +53,7 @@ inline void Click(MainDialog& dialog, const char* button) {
 }
 
 // Shows a MainDialog with a scripted prompt and drives it as a user would: commands,
-// clicks, keys, menus; it pumps the event loop so that posted messages are handled.
+// clicks, keys, menus; it pumps the event loop so that queued events are handled.
 // XDG folders point into a temporary folder.
 class DialogDriver {
   public:

@@ -13,7 +13,7 @@
 #include "DialogDriver.h"
 #include "container/MsdHeader.h"
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "presentation/PictureConversion.h"
 #include "support/TempFolder.h"
 #include "support/VideoRecording.h"
@@ -458,14 +458,14 @@ TEST_F(MainDialogPlayback, RepaintRedrawsThePictureUnderTheSliderWhileIdle) {
     dialog.ShowSliderPosition(200);
     ASSERT_TRUE(WaitForPicture(driver, 5));
     const int drawn = dialog.Picture()->DrawCount();
-    dialog.PostMessage(UM_REFRESH, 0);
+    dialog.PostRefresh();
     EXPECT_TRUE(driver.WaitUntil([&] { return dialog.Picture()->DrawCount() > drawn; }));
     EXPECT_EQ(ShownPicture(dialog), 5);
 
     // With the ring empty there is nothing to redraw: the picture area is erased, and a
     // missing picture also sets the time display back to 0.
     dialog.ClearPicture();
-    dialog.PostMessage(UM_NO_PICTURE, 0);
+    dialog.Notify(EngineEvent::kNoPicture, 0);
     EXPECT_TRUE(driver.WaitUntil([&] {
         return dialog.Picture()->Picture().isNull() &&
                LabelText(dialog, "currentTime") == QStringLiteral("00時間00分00.000秒");
@@ -482,7 +482,7 @@ class PaintCounter : public QObject {
     int paints = 0;
 };
 
-// Only the window's own repaints post UM_REFRESH: the pictures, times and slider of a run
+// Only the window's own repaints ask for a refresh: the pictures, times and slider of a run
 // repaint their controls alone. Otherwise the repaint timer would keep redrawing the
 // picture under a slider that lags the run, and could leave the last one on screen.
 TEST_F(MainDialogPlayback, ARunRepaintsItsControlsButNotTheDialog) {

@@ -45,7 +45,7 @@ class ComparePane : public QWidget, public PlayerHost, public RendererHost {
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
     void SetRewindPending() override {}
     void SetTotalTime(uint32_t) override {}
-    void PostMessage(uint32_t, int64_t) override {}
+    void Notify(EngineEvent, uint32_t) override {}
     // The renderer draws at the pane's own size: the size mode without a fixed size.
     int32_t SizeMode() const override { return 2; }
     int32_t ScreenWidth() const override { return pictureWidth; }

@@ -7,7 +7,7 @@
 #include <QSlider>
 
 #include "engine/Player.h"
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "presentation/FrameRenderer.h"
 #include "review/Readout.h"
 #include "ui/compare/CompareWindow.h"
@@ -126,7 +126,15 @@ void MainDialog::InitDialog() {
     AddStretchMenu();
     UpdateReadouts();
     ApplyLayout(DialogLayout::kLarge);
-    PostMessage(UM_FINISH_INIT, 0);
+    // The second stage, once the window has been shown.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!FinishInit()) {
+                done(0);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 int MainDialog::FinishInit() {
@@ -285,16 +293,17 @@ void MainDialog::paintEvent(QPaintEvent* event) {
 }
 
 void MainDialog::PostRefresh() {
-    int64_t noPicture = 0;
+    bool noPicture = false;
     {
         platform::LockGuard guard(ring.ringLock);
-        noPicture = ring.newestSlot == -1 ? 1 : 0;
+        noPicture = ring.newestSlot == -1;
     }
-    PostMessage(UM_REFRESH, noPicture);
+    QMetaObject::invokeMethod(
+        this, [this, noPicture] { Refresh(noPicture); }, Qt::QueuedConnection);
 }
 
-void MainDialog::Refresh(int64_t noPicture) {
-    if (noPicture == 1) {
+void MainDialog::Refresh(bool noPicture) {
+    if (noPicture) {
         if (renderer) {
             renderer->InvalidatePicture();
         }
@@ -318,7 +327,7 @@ void MainDialog::NoPicture() {
     }
     if (newest == -1 && renderer) {
         renderer->InvalidatePicture();
-        PostMessage(UM_FRAME_TIME, 0);
+        Notify(EngineEvent::kFrameTime, 0);
     }
 }
 

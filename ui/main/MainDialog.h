@@ -30,7 +30,6 @@
 #include "ui/main/DialogControls.h"
 #include "ui/main/DialogLayout.h"
 #include "ui/main/History.h"
-#include "ui/main/PostedMessages.h"
 #include "ui/main/SecurityCodeEntry.h"
 #include "ui/widgets/SliderMarks.h"
 #include "ui/widgets/TimeDisplay.h"
@@ -53,8 +52,8 @@ class StillExport;
 class VerifyDialog;
 struct RangeJob;
 
-// Dialog 101, the whole user interface: owns the Player, the FrameRenderer and the frame
-// ring, and routes every command and posted message to its handler on the UI thread. The
+// The main window: owns the Player, the FrameRenderer and the frame ring, and handles its
+// buttons, its menus and the engine's events on the UI thread. The
 // transport keeps the run bookkeeping, the layout the geometry of the size modes.
 class MainDialog : public QDialog,
                    public PlayerHost,
@@ -74,7 +73,8 @@ class MainDialog : public QDialog,
     platform::Event& AudioReadyEvent() override { return audioReadyEvent; }
     void SetRewindPending() override;
     void SetTotalTime(uint32_t ms) override { timeDisplay->SetTotalTime(ms); }
-    void PostMessage(uint32_t message, int64_t lParam) override;
+    // From any thread: handled on the UI thread, in order.
+    void Notify(EngineEvent event, uint32_t timeMs) override;
     int32_t SizeMode() const override { return layout->SizeMode(); }
     int32_t ScreenWidth() const override { return layout->ScreenWidth(); }
     int32_t ScreenHeight() const override { return layout->ScreenHeight(); }
@@ -97,6 +97,9 @@ class MainDialog : public QDialog,
     void LeaveFullScreenAfterRun() override;
     bool ReopenCurrentEntry() override;
 
+    // Redraws the picture once the events queued now are handled, as the window's own
+    // repaint does.
+    void PostRefresh();
     // Shows the picture at that slider position, as letting the handle go there does.
     void ShowSliderPosition(int position);
     // The handle is being dragged there: the picture follows, a run goes on unchanged.
@@ -155,7 +158,6 @@ class MainDialog : public QDialog,
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void setVisible(bool visible) override;
-    void customEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -177,14 +179,13 @@ class MainDialog : public QDialog,
     void InitDialog();
     int FinishInit();
     void StartCommandLineRecordings();
-    void RouteMessage(const PostedMessages::Message& posted);
+    // On the UI thread, in the order the engine sent them.
+    void HandleEngineEvent(EngineEvent event, uint32_t timeMs);
     void Teardown();
 
     bool InsidePicture(const QPoint& globalPosition) const;
     void ShowContextMenu(const QPoint& globalPosition);
-    // Redraws the picture as the window's own repaint does.
-    void PostRefresh();
-    void Refresh(int64_t noPicture);
+    void Refresh(bool noPicture);
     void RefreshTimerStep();
     void NoPicture();
     void ApplySecurityCode();
@@ -283,7 +284,6 @@ class MainDialog : public QDialog,
 
     const std::string programPath;
     std::unique_ptr<Prompt> prompt;
-    PostedMessages posted{*this};
 
     const int32_t hasFileArgument;
     const int32_t requestedSizeMode;

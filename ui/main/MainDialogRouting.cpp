@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where every command and posted message goes.
+// Where the buttons, the menu items and the engine's events go.
 #include <QAction>
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "platform/Messages.h"
+#include "platform/EngineEvents.h"
 #include "ui/evidence/StillExport.h"
 #include "ui/main/DialogMenus.h"
 #include "ui/main/MainDialog.h"
@@ -46,7 +46,7 @@ void MainDialog::ConnectMenus() {
                                        {full.stepBack, buttons.stepBack},
                                        {full.goToStart, buttons.goToStart}}) {
         QPushButton* target = button;
-        connect(item, &QAction::triggered, this, [this, target] {
+        connect(item, &QAction::triggered, this, [target] {
             QMetaObject::invokeMethod(
                 target, [target] { target->click(); }, Qt::QueuedConnection);
         });
@@ -91,49 +91,30 @@ void MainDialog::SaveStill() {
     }
 }
 
-void MainDialog::PostMessage(uint32_t message, int64_t lParam) {
-    posted.Post({message, 0, lParam});
+void MainDialog::Notify(EngineEvent event, uint32_t timeMs) {
+    QMetaObject::invokeMethod(
+        this, [this, event, timeMs] { HandleEngineEvent(event, timeMs); }, Qt::QueuedConnection);
 }
 
-void MainDialog::customEvent(QEvent* event) {
-    if (event->type() != PostedMessages::EventType()) {
-        QDialog::customEvent(event);
-        return;
-    }
-    if (const std::optional<PostedMessages::Message> oldest = posted.TakeOldest()) {
-        RouteMessage(*oldest);
-    }
-}
-
-void MainDialog::RouteMessage(const PostedMessages::Message& message) {
-    switch (message.message) {
-        case UM_FINISH_INIT:
-            if (!FinishInit()) {
-                done(0);
-            }
-            break;
-        case UM_RUN_FINISHED:
+void MainDialog::HandleEngineEvent(EngineEvent event, uint32_t timeMs) {
+    switch (event) {
+        case EngineEvent::kRunFinished:
             if (transport) {
                 const bool looped = IsPlaying();
                 transport->RunFinished();
                 LoopAfterTheEnd(looped);
             }
             break;
-        case UM_RUN_STOPPED:
+        case EngineEvent::kRunStopped:
             if (transport) {
                 transport->RunStopped();
             }
             break;
-        case UM_REFRESH:
-            Refresh(message.lParam);
+        case EngineEvent::kFrameTime:
+            SetCurrentTime(timeMs);
             break;
-        case UM_FRAME_TIME:
-            SetCurrentTime(static_cast<uint32_t>(message.lParam));
-            break;
-        case UM_NO_PICTURE:
+        case EngineEvent::kNoPicture:
             NoPicture();
-            break;
-        default:
             break;
     }
 }
