@@ -149,6 +149,9 @@ std::string RangeReportText(const RangeReport& report) {
     if (!verdict.incomplete.empty()) {
         text += "problem: " + verdict.incomplete + "\n";
     }
+    if (!verdict.note.empty()) {
+        text += "note: " + verdict.note + "\n";
+    }
     for (const std::string& line : report.handling) {
         text += "export: " + line + "\n";
     }
@@ -200,6 +203,9 @@ std::string RangeReportJson(const RangeReport& report) {
         {"program", report.program},
         {"madeAt", report.madeAt},
     };
+    if (!verdict.note.empty()) {
+        value["verify"]["note"] = verdict.note;
+    }
     if (!report.clockOffsets.empty()) {
         nlohmann::json entries = nlohmann::json::array();
         for (const ClockOffsetEntry& entry : SortedEntries(report.clockOffsets)) {

@@ -20,6 +20,8 @@ struct RangeVerdict {
     std::vector<std::string> problems;
     // Empty when the run reached the end of the range; else why it stopped.
     std::string incomplete;
+    // What is not a problem but should be said (kScrambledSoundNote); empty for none.
+    std::string note;
 
     // Everything in the range decoded, to its end.
     bool Sound() const { return problems.empty() && incomplete.empty(); }

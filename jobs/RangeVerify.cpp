@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jobs/RangeVerify.h"
 
+#include "audio/ScrambledSound.h"
 #include "container/MsdHeader.h"
 #include "generated/Version.h"
 #include "jobs/ParallelRun.h"
@@ -65,12 +66,14 @@ void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& 
 
 void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
     verdict.audio = true;
+    ScrambleMeter scramble;
     const bool read = DecodeRecordingAudioOn(
         range.recording, range.code.codeValue, range.jobs, [&](const DecodedAudioSection& section) {
             if (section.timeMs < range.startMs || section.timeMs > range.endMs) {
                 return;
             }
             ++verdict.presented;
+            scramble.Add(section);
             if (!section.damaged) {
                 ++verdict.good;
                 return;
@@ -82,6 +85,9 @@ void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
         });
     if (!read) {
         verdict.incomplete = "the sound cannot be read to its end";
+    }
+    if (scramble.LooksScrambled()) {
+        verdict.note = kScrambledSoundNote;
     }
 }
 

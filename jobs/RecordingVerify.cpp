@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/ScrambledSound.h"
 #include "container/HdpFile.h"
 #include "container/KtpFile.h"
 #include "container/PacketWalk.h"
@@ -311,11 +312,13 @@ void Verifier::DecodePictures() {
 void Verifier::DecodeSound() {
     uint64_t whole = 0;
     uint64_t sections = 0;
+    ScrambleMeter scramble;
     CountScope counting(observer, "packets", header.packetCount);
     const bool read =
         DecodeRecordingAudioOn(path, code.codeValue, jobs, [&](const DecodedAudioSection& section) {
             ++sections;
             counting.Count(section.packetIndex + 1);
+            scramble.Add(section);
             const WalkedFacts* packet = MainPacket(section.packetIndex);
             const bool silent = section.pcm.empty() && packet != nullptr &&
                                 packet->audioLength > PacketHeader::kSectionPrefix;
@@ -332,6 +335,9 @@ void Verifier::DecodeSound() {
         });
     if (!read) {
         Problem("msd", 0, "the sound cannot be read to its end");
+    }
+    if (scramble.LooksScrambled()) {
+        report.Note(kScrambledSoundNote);
     }
     report.Decoded(VerifyReport::Content::kAudioSections, whole, sections);
 }

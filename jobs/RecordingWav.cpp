@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jobs/RecordingWav.h"
+#include "audio/ScrambledSound.h"
 
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
     bool mixed = false;
     uint64_t sections = 0;
     std::vector<SoundPiece> pieces;
+    ScrambleMeter scramble;
     if (!OpenSoundAsThePlayerDoes(recording, reason)) {
         return false;
     }
@@ -68,6 +70,7 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
                 if (section.pcm.empty()) {
                     return;
                 }
+                scramble.Add(section);
                 pieces.push_back({section.timeMs, section.pcm.size() / (section.bitsPerSample / 8) *
                                                       (44100 / section.sampleRate)});
                 mixed |= rate != 0 && (rate != section.sampleRate || bits != section.bitsPerSample);
@@ -83,6 +86,9 @@ bool WriteRecordingWav(const std::string& recording, int32_t codeValue, int jobs
     if (mixed) {
         note = "formats differ between sections: written as 16-bit at " + std::to_string(rate) +
                " Hz (8-bit samples widened, 11,025 Hz samples repeated)";
+    }
+    if (scramble.LooksScrambled()) {
+        note += (note.empty() ? "" : "; ") + std::string(kScrambledSoundNote);
     }
     format.blockAlign = format.bitsPerSample / 8;
     format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/ScrambledSound.h"
 #include "jobs/ParallelSound.h"
 #include "jobs/PlayerCheck.h"
 #include "jobs/RecordingWav.h"
@@ -55,13 +56,18 @@ int RunAudio(const Command& command, Arguments& arguments) {
     if (!OpenSoundAsThePlayerDoes(operands[0], reason)) {
         return Fail(command, reason);
     }
+    ScrambleMeter scramble;
     const bool decoded = DecodeRecordingAudioOn(
-        operands[0], code.codeValue, jobs, [](const DecodedAudioSection& section) {
+        operands[0], code.codeValue, jobs, [&](const DecodedAudioSection& section) {
+            scramble.Add(section);
             const size_t samples = section.pcm.size() / (section.bitsPerSample / 8);
             std::printf("%u %u %u %u %zu %s\n", section.packetIndex, section.timeMs,
                         section.sampleRate, section.bitsPerSample, samples,
                         samples > 0 ? Md5Hex(section.pcm).c_str() : "-");
         });
+    if (decoded && scramble.LooksScrambled()) {
+        std::fprintf(stderr, "msdtool %s: %s\n", command.name, kScrambledSoundNote);
+    }
     return decoded ? kExitOk : Fail(command, operands[0] + ": cannot be read to its end");
 }
 
@@ -75,6 +81,9 @@ const Command kAudioCommand = {
     "               when the section yields nothing)\n"
     "  -o OUT.wav   all sections in one WAV file; when formats differ it is 16-bit at the\n"
     "               highest rate, and a note on stderr says so\n"
+    "GSM sound of which more than a quarter of the samples decode at full scale (what a\n"
+    "wrong or missing code gives) adds the note \"the sound may be protected by a security\n"
+    "code\" on stderr; verify, report and export say it too.\n"
     "  --code       the security code that unscrambles protected GSM sound\n"
     "  -j N         decode on N worker threads (--jobs N; default one per CPU the process\n"
     "               may use, its affinity mask and cgroup CPU quota; more are allowed but\n"
