@@ -4,7 +4,7 @@
 # while on its committed corpus:
 #   scripts/fuzz.sh [-b BUILD_DIR] [-t SECONDS] [-j PARALLEL] [--seeds] [--minimise] [TARGET...]
 # -b       an existing clang build configured with -DQV_BUILD_FUZZ=ON (scripts/test.sh's
-#          build-asan) instead of build-fuzz; it is brought up to date as configured
+#          own, with its flags) instead of build-fuzz; its targets are brought up to date
 # -t       seconds per target (default 60); -j targets run at once (default: half the cores)
 # --seeds  first add the writer-made seeds to the committed corpora (tests/fuzz/corpus/)
 # --minimise  instead of a run: merge what earlier runs found (finds up to 8 KB) into the
@@ -37,11 +37,10 @@ done
 if [ "$given_build" -eq 1 ]; then
     grep -q '^QV_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null ||
         { echo "fuzz: $build is not configured with -DQV_BUILD_FUZZ=ON" >&2; exit 2; }
-    cmake --build "$build" -j "$(nproc)" >/dev/null
 else
-    bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DQV_BUILD_FUZZ=ON -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
+        -DQV_BUILD_FUZZ=ON -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF >/dev/null
 fi
 if [ ${#targets[@]} -eq 0 ]; then
     shopt -s nullglob
@@ -49,6 +48,10 @@ if [ ${#targets[@]} -eq 0 ]; then
         targets+=("$(basename "$source" .cpp)")
     done
 fi
+# Only the targets and what they link: the rest of the tree is not needed here.
+build_targets=("${targets[@]}")
+[ "$seeds" -eq 0 ] || build_targets+=(MakeSeeds)
+cmake --build "$build" -j "$(nproc)" --target "${build_targets[@]}" >/dev/null
 if [ "$seeds" -eq 1 ]; then
     "$build/tests/fuzz/MakeSeeds" tests/fuzz/corpus
 fi

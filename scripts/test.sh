@@ -16,9 +16,15 @@ export QT_QPA_PLATFORM=offscreen QUENVISTA_AUDIO=null
 # Each ctest run is also kept in a log, so the last line can sum up all three builds.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# Each stage says when it starts, so that a slow machine's log shows where the time went.
+# Each stage says when it starts and how much processor time the stages before it took
+# (all processes, as `times` counts them), so that a slow or busy machine's log shows where
+# the time went.
 stage() {
-    echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+    times >"$logs/times"
+    local cpu
+    cpu=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } }
+        END { printf "%d", s }' "$logs/times")
+    echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s, processor time so far ${cpu} s)"
 }
 run_ctest() {
     local name=$1
@@ -46,23 +52,28 @@ run_ctest plain --test-dir build
 stage "package: the ordinary build as a Debian package, installed, checked, removed"
 bash scripts/package-check.sh build
 
-# One clang build serves three checks, so that a two-core machine builds the sources
-# twice less: its thread-safety analysis checks the lock annotations at compile time
-# (-Wthread-safety -Werror), every suite runs under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets are linked from the same objects
-# (they carry libFuzzer's coverage, which the suites do not mind). -O1 keeps the
-# sanitized suites and the fuzz runs quick without losing their checks.
-stage "build (clang, address,undefined, fuzz coverage, thread-safety analysis)"
+# The clang build's thread-safety analysis checks the lock annotations at compile time
+# (-Wthread-safety -Werror), and every suite runs under AddressSanitizer and
+# UndefinedBehaviorSanitizer. -O1 keeps the sanitized suites quick without losing their checks.
+stage "build (clang, address,undefined, thread-safety analysis)"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DQV_WERROR=ON -DQV_BUILD_FUZZ=ON
+    -DQV_WERROR=ON -DQV_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest asan --test-dir build-asan
 
+# The fuzz targets have a clang build of their own, with the same sanitizers and libFuzzer's
+# coverage: that coverage (every comparison calls out) made the suites above run two to
+# three times slower, and only the core under the targets needs it; fuzz.sh builds just the
+# targets and what they link.
 stage "fuzz: 30 seconds per target on its corpus"
-bash scripts/fuzz.sh -b build-asan -t 30 -j "$jobs"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DQV_WERROR=ON -DQV_BUILD_FUZZ=ON \
+    -DQV_BUILD_UI=OFF -DQV_BUILD_TESTS=OFF >/dev/null
+bash scripts/fuzz.sh -b build-fuzz -t 30 -j "$jobs"
 
 stage "build (thread): the engine, audio and window suites"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
@@ -72,6 +83,7 @@ cmake --build build-tsan -j "$jobs" --target test_engine test_audio test_ui
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     run_ctest tsan --test-dir build-tsan -L '^(engine|audio|ui)$'
 
+stage "done"
 # Any failure has ended the script above, so every test counted here passed.
 passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$logs"/*.log |
     awk '{ total += $1 } END { print total + 0 }')
