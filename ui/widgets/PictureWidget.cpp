@@ -251,33 +251,46 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     QRect area = rect();
+    // The picture is taken under the lock and drawn outside it: scaling it to a large full
+    // screen takes long, and the renderer's next picture would wait for it meanwhile. The
+    // copy shares the pixels, which the renderer's next picture then no longer writes.
+    QImage kept;
+    QImage drawn;
+    QRectF source;
+    QRectF target;
+    ViewRect view;
+    bool show = false;
     {
         std::lock_guard guard(mutex);
         if (destination.isValid() && !destination.isEmpty()) {
             area = QRect(QPoint(0, 0), destination).intersected(rect());
         }
         if (showing) {
-            const ViewRect& view = zoom.View();
-            const QRectF source(view.x * picture.width(), view.y * picture.height(),
-                                view.width * picture.width(), view.height * picture.height());
-            const QRectF target(QPointF(0, 0), QSizeF(destination));
-            painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                                  smoothZoom || !zoom.DrawsBlocks());
+            show = true;
+            kept = picture;
+            view = zoom.View();
+            source = QRectF(view.x * kept.width(), view.y * kept.height(),
+                            view.width * kept.width(), view.height * kept.height());
+            target = QRectF(QPointF(0, 0), QSizeF(destination));
             if (adjustment.Neutral()) {
                 // Unscaled, the words are copied as they are: the fast path is safe.
                 const bool unscaled = source.size() == target.size();
-                painter.drawImage(target, unscaled ? picture : AsArgb(picture), source);
+                drawn = unscaled ? kept : AsArgb(kept);
             } else {
                 // Only the part shown goes through the table (a pixel more around it for
                 // smooth drawing).
                 const QRect bounds =
-                    source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(picture.rect());
-                painter.drawImage(target, AsArgb(AdjustedPart(bounds)),
-                                  source.translated(-QPointF(bounds.topLeft())));
+                    source.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(kept.rect());
+                drawn = AsArgb(AdjustedPart(bounds));
+                source.translate(-QPointF(bounds.topLeft()));
             }
-            if (zoom.Zoomed()) {
-                PaintZoomOverview(painter, area, AsArgb(picture), view);
-            }
+        }
+    }
+    if (show) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothZoom || !zoom.DrawsBlocks());
+        painter.drawImage(target, drawn, source);
+        if (zoom.Zoomed()) {
+            PaintZoomOverview(painter, area, AsArgb(kept), view);
         }
     }
     QStringList lines;
