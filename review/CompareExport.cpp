@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/CompareExport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -26,11 +27,15 @@ struct Instant {
     std::vector<int64_t> pictures;
 };
 
-std::vector<Instant> InstantsOf(CompareClock clock) {
+// The instants of the span, or of its part in range: the first is the range's start, with
+// what every pane shows there.
+std::vector<Instant> InstantsOf(CompareClock clock, std::optional<CompareRange> range) {
     std::vector<Instant> instants;
     const CompareClock::Span span = clock.Union();
-    std::optional<int64_t> at = span.empty ? std::nullopt : std::optional(span.firstMs);
-    while (at && *at < span.endMs) {
+    const int64_t from = range ? std::max(range->fromMs, span.firstMs) : span.firstMs;
+    const int64_t to = range ? std::min(range->toMs, span.endMs - 1) : span.endMs - 1;
+    std::optional<int64_t> at = span.empty || from > to ? std::nullopt : std::optional(from);
+    while (at && *at <= to) {
         clock.SetTime(*at);
         Instant instant{*at, {}};
         for (size_t pane = 0; pane < clock.PaneCount(); ++pane) {
@@ -191,8 +196,9 @@ bool ReportText(const CompareClock& clock, const std::vector<ComparePaneSource>&
 }  // namespace
 
 bool ExportCompare(const CompareClock& clock, const std::vector<ComparePaneSource>& panes,
-                   const std::string& name, JobObserver& observer) {
-    const std::vector<Instant> instants = InstantsOf(clock);
+                   const std::string& name, JobObserver& observer,
+                   std::optional<CompareRange> range) {
+    const std::vector<Instant> instants = InstantsOf(clock, range);
     if (instants.empty() || panes.size() != clock.PaneCount()) {
         observer.Say("nothing to export");
         return false;

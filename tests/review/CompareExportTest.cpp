@@ -100,6 +100,32 @@ TEST_F(CompareExportTest, EveryPaneGetsAFrameForEveryInstant) {
     EXPECT_EQ(test::Slurp(name + ".timestamps"), times);
 }
 
+// From In to Out: the instants of that part alone, the first at In with what every pane
+// shows there, the times counted from it; a range outside the span exports nothing.
+TEST_F(CompareExportTest, ARangeExportsItsPartOfTheSpan) {
+    const int64_t first = clock.Union().firstMs;
+    const std::string name = dir.File("out/cmp");
+    Watcher watcher;
+    ASSERT_TRUE(ExportCompare(clock, panes, name, watcher, CompareRange{first + 950, first + 1400}))
+        << testing::PrintToString(watcher.said);
+    EXPECT_EQ(watcher.totals[0], 2u * 6u);
+    const test::Y4m second = test::ReadY4m(test::Slurp(name + ".2.y4m"), kFrame);
+    ASSERT_EQ(second.frames.size(), 6u);
+    const std::vector<std::string> b = OwnFrames(1);
+    EXPECT_EQ(second.frames[1], b[0]);  // 1000 ms: the second camera's first picture
+    EXPECT_EQ(test::Slurp(name + ".timestamps"),
+              "# timestamp format v2\n0\n50\n150\n250\n350\n450\n");
+    const std::string report = test::Slurp(name + ".report.txt");
+    EXPECT_NE(report.find("from: 2026-03-01 10:00:00.950\nto: 2026-03-01 10:00:01.400\n"),
+              std::string::npos)
+        << report;
+
+    Watcher outside;
+    EXPECT_FALSE(ExportCompare(clock, panes, dir.File("out/none"), outside,
+                               CompareRange{first + 5000, first + 6000}));
+    EXPECT_EQ(outside.said, std::vector<std::string>{"nothing to export"});
+}
+
 TEST_F(CompareExportTest, TheTableAndTheHashesReadBackWithOtherReaders) {
     const std::string name = dir.File("out/cmp");
     Watcher watcher;

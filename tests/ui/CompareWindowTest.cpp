@@ -22,6 +22,7 @@
 #include "support/TempFolder.h"
 #include "ui/compare/ComparePane.h"
 #include "ui/compare/CompareWindow.h"
+#include "ui/widgets/MarkedSlider.h"
 #include "ui/widgets/PictureWidget.h"
 
 namespace qv {
@@ -173,6 +174,45 @@ TEST_F(CompareWindowTest, TheWindowGoesOnWhileItExports) {
     const test::ProgramRun check = test::RunProgram(
         folder, {"env", "-C", folder.File("out"), "sha256sum", "--strict", "-c", "cmp.sha256"});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// 'a' and 'b' mark In and Out on the shared clock, over the slider; the export then covers
+// that part only, and a mark pressed again where it is goes away.
+TEST_F(CompareWindowTest, TheExportTakesTheInToOutRange) {
+    std::filesystem::create_directory(folder.File("out"));
+    const auto press = [this](Qt::Key key, const char* text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(&window, &event);
+    };
+    window.MoveTo(start + 500);
+    press(Qt::Key_A, "a");
+    EXPECT_TRUE(window.Notice().startsWith(QStringLiteral("開始点 2026-03-01 10:00:00.500")))
+        << window.Notice().toStdString();
+    window.MoveTo(start + 1400);
+    press(Qt::Key_B, "b");
+    ASSERT_EQ(window.InMs(), start + 500);
+    ASSERT_EQ(window.OutMs(), start + 1400);
+    const auto* slider = window.findChild<MarkedSlider*>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->ShownMarks().inMs, 500u);
+    EXPECT_EQ(slider->ShownMarks().outMs, 1400u);
+
+    ASSERT_TRUE(window.StartExport(folder.File("out/cmp")));
+    ASSERT_TRUE(PumpUntil([this] { return !window.ExportRunning(); }, 60000));
+    ASSERT_TRUE(window.Notice().startsWith(QStringLiteral("書き出しました")))
+        << window.Notice().toStdString();
+    const char* const script =
+        "import csv, sys\n"
+        "rows = list(csv.DictReader(open(sys.argv[1], newline='')))\n"
+        "print(len(rows), rows[0]['clock'], rows[-1]['clock'], rows[-1]['instant_ms'])\n";
+    const test::ProgramRun table =
+        test::RunProgram(folder, {"python3", "-c", script, folder.File("out/cmp.csv")});
+    EXPECT_EQ(table.out, "10 2026-03-01 10:00:00.500 2026-03-01 10:00:01.400 900\n") << table.err;
+
+    press(Qt::Key_B, "b");  // again at Out: gone, and the export covers the whole span
+    EXPECT_EQ(window.OutMs(), std::nullopt);
+    EXPECT_EQ(window.ExportRange(), std::nullopt);
+    EXPECT_EQ(slider->ShownMarks().outMs, std::nullopt);
 }
 
 // The cancel button, and closing the window, stop the export at once: nothing is left.

@@ -26,6 +26,7 @@
 #include "ui/compare/CompareSoundBar.h"
 #include "ui/compare/CompareStill.h"
 #include "ui/main/QtKeyPress.h"
+#include "ui/widgets/MarkedSlider.h"
 #include "ui/widgets/PictureWidget.h"
 
 namespace qv {
@@ -165,7 +166,7 @@ void CompareWindow::BuildTransport() {
     column->addWidget(paneArea);
     soundBar = new CompareSoundBar(this);
     column->addWidget(soundBar);
-    slider = new QSlider(Qt::Horizontal, this);
+    slider = new MarkedSlider(this);
     slider->setAccessibleName(tr("位置"));
     column->addWidget(slider);
     connect(slider, &QSlider::valueChanged, this, [this](int value) { SliderMoved(value); });
@@ -375,6 +376,7 @@ void CompareWindow::UpdateSlider() {
     const QSignalBlocker blocker(slider);
     slider->setRange(0, static_cast<int>(length / sliderUnitMs));
     slider->setValue(static_cast<int>((clock.Now() - span.firstMs) / sliderUnitMs));
+    UpdateSliderMarks();
 }
 
 void CompareWindow::SliderMoved(int value) {
@@ -434,6 +436,12 @@ void CompareWindow::RunKey(KeyCommand command) {
             return;
         case KeyCommand::kNormalSpeed:
             SetRate(speed::kNormal);
+            return;
+        case KeyCommand::kMarkIn:
+            MarkIn();
+            return;
+        case KeyCommand::kMarkOut:
+            MarkOut();
             return;
         case KeyCommand::kToggleReadouts:
             readoutsShown = !readoutsShown;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jobs/CompareClock.h"
+#include "review/CompareExport.h"
 #include "review/CompareOffsets.h"
 #include "review/KeyMap.h"
 #include "review/Sidecar.h"
@@ -25,6 +26,7 @@ namespace qv {
 
 class ComparePane;
 class CompareSoundBar;
+class MarkedSlider;
 
 // One to four recordings side by side (a 2 x 2 grid from three on) on one clock: every
 // pane shows its last picture captured at or before the shared instant, under one
@@ -66,10 +68,18 @@ class CompareWindow : public QDialog {
     void SelectPane(size_t pane);
     // A PNG of every pane as shown; false with the reason.
     bool SaveStill(const std::string& path, std::string& reason);
-    // Starts the export of the aligned span beside NAME (one y4m per pane with the shared
-    // times, the table of what each pane showed, the report and the hashes) on a thread of
-    // its own, from the compare as it stands now; false while one runs. The window goes on
-    // meanwhile, shows its progress and tells its outcome as a notice.
+    // The In and Out marks on the shared clock ('a' and 'b'): set at the instant shown, or
+    // cleared when pressed again there.
+    void MarkIn();
+    void MarkOut();
+    std::optional<int64_t> InMs() const { return inMs; }
+    std::optional<int64_t> OutMs() const { return outMs; }
+    // What an export covers: from In to Out when both are set, else the whole span.
+    std::optional<CompareRange> ExportRange() const;
+    // Starts the export of the aligned span (from In to Out when both are set) beside NAME (one y4m
+    // per pane with the shared times, the table of what each pane showed, the report and the
+    // hashes) on a thread of its own, from the compare as it stands now; false while one runs. The
+    // window goes on meanwhile, shows its progress and tells its outcome as a notice.
     bool StartExport(const std::string& name);
     // Until the window has told the outcome.
     bool ExportRunning() const { return exportPoll.isActive(); }
@@ -100,6 +110,7 @@ class CompareWindow : public QDialog {
     void Present();
     void UpdateReadouts();
     void UpdateSlider();
+    void UpdateSliderMarks();
     void SliderMoved(int value);
     void RunKey(KeyCommand command);
     size_t PaneForStep() const;
@@ -147,7 +158,10 @@ class CompareWindow : public QDialog {
 
     QWidget* paneArea = nullptr;
     CompareSoundBar* soundBar = nullptr;
-    QSlider* slider = nullptr;
+    MarkedSlider* slider = nullptr;
+    // The marks, in ms of the shared clock (UI thread).
+    std::optional<int64_t> inMs;
+    std::optional<int64_t> outMs;
     // Milliseconds of the shared clock per slider step.
     int64_t sliderUnitMs = 1;
     QLabel* timeLabel = nullptr;

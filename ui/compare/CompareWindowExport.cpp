@@ -72,11 +72,13 @@ bool CompareWindow::StartExport(const std::string& name) {
         sources.push_back({pane->Path(), pane->Code()});
     }
     exportName = QFile::decodeName(QByteArray::fromStdString(name));
-    exportJob.Start([shown = clock, sources = std::move(sources), name](JobObserver& observer) {
-        return ExportCompare(shown, sources, name, observer);
-    });
+    const std::optional<CompareRange> range = ExportRange();
+    exportJob.Start(
+        [shown = clock, sources = std::move(sources), name, range](JobObserver& observer) {
+            return ExportCompare(shown, sources, name, observer, range);
+        });
     exportButton->setEnabled(false);
-    exportState->setText(tr("書き出し中..."));
+    exportState->setText(range ? tr("開始点～終了点を書き出し中...") : tr("書き出し中..."));
     exportProgress->setRange(0, 0);
     exportCancel->setEnabled(true);
     exportBox->show();

@@ -808,6 +808,26 @@ Remove it from the list?</translation>
         <source>サイドカーの「%1」が壊れているため、保存されたオフセットは使いません (次の変更で「%1.bad」として残します)。</source>
         <translation>The sidecar&apos;s &quot;%1&quot; is damaged: the kept offsets are not used (the next change keeps it as &quot;%1.bad&quot;).</translation>
     </message>
+    <message>
+        <source>開始点～終了点を書き出し中...</source>
+        <translation>Exporting In to Out...</translation>
+    </message>
+    <message>
+        <source>開始点 %1</source>
+        <translation>In %1</translation>
+    </message>
+    <message>
+        <source>開始点を解除しました</source>
+        <translation>In cleared</translation>
+    </message>
+    <message>
+        <source>終了点 %1</source>
+        <translation>Out %1</translation>
+    </message>
+    <message>
+        <source>終了点を解除しました</source>
+        <translation>Out cleared</translation>
+    </message>
 </context>
 <context>
     <name>qv::ExportDialog</name>
