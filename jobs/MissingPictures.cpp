@@ -46,10 +46,8 @@ bool AcceptMissing(const MissingPictures& missing, bool allowMissing, JobObserve
         observer.Say(missing.Text());
         return true;
     }
-    observer.Say(observer.Cancelled()
-                     ? std::string(kCancelledReason)
-                     : missing.Text() +
-                           "; nothing written (--allow-missing exports them as they are)");
+    observer.Say(observer.Cancelled() ? std::string(kCancelledReason)
+                                      : missing.Text() + kMissingAdvice);
     return false;
 }
 

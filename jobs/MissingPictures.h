@@ -27,6 +27,11 @@ class MissingPictures {
     std::array<uint64_t, 5> byOutcome{};
 };
 
+// How the failure for pictures not shown ends its line: the window offers to export anyway
+// where it meets it.
+inline constexpr const char* kMissingAdvice =
+    "; nothing written (--allow-missing exports them as they are)";
+
 // Pictures the run could not show: said, and a failure unless allowMissing.
 bool AcceptMissing(const MissingPictures& missing, bool allowMissing, JobObserver& observer);
 

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "DialogDriver.h"
+#include "ProtectedRecordings.h"
 #include "ScriptedPrompt.h"
 #include "support/RunProgram.h"
 #include "support/SmallFileSystem.h"
@@ -135,6 +136,40 @@ TEST_F(ExportDialogTest, CancelOrAFailureLeavesNothingBehindAndSaysWhy) {
     EXPECT_NE(prompt.messages.back().text.find("Read-only file system"), std::string::npos)
         << prompt.messages.back().text;
     EXPECT_TRUE(FilesIn(readOnly.Path()).empty());
+}
+
+// Pictures that cannot be shown (a protected recording without its code) fail the export,
+// as in msdtool; the dialog then offers to export them anyway, as --allow-missing does.
+TEST_F(ExportDialogTest, PicturesNotShownCanBeExportedAnyway) {
+    test::WriteProtectedVideo(recording, "12345678", 5);
+    for (const Prompt::Answer answer : {Prompt::Answer::No, Prompt::Answer::Yes}) {
+        SCOPED_TRACE(answer == Prompt::Answer::Yes ? "anyway" : "not");
+        test::TempDir out;
+        prompt.messages.clear();
+        prompt.answers = {answer};
+        const std::unique_ptr<ExportDialog> dialog =
+            StartExport(ExportDialog::kY4m, out.File("clip.y4m"));
+        ASSERT_TRUE(WaitUntil([&] {
+            return !dialog->Running() && !prompt.messages.empty() &&
+                   prompt.messages.back().buttons == Prompt::Buttons::Ok;
+        }));
+        ASSERT_GE(prompt.messages.size(), 2u);
+        const Prompt::Message& question = prompt.messages[0];
+        EXPECT_EQ(question.buttons, Prompt::Buttons::YesNo);
+        EXPECT_NE(question.text.find("5 of 5 pictures not shown"), std::string::npos)
+            << question.text;
+        EXPECT_EQ(question.text.find("--allow-missing"), std::string::npos) << question.text;
+        if (answer == Prompt::Answer::No) {
+            EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::Error);
+            EXPECT_TRUE(FilesIn(out.Path()).empty());
+        } else {
+            EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::None)
+                << prompt.messages.back().text;
+            EXPECT_EQ(FilesIn(out.Path()),
+                      (std::set<std::string>{"clip.y4m", "clip.y4m.timestamps",
+                                             "clip.y4m.report.txt", "clip.y4m.sha256"}));
+        }
+    }
 }
 
 // SIGTERM ends the window by its teardown, which destroys a dialog whose export runs: the

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "jobs/MissingPictures.h"
 #include "review/Prompt.h"
 
 namespace qv {
@@ -134,6 +135,7 @@ ExportRequest ExportDialog::Request() const {
     request.range = source.range;
     request.out = placeEdit->text().toStdString();
     request.evidence = true;
+    request.allowMissing = allowMissing;
     switch (kindBox->currentIndex()) {
         case kY4m:
             request.kind = ExportKind::kY4m;
@@ -198,6 +200,9 @@ void ExportDialog::Finished() {
         return;
     }
     RemoveMadeFolder();
+    if (!job.Cancelled() && OfferExportAnyway()) {
+        return;
+    }
     message.icon = Prompt::Icon::Error;
     message.text = job.Cancelled()
                        ? tr("書き出しを中止しました。ファイルは残っていません。").toStdString()
@@ -205,6 +210,32 @@ void ExportDialog::Finished() {
                              "\n" + Joined(job.Lines());
     prompt.ShowMessage(message);
     QDialog::reject();
+}
+
+bool ExportDialog::OfferExportAnyway() {
+    const std::vector<std::string> lines = job.Lines();
+    const std::string advice = kMissingAdvice;
+    if (allowMissing || lines.empty() || !lines.back().ends_with(advice)) {
+        return false;
+    }
+    const std::string missing = lines.back().substr(0, lines.back().size() - advice.size());
+    Prompt::Message question;
+    question.caption = tr("書き出し").toStdString();
+    question.buttons = Prompt::Buttons::YesNo;
+    question.text = tr("表示できないコマがあるため、何も書き出していません:\n%1\n\n"
+                       "表示できないコマもそのまま書き出しますか?")
+                        .arg(QString::fromStdString(missing))
+                        .toStdString();
+    if (prompt.ShowMessage(question) != Prompt::Answer::Yes) {
+        return false;
+    }
+    allowMissing = true;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{kindBox, placeEdit, browseButton, startButton}) {
+        widget->setEnabled(true);
+    }
+    Start();
+    return true;
 }
 
 // Cancel while the export runs stops it; the dialog closes when it has stopped.

@@ -58,6 +58,9 @@ class ExportDialog : public QDialog {
     void Browse();
     void Start();
     void Poll();
+    // A failure for pictures not shown: asks whether to export them as they are, and does
+    // so on Yes. False when it was another failure or No.
+    bool OfferExportAnyway();
     void Finished();
     void RemoveMadeFolder() const;
 
@@ -75,6 +78,8 @@ class ExportDialog : public QDialog {
     WindowJob job;
     // A folder for the pictures that the export made, removed again when it fails.
     std::string madeFolder;
+    // The user chose to export pictures that cannot be shown as they are.
+    bool allowMissing = false;
 };
 
 }  // namespace qv

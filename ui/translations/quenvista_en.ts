@@ -915,6 +915,16 @@ Remove it from the list?</translation>
         <source>中止しています...</source>
         <translation>Cancelling...</translation>
     </message>
+    <message>
+        <source>表示できないコマがあるため、何も書き出していません:
+%1
+
+表示できないコマもそのまま書き出しますか?</source>
+        <translation>Nothing was written: some pictures cannot be shown:
+%1
+
+Export them anyway, as they are?</translation>
+    </message>
 </context>
 <context>
     <name>qv::GoToBox</name>
