@@ -72,6 +72,7 @@ bool PictureDecoding::Prepare(int32_t resolutionCode) {
     }
     tablesValid = 0;
     haveReference = 0;
+    codeBlocked = false;
     tileValid.fill(0);
     return true;
 }
@@ -133,6 +134,7 @@ bool PictureDecoding::DecodeKey(const PlaneTargets& out, PictureSize& size,
         size.width = 0;
         size.height = 0;
         outcome = refused ? PictureOutcome::kNoTables : OutcomeOfFailure(failure);
+        codeBlocked = outcome == PictureOutcome::kWrongCode;
         return false;
     }
     size.halfSize = static_cast<int32_t>(frameInfo.halfSize);
@@ -143,6 +145,7 @@ bool PictureDecoding::DecodeKey(const PlaneTargets& out, PictureSize& size,
         return haveReference != 0;
     }
     outcome = PictureOutcome::kShown;
+    codeBlocked = false;
     haveReference = 1;
     std::fill_n(tileValid.begin(), TilesForHeight(size.height), 1);
     return true;

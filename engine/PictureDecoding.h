@@ -69,6 +69,15 @@ class PictureDecoding {
 
     bool Prepared() const { return decoder != nullptr; }
     PictureOutcome Outcome() const { return outcome; }
+    // Why the picture decoded last is or is not shown, as the user is told: a difference
+    // picture left without its tables or reference because the key picture before it was
+    // under another code is kWrongCode too, like that key picture.
+    PictureOutcome Reason() const {
+        return codeBlocked && (outcome == PictureOutcome::kNoTables ||
+                               outcome == PictureOutcome::kNoReference)
+                   ? PictureOutcome::kWrongCode
+                   : outcome;
+    }
     // The flags in force and the kept code trees, and the reference planes, for a digest.
     void AppendState(std::string& out) const;
     void AppendKeptTrees(std::string& out) const;
@@ -88,6 +97,9 @@ class PictureDecoding {
     int32_t tablesValid = 0;
     int32_t haveReference = 0;
     PictureOutcome outcome = PictureOutcome::kShown;
+    // The last key picture was refused for its code (not part of AppendState: it only
+    // names a reason and changes no decoding).
+    bool codeBlocked = false;
     std::array<int32_t, kMaxTiles> tileValid{};
 };
 

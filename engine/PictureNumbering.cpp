@@ -55,6 +55,21 @@ PictureFacts FactsOfPicture(uint32_t packetIndex, const PictureNumber& number,
     facts.capture = CaptureOf(packet);
     facts.videoAttributes = packet.videoAttributes;
     facts.needsCode = outcome == PictureOutcome::kWrongCode;
+    switch (outcome) {
+        case PictureOutcome::kShown:
+            facts.hidden = PictureFacts::Hidden::kShown;
+            break;
+        case PictureOutcome::kWrongCode:
+            facts.hidden = PictureFacts::Hidden::kWrongCode;
+            break;
+        case PictureOutcome::kNoTables:
+        case PictureOutcome::kNoReference:
+            facts.hidden = PictureFacts::Hidden::kNoReference;
+            break;
+        case PictureOutcome::kDamaged:
+            facts.hidden = PictureFacts::Hidden::kDamaged;
+            break;
+    }
     return facts;
 }
 
@@ -71,7 +86,7 @@ PictureFacts Player::FactsOfPicture(uint64_t packetOffset) const {
     const PictureNumber number = indexMode == kScanned
                                      ? ScannedPictureNumber(index, packetIndex, packetOffset)
                                      : CompanionPictureNumber(videoPacketOffsets, packetOffset);
-    return qv::FactsOfPicture(packetIndex, number, packetHeader, decoding.Outcome());
+    return qv::FactsOfPicture(packetIndex, number, packetHeader, decoding.Reason());
 }
 
 }  // namespace qv

@@ -91,7 +91,7 @@ bool PictureSource::Present(std::FILE* file, uint64_t fileSize, const Place& pla
     picture.outcome = decoding.Outcome();
     picture.timeMs = place.timeMs;
     picture.facts = FactsOfPicture(place.packetIndex, NumberOf(place.packetIndex, place.offset),
-                                   packet, picture.outcome);
+                                   packet, decoding.Reason());
     // The decoder lays a picture out at its own width.
     picture.planes = {y.get(),     u.get(),    v.get(),        size.width,
                       size.height, size.width, size.width / 4, size.halfSize != 0};

@@ -19,8 +19,13 @@ struct PictureFacts {
     int32_t pictureCount = 0;
     CaptureStamp capture;
     uint8_t videoAttributes = 0;
-    // The picture is protected and the security code in force does not open it.
+    // The picture is protected and the security code in force does not open it (a
+    // difference picture also when the key picture it builds on is).
     bool needsCode = false;
+    // Why the picture is not shown: the code, a key picture or tables it builds on that
+    // were not decoded (after a jump or damage), or its own damage.
+    enum class Hidden : uint8_t { kShown, kWrongCode, kNoReference, kDamaged };
+    Hidden hidden = Hidden::kShown;
 
     bool operator==(const PictureFacts&) const = default;
 };

@@ -50,21 +50,22 @@ DisplayAdjustment Adjusted(DisplayAdjustment from, KeyCommand command) {
     return from;
 }
 
-std::string AdjustmentNotice(const DisplayAdjustment& now, KeyCommand command) {
+std::string AdjustmentNotice(const DisplayAdjustment& now, KeyCommand command,
+                             const AdjustmentWords& words) {
     switch (command) {
         case KeyCommand::kContrastDown:
         case KeyCommand::kContrastUp:
-            return "contrast " + SignedText(now.contrast);
+            return words.contrast + " " + SignedText(now.contrast);
         case KeyCommand::kBrightnessDown:
         case KeyCommand::kBrightnessUp:
-            return "brightness " + SignedText(now.brightness);
+            return words.brightness + " " + SignedText(now.brightness);
         case KeyCommand::kGammaDown:
         case KeyCommand::kGammaUp:
-            return "gamma " + SignedText(now.gamma);
+            return words.gamma + " " + SignedText(now.gamma);
         default:
             break;
     }
-    return "contrast, brightness, gamma 0";
+    return words.all + " 0";
 }
 
 AdjustmentTable MakeAdjustmentTable(const DisplayAdjustment& adjustment) {

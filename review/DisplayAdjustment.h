@@ -28,7 +28,15 @@ struct DisplayAdjustment {
 // neutral; any other command leaves them.
 DisplayAdjustment Adjusted(DisplayAdjustment from, KeyCommand command);
 // What the command did, for the notice over the picture: "contrast +10", "gamma −5".
-std::string AdjustmentNotice(const DisplayAdjustment& now, KeyCommand command);
+// The names of the adjustments in the window's language.
+struct AdjustmentWords {
+    std::string contrast = "contrast";
+    std::string brightness = "brightness";
+    std::string gamma = "gamma";
+    std::string all = "contrast, brightness, gamma";
+};
+std::string AdjustmentNotice(const DisplayAdjustment& now, KeyCommand command,
+                             const AdjustmentWords& words = {});
 
 // A channel value v in 0..1 is drawn as
 //   ((v - 1/2) * (1 + contrast/100) + 1/2 + brightness/100) ^ (1 / 8^(gamma/100)),

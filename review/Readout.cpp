@@ -29,10 +29,31 @@ std::string PictureNumberText(const PictureFacts& facts, const ReadoutWords& wor
     return text;
 }
 
-std::string PictureLine(const PictureFacts& facts, bool adjusted) {
+// Every picture that is not shown says why.
+std::string HiddenText(const PictureFacts& facts, const ReadoutWords& words) {
+    const auto with = [](const char* what, const std::string& why) {
+        return why.empty() ? std::string(what) : std::string(what) + ": " + why;
+    };
+    if (facts.needsCode) {
+        return with("protected", words.wrongCode);
+    }
+    switch (facts.hidden) {
+        case PictureFacts::Hidden::kShown:
+            break;
+        case PictureFacts::Hidden::kWrongCode:
+            return with("protected", words.wrongCode);
+        case PictureFacts::Hidden::kNoReference:
+            return with("not shown", words.noReference);
+        case PictureFacts::Hidden::kDamaged:
+            return with("not shown", words.damaged);
+    }
+    return {};
+}
+
+std::string PictureLine(const PictureFacts& facts, bool adjusted, const ReadoutWords& words) {
     std::string line = CaptureDisplayText(facts.capture);
     Append(line, (facts.videoAttributes & kVideoInter) != 0 ? "diff" : "key");
-    Append(line, facts.needsCode ? "protected" : "");
+    Append(line, HiddenText(facts, words));
     Append(line, adjusted ? "adjusted" : "");
     return line;
 }
@@ -55,7 +76,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
         lines.push_back(first);
     }
     if (state.hasPicture) {
-        lines.push_back(PictureLine(state.facts, state.adjusted));
+        lines.push_back(PictureLine(state.facts, state.adjusted, words));
     }
     if (!state.notice.empty()) {
         lines.push_back(state.notice);
@@ -67,8 +88,8 @@ std::string ClockText(uint32_t ms) {
     return FormatTime(ms, kClockPattern);
 }
 
-std::string StepNotice(int step) {
-    return std::string("step ") + (step < 0 ? "−" : "+") + std::to_string(step < 0 ? -step : step);
+std::string StepNotice(int step, const std::string& word) {
+    return word + " " + (step < 0 ? "−" : "+") + std::to_string(step < 0 ? -step : step);
 }
 
 std::string SeekNotice(uint32_t ms) {

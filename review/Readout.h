@@ -15,6 +15,10 @@ struct ReadoutWords {
     std::string picture;                    // before "i / N"
     std::string packet;                     // before the packet index
     std::string timePattern{kTimePattern};  // of the recorded time (see FormatTime)
+    // Why a picture is not shown, after "protected" or "not shown".
+    std::string wrongCode;
+    std::string noReference;
+    std::string damaged;
 };
 
 // What the readouts over the picture describe.
@@ -44,7 +48,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
 std::string ClockText(uint32_t ms);
 
 // The notices of the commands: "step +1", "step −10", "→ 00:05:00.000", "→ #812".
-std::string StepNotice(int step);
+std::string StepNotice(int step, const std::string& word = "step");
 std::string SeekNotice(uint32_t ms);
 std::string PictureNotice(uint32_t picture);
 

@@ -23,8 +23,8 @@ void Transport::Play() {
     }
     stopPressed = 0;
     if (isPlaying == 1) {
-        // A fast-forward run goes on at the recorded pace.
-        player.SetRate(1.0);
+        // A fast-forward run goes on at the chosen pace.
+        player.SetRate(chosenRate);
         return;
     }
     StartPlaying(view.SliderPositionMs());
@@ -36,10 +36,16 @@ void Transport::PlayFromStart() {
 
 void Transport::StartPlaying(uint32_t startMs) {
     SetPlaying(1);
-    player.SetRate(1.0);
+    // Sound plays at its recorded pace alone.
+    player.SetRate(player.IsVideo() ? chosenRate : 1.0);
     if (StartRun(startMs) == 0) {
         SetPlaying(0);
     }
+}
+
+void Transport::ChooseRate(double rate) {
+    chosenRate = rate;
+    player.SetRate(rate);
 }
 
 void Transport::FastForward() {

@@ -36,8 +36,14 @@ class Transport {
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;
 
+    // Play runs at the speed chosen last (the recorded pace until one is chosen); Play
+    // during a fast-forward run goes on at that speed.
     void Play();
     void FastForward();
+    // A speed of the ladder: the run under way takes it at once, an idle window keeps it
+    // for the next Play.
+    void ChooseRate(double rate);
+    double ChosenRate() const { return chosenRate; }
     void Stop();
     void Pause();
     void StepForward() { Step(1); }
@@ -95,6 +101,7 @@ class Transport {
     int32_t reopenSelected = 0;
     // End messages still to come from the runs started here, one per run.
     int32_t runEndsOwed = 0;
+    double chosenRate = 1.0;
 };
 
 }  // namespace qv

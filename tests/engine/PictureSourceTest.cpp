@@ -223,6 +223,31 @@ TEST_P(PictureSourceTest, ACodeAppliedBetweenPicturesOpensTheNextOne) {
     EXPECT_FALSE(picture.shown);
 }
 
+// Under another code no picture shows, and every one says why: the difference pictures are
+// protected like the key picture they build on, not merely waiting for it; with the code
+// they show and say nothing.
+TEST_P(PictureSourceTest, EveryPictureKeptFromTheScreenByTheCodeSaysSo) {
+    const SecurityCode code = DeriveCodeValues("2468");
+    RecordingScript script(2);
+    script.Protect(code).Key(21).Difference().Difference().Key(21).Difference();
+    const std::string path = Write(script, "protected.msd");
+    const auto source = OpenSource(path);
+    ASSERT_TRUE(source);
+    for (const bool withCode : {false, true}) {
+        source->SetSecurityCode(withCode ? code : SecurityCode{});
+        ASSERT_TRUE(source->SeekTo(0));
+        SourcePicture picture;
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(source->Next(picture), PictureSource::Step::kPicture) << i;
+            EXPECT_EQ(picture.shown, withCode) << i;
+            EXPECT_EQ(picture.facts.needsCode, !withCode) << i;
+            EXPECT_EQ(picture.facts.hidden,
+                      withCode ? PictureFacts::Hidden::kShown : PictureFacts::Hidden::kWrongCode)
+                << i;
+        }
+    }
+}
+
 std::string ModeName(const testing::TestParamInfo<Indexing>& info) {
     static const char* const kNames[] = {"Scanned", "Revision1", "Revision2"};
     return kNames[static_cast<int>(info.param)];

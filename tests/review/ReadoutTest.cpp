@@ -13,7 +13,12 @@
 namespace qv {
 namespace {
 
-const ReadoutWords kWords{"コマ", "パケット", std::string(kTimePattern)};
+const ReadoutWords kWords{"コマ",
+                          "パケット",
+                          std::string(kTimePattern),
+                          "暗証番号が違います",
+                          "元になるキーコマを表示できません",
+                          "データが壊れています"};
 
 using Lines = std::vector<std::string>;
 
@@ -27,6 +32,11 @@ TEST(Readout, LinesForEachState) {
     protectedDiff.videoAttributes = kVideoInter | kVideoRelative | kTableModeKept;
     protectedDiff.needsCode = true;
     protectedDiff.capture = {2007, 2, 30, 14, 32, 5};
+    PictureFacts waiting = key;
+    waiting.videoAttributes = kVideoInter;
+    waiting.hidden = PictureFacts::Hidden::kNoReference;
+    PictureFacts damaged = key;
+    damaged.hidden = PictureFacts::Hidden::kDamaged;
     PictureFacts unnumbered = key;
     unnumbered.pictureNumber = -1;
     unnumbered.packetIndex = -1;
@@ -43,10 +53,20 @@ TEST(Readout, LinesForEachState) {
          {"コマ 800 / 1500  パケット 811  00時間01分02.040秒", "2007-05-01 14:32:05  key"}},
         {"protected difference picture with an impossible date",
          {true, protectedDiff, true, 62040, false, 1.0, ""},
-         {"コマ 800 / 1500  パケット 811  00時間01分02.040秒", "—  diff  protected"}},
+         {"コマ 800 / 1500  パケット 811  00時間01分02.040秒",
+          "—  diff  protected: 暗証番号が違います"}},
+        {"a difference picture without its key picture",
+         {true, waiting, true, 62040, false, 1.0, ""},
+         {"コマ 800 / 1500  パケット 811  00時間01分02.040秒",
+          "2007-05-01 14:32:05  diff  not shown: 元になるキーコマを表示できません"}},
+        {"a damaged picture",
+         {true, damaged, true, 62040, false, 1.0, ""},
+         {"コマ 800 / 1500  パケット 811  00時間01分02.040秒",
+          "2007-05-01 14:32:05  key  not shown: データが壊れています"}},
         {"adjusted display",
          {true, protectedDiff, true, 62040, false, 1.0, "", true},
-         {"コマ 800 / 1500  パケット 811  00時間01分02.040秒", "—  diff  protected  adjusted"}},
+         {"コマ 800 / 1500  パケット 811  00時間01分02.040秒",
+          "—  diff  protected: 暗証番号が違います  adjusted"}},
         {"speed during a run",
          {true, key, true, 0, true, 0.25, "×¼"},
          {"コマ 800 / 1500  パケット 811  00時間00分00.000秒  ×¼", "2007-05-01 14:32:05  key",

@@ -253,5 +253,27 @@ TEST_F(TransportTest, CommandsThatCannotApplyChangeNothing) {
     EXPECT_TRUE(Idle());
 }
 
+// A speed chosen while paused is the speed of the next Play, and of Play during a
+// fast-forward run; until one is chosen Play runs at the recorded pace.
+TEST_F(TransportTest, ASpeedChosenWhilePausedHoldsAtPlay) {
+    transport.Play();
+    EXPECT_EQ(player.Rate(), 1.0);
+    ASSERT_TRUE(RunUnderWay());
+    transport.Pause();
+    ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);
+    transport.ChooseRate(2.0);
+    EXPECT_EQ(player.Rate(), 2.0);
+    transport.Play();
+    ASSERT_TRUE(transport.IsPlaying());
+    EXPECT_EQ(player.Rate(), 2.0);
+    transport.FastForward();
+    EXPECT_EQ(player.Rate(), 0.0);
+    transport.Play();  // during the run: back to the chosen pace
+    EXPECT_EQ(player.Rate(), 2.0);
+    transport.Stop();
+    ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);
+    EXPECT_EQ(transport.ChosenRate(), 2.0);
+}
+
 }  // namespace
 }  // namespace qv

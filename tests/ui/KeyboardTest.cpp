@@ -219,13 +219,22 @@ TEST_F(Keyboard, SpeedKeysChangeTheRunsPaceAndSayIt) {
     EXPECT_EQ(player.Rate(), 1.0);
     test::Click(dialog, "stopButton");
     ASSERT_TRUE(driver.WaitForIdle());
+    // Chosen while paused, a speed holds at the next play.
+    SendKey(list, Qt::Key_BracketRight);
+    EXPECT_EQ(dialog.Notice(), "×2");
+    SendKey(list, Qt::Key_Space);
+    ASSERT_TRUE(dialog.IsPlaying());
+    EXPECT_EQ(player.Rate(), 2.0);
+    test::Click(dialog, "stopButton");
+    ASSERT_TRUE(driver.WaitForIdle());
+    SendKey(list, Qt::Key_Backspace);
 
     const std::string sound = (folder / "tone.msd").string();
     ASSERT_TRUE(test::WriteGsmTone(sound, 0, 2000));
     Load(sound);
     SendKey(Focused(Focus::kList), Qt::Key_BracketRight);
     EXPECT_EQ(player.Rate(), 1.0);
-    EXPECT_EQ(dialog.Notice(), "×1 only for sound");
+    EXPECT_EQ(dialog.Notice(), "音声の録画は ×1 でのみ再生します");
 }
 
 TEST_F(Keyboard, TheWheelStepsOnlyWhileNoRunIsUnderWay) {
@@ -270,7 +279,7 @@ TEST_F(Keyboard, ReadoutsFollowThePictureAndTheirSwitchIsRemembered) {
     lines = dialog.Picture()->ReadoutText();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "2026-01-01 00:00:02  diff");
-    EXPECT_EQ(lines[2], "step +1");
+    EXPECT_EQ(lines[2], "コマ送り +1");
 
     SendKey(Focused(Focus::kList), Qt::Key_I);
     EXPECT_FALSE(dialog.ReadoutsShown());
@@ -394,7 +403,7 @@ TEST_F(Keyboard, DigitsAdjustTheDisplayAndTheZoomStaysWhileStepping) {
     SendKey(list, Qt::Key_2, Qt::NoModifier, false, QStringLiteral("2"));
     SendKey(list, Qt::Key_5, Qt::NoModifier, false, QStringLiteral("5"));
     EXPECT_EQ(picture.Adjustment(), (DisplayAdjustment{10, 0, -5}));
-    EXPECT_EQ(dialog.Notice(), "gamma −5");
+    EXPECT_EQ(dialog.Notice(), "ガンマ −5");
     std::vector<std::string> lines = picture.ReadoutText();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "2026-01-01 00:00:01  key  adjusted");
@@ -403,7 +412,7 @@ TEST_F(Keyboard, DigitsAdjustTheDisplayAndTheZoomStaysWhileStepping) {
             QStringLiteral("+"));
     SendKey(list, Qt::Key_Equal, Qt::ControlModifier, false, QStringLiteral("="));
     EXPECT_EQ(picture.Zoom().Level(), 2);
-    EXPECT_EQ(dialog.Notice(), "zoom ×2.0");
+    EXPECT_EQ(dialog.Notice(), "拡大 ×2.0");
     SendKey(list, Qt::Key_Period, Qt::NoModifier, false, QStringLiteral("."));
     WaitDrawn(1100);
     EXPECT_EQ(picture.Zoom().Level(), 2);

@@ -276,7 +276,7 @@ void MainDialog::KeyStep(int count, bool repeat) {
     }
     const int now = heldStep.Press(count, repeat);
     if (now != 0 && transport->Step(now)) {
-        ShowNotice(StepNotice(now));
+        ShowNotice(StepNotice(now, tr("コマ送り").toStdString()));
     }
     if (heldStep.Waiting()) {
         // After the repeats already queued: they only replace the step that waits.
@@ -287,7 +287,7 @@ void MainDialog::KeyStep(int count, bool repeat) {
 void MainDialog::TakeWaitingStep() {
     const int step = heldStep.TakeWaiting();
     if (step != 0 && transport && transport->Step(step)) {
-        ShowNotice(StepNotice(step));
+        ShowNotice(StepNotice(step, tr("コマ送り").toStdString()));
     }
 }
 
@@ -302,7 +302,7 @@ bool MainDialog::WheelSteps(QWheelEvent* event) {
         if (!transport->Step(step)) {
             break;
         }
-        ShowNotice(StepNotice(step));
+        ShowNotice(StepNotice(step, tr("コマ送り").toStdString()));
     }
     return true;
 }
@@ -353,10 +353,11 @@ void MainDialog::ChangeSpeed(double rate) {
         return;
     }
     if (!player->IsVideo()) {
-        ShowNotice("×1 only for sound");
+        ShowNotice(tr("音声の録画は ×1 でのみ再生します").toStdString());
         return;
     }
-    player->SetRate(rate);
+    // Chosen while paused, it is the speed of the next Play.
+    transport->ChooseRate(rate);
     paceMeter.Restart();
     ShowNotice(rate == speed::kNormal ? "×1" : speed::Text(rate));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom, pan and the display adjustments: the picture widget's own, so that stepping,
 // seeking, playing and every size keep them, and stills and exports never see them.
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cstdio>
@@ -16,9 +17,9 @@ namespace {
 constexpr int kWheelNotch = 120;
 
 std::string ZoomNotice(const ZoomView& zoom) {
-    char text[16];
-    std::snprintf(text, sizeof text, "zoom ×%.1f", zoom.Factor());
-    return text;
+    return QCoreApplication::translate("MainDialogZoom", "拡大 ×%1")
+        .arg(zoom.Factor(), 0, 'f', 1)
+        .toStdString();
 }
 
 }  // namespace
@@ -37,7 +38,10 @@ void MainDialog::RunDisplayCommand(KeyCommand command) {
             return;
         default: {
             picture->SetAdjustment(Adjusted(picture->Adjustment(), command));
-            ShowNotice(AdjustmentNotice(picture->Adjustment(), command));
+            ShowNotice(AdjustmentNotice(
+                picture->Adjustment(), command,
+                {tr("コントラスト").toStdString(), tr("明るさ").toStdString(),
+                 tr("ガンマ").toStdString(), tr("コントラスト・明るさ・ガンマ").toStdString()}));
             return;
         }
     }

@@ -316,6 +316,13 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
+    <name>MainDialogZoom</name>
+    <message>
+        <source>拡大 ×%1</source>
+        <translation>zoom ×%1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>再生 / 一時停止</source>
@@ -1214,6 +1221,30 @@ The old file is kept at:
         <source>この撮影時刻のコマは %1 か所: %2。#%3 を表示 (同じ入力でもう一度移動すると次へ)</source>
         <translation>This capture time is at %1 places: %2. Showing #%3 (go to the same again for the next)</translation>
     </message>
+    <message>
+        <source>コマ送り</source>
+        <translation>step</translation>
+    </message>
+    <message>
+        <source>音声の録画は ×1 でのみ再生します</source>
+        <translation>Sound recordings play at ×1 only</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>contrast</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>brightness</translation>
+    </message>
+    <message>
+        <source>ガンマ</source>
+        <translation>gamma</translation>
+    </message>
+    <message>
+        <source>コントラスト・明るさ・ガンマ</source>
+        <translation>contrast, brightness, gamma</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>
@@ -1224,6 +1255,18 @@ The old file is kept at:
     <message>
         <source>パケット</source>
         <translation>Packet</translation>
+    </message>
+    <message>
+        <source>暗証番号が違います</source>
+        <translation>wrong security code</translation>
+    </message>
+    <message>
+        <source>元になるキーコマを表示できません</source>
+        <translation>its key picture cannot be shown</translation>
+    </message>
+    <message>
+        <source>データが壊れています</source>
+        <translation>damaged data</translation>
     </message>
 </context>
 <context>

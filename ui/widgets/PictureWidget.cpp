@@ -143,7 +143,12 @@ std::vector<std::string> PictureWidget::ReadoutText() const {
     if (readout.lines) {
         return *readout.lines;
     }
-    const ReadoutWords words{tr("コマ").toStdString(), tr("パケット").toStdString(), TimePattern()};
+    const ReadoutWords words{tr("コマ").toStdString(),
+                             tr("パケット").toStdString(),
+                             TimePattern(),
+                             tr("暗証番号が違います").toStdString(),
+                             tr("元になるキーコマを表示できません").toStdString(),
+                             tr("データが壊れています").toStdString()};
     return ReadoutLines(CurrentReadout(), words);
 }
 
