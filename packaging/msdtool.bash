@@ -36,21 +36,30 @@ _msdtool() {
         mapfile -t COMPREPLY < <(compgen -W 'plain delta gsm' -- "$current")
         return 0
         ;;
-    -o | --wav | --y4m | --rgb | --code-file | --from-list | --png)
+    -o | --output)
+        compopt -o filenames 2>/dev/null
+        # frames --images -o names a folder; every other -o a file.
+        if [ "$command" = frames ]; then
+            mapfile -t COMPREPLY < <(compgen -d -- "$current")
+        else
+            mapfile -t COMPREPLY < <(compgen -f -- "$current")
+        fi
+        return 0
+        ;;
+    --wav | --y4m | --rgb | --code-file | --sound-code-file | --from-list | --pdf | --sign | \
+        --sound)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$current")
         return 0
         ;;
-    --images)
-        if [ "$command" = frames ]; then
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -d -- "$current")
-            return 0
-        fi
+    --set | --case)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$current")
+        return 0
         ;;
     --code | --start | --end | --tone | --ms | --rate | --rate-every | --packet-ms | --synthetic | \
         --resolution | --interval | --key-interval | --relative | --table-mode | \
-        --tolerance | --security-code | --revision | --threshold | -j)
+        --tolerance | --security-code | --revision | --threshold | --sound-code | --jobs | -j)
         return 0
         ;;
     esac

@@ -90,9 +90,9 @@ bool TakeOutput(const Command& command, Arguments& arguments, ActivityOutput& ou
                 std::string& pngPath, int& exitStatus) {
     const bool csv = arguments.TakeFlag("--csv");
     const bool json = arguments.TakeFlag("--json");
-    const bool png = arguments.TakeOption("--png", pngPath);
+    const bool png = arguments.TakeOption("--output", pngPath);
     if (csv + json + png > 1) {
-        exitStatus = UsageError(command, "give at most one of --csv, --json and --png OUT.png");
+        exitStatus = UsageError(command, "give at most one of --csv, --json and -o OUT.png");
         return false;
     }
     output = csv    ? ActivityOutput::kCsv
@@ -177,7 +177,7 @@ int RunActivity(const Command& command, Arguments& arguments) {
 
 const Command kActivityCommand = {
     "activity",
-    "REC [--threshold T] [--bridge MS] [--csv | --json | --png OUT.png] [--estimate] "
+    "REC [--threshold T] [--bridge MS] [--csv | --json | -o OUT.png] [--estimate] "
     "[--code DIGITS] [-j N]",
     "measure where the pictures of a recording change",
     "Runs REC at full speed as `frames` does and compares every shown picture with the one\n"
@@ -192,8 +192,9 @@ const Command kActivityCommand = {
     "--csv prints one row per presented picture (packet, time_ms, capture, shown,\n"
     "changed_percent, mean_difference), --json one JSON object per line (packet,\n"
     "recordedMs, captureTime, shown, changedPercent, meanDifference; README's key table)\n"
-    "--png OUT.png draws the share of changed blocks over the recording, the time axis\n"
-    "labelled with the capture clock, the stretches shaded.\n"
+    "-o OUT.png (--output OUT.png; it was named png before) draws the share of changed\n"
+    "blocks over the recording as a PNG, the time axis labelled with the capture clock,\n"
+    "the stretches shaded; - writes it to standard output.\n"
     "--estimate decodes nothing: the changed share is that of the tiles the difference\n"
     "pictures do not leave as they were (key pictures take their neighbours'), from the\n"
     "packet headers and tile modes alone; the mean difference is left empty. Where the estimate\n"
@@ -201,7 +202,7 @@ const Command kActivityCommand = {
     "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
     "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs); the\n"
     "figures are the same as with -j 1.\n",
-    "estimate threshold= bridge= csv json png=> code=< code-file=< j|jobs=",
+    "estimate threshold= bridge= csv json o|output=> code=< code-file=< j|jobs=",
     RunActivity,
     /*takesCode=*/true,
 };

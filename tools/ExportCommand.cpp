@@ -42,7 +42,12 @@ int RunExport(const Command& command, Arguments& arguments) {
     ExportRequest request;
     RangeJob& range = request.range;
     const bool images = arguments.TakeFlag("--images");
-    request.evidence = arguments.TakeFlag("--sha256");
+    // --evidence names what it does; --sha256, its first name, stays (frames --sha256 is
+    // another thing: digest lines).
+    const bool evidence = arguments.TakeFlag("--evidence");
+    request.evidence = arguments.TakeFlag("--sha256") || evidence;
+    std::string outOption;
+    const bool outGiven = arguments.TakeOption("--output", outOption);
     request.allowMissing = arguments.TakeFlag("--allow-missing");
     std::string signKey;
     const bool sign = arguments.TakeOption("--sign", signKey);
@@ -67,8 +72,11 @@ int RunExport(const Command& command, Arguments& arguments) {
         !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
         !TakeClockOffsets(command, arguments, range.clockOffsets, status) ||
-        !TakeOperandsOrFail(command, arguments, 2, operands, status)) {
+        !TakeOperandsOrFail(command, arguments, outGiven ? 1 : 2, operands, status)) {
         return status;
+    }
+    if (outGiven) {
+        operands.push_back(outOption);
     }
     range.recording = operands[0];
     request.out = operands[1];
@@ -169,10 +177,10 @@ int RunExport(const Command& command, Arguments& arguments) {
 
 const Command kExportCommand = {
     "export",
-    "REC (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
+    "REC [-o] (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
     "[--code DIGITS] [--start MS] [--end MS] [-j N] [--clock-offset MS:OFFSET[:REF]]... [--video "
     "h264|ffv1] [--crf N] "
-    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--burn-in] [--sha256 [--sign "
+    "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--burn-in] [--evidence [--sign "
     "KEY.pem]] "
     "[--allow-missing]",
     "Export the pictures or the sound of a recording to standard formats.",
@@ -206,6 +214,7 @@ const Command kExportCommand = {
     "  OUT -     standard output, with --format y4m, mkv or wav naming the kind: the y4m\n"
     "            stream alone (no .timestamps; decoded on one thread), an MKV as above, a\n"
     "            WAV; a reader that goes away ends the export with exit status 1\n"
+    "  -o OUT    (--output OUT) the same as OUT after REC\n"
     "  --images  every shown picture into the folder DIR (made when missing, as mkdir -p\n"
     "            does) as drawn before stretching, named <packetIndex>_<timeMs>.<format>\n"
     "  --format  png, jpg (quality 100) or ppm (the default); for OUT -: y4m, mkv or wav\n"
@@ -218,7 +227,9 @@ const Command kExportCommand = {
     "            or for sound from a change of its rate (a recording with one rate all\n"
     "            through is one stretch); the files are the same as with -j 1, which is\n"
     "            one run\n"
-    "  --sha256  also write NAME.report.txt (what msdtool report prints for the recording\n"
+    "  --evidence\n"
+    "            (or --sha256, its first name) also write NAME.report.txt (what msdtool report "
+    "prints for the recording\n"
     "            and the range) and NAME.sha256 beside the output NAME (OUT.y4m, OUT.wav or\n"
     "            DIR): the SHA-256 of every file written, the report included, with paths\n"
     "            relative to its folder, as \"sha256sum -c NAME.sha256\" checks them there\n"
@@ -239,7 +250,8 @@ const Command kExportCommand = {
     "SIGHUP, the export leaves none of its files (images and evidence included).\n"
     "Exit status 0; 1 when the recording cannot be read, a picture is not shown (without\n"
     "--allow-missing) or OUT cannot be written; 2 on a usage error.\n",
-    "images sha256 allow-missing sign=/ format= video= crf= preset= sound=/ burn-in code=< "
+    "o|output=> images evidence sha256 allow-missing sign=/ format= video= crf= preset= sound=/ "
+    "burn-in code=< "
     "code-file=< sound-code=< sound-code-file=< start= end= j|jobs= clock-offset=*",
     RunExport,
     /*takesCode=*/true,

@@ -17,7 +17,8 @@ int RunFrames(const Command& command, Arguments& arguments) {
     std::string imagesFolder;
     const bool digest = arguments.TakeFlag("--digest");
     const bool sha256 = arguments.TakeFlag("--sha256");
-    const bool images = arguments.TakeOption("--images", imagesFolder);
+    const bool images = arguments.TakeFlag("--images");
+    const bool toFolder = arguments.TakeOption("--output", imagesFolder);
     int status = kExitOk;
     SecurityCode code;
     uint32_t startMs = 0;
@@ -31,7 +32,10 @@ int RunFrames(const Command& command, Arguments& arguments) {
         return status;
     }
     if (digest == images) {
-        return UsageError(command, "give exactly one of --digest and --images DIR");
+        return UsageError(command, "give exactly one of --digest and --images -o DIR");
+    }
+    if (images != toFolder) {
+        return UsageError(command, "--images writes into the folder -o DIR names");
     }
     if (sha256 && !digest) {
         return UsageError(command, "--sha256 is for --digest");
@@ -73,7 +77,7 @@ int RunFrames(const Command& command, Arguments& arguments) {
 
 const Command kFramesCommand = {
     "frames",
-    "REC [--code DIGITS] [--start MS] [-j N] (--digest [--sha256] | --images DIR)",
+    "REC [--code DIGITS] [--start MS] [-j N] (--digest [--sha256] | --images -o DIR)",
     "play the recording at full speed and describe every picture the run presents",
     "Opens REC as the player does (companions when both exist, else a scan), applies the\n"
     "security code and runs from --start (default 0) at rate 0.0.\n"
@@ -82,13 +86,14 @@ const Command kFramesCommand = {
     "('-' for each MD5 when the picture was not shown). With --sha256 the same lines carry\n"
     "the SHA-256 of each plane instead, to fingerprint the pictures: a recording gives the\n"
     "same lines whatever its index mode and wherever the run starts.\n"
-    "--images DIR writes every shown picture, as the window draws it before stretching,\n"
-    "as DIR/<packetIndex>_<timeMs>.ppm.\n"
+    "--images -o DIR (--output DIR) writes every shown picture, as the window draws it\n"
+    "before stretching, as DIR/<packetIndex>_<timeMs>.ppm (as export REC DIR --images\n"
+    "names its folder; before, this was --images DIR).\n"
     "-j N (--jobs N) decodes on N worker threads (default: one per CPU the process may use,\n"
     "its affinity mask and cgroup CPU quota; more are allowed but share those CPUs), each\n"
     "running a stretch of the recording from a key picture; the lines and pictures are the\n"
     "same as with -j 1, which is one run.\n",
-    "digest sha256 images=/ code=< code-file=< start= j|jobs=",
+    "digest sha256 images o|output=/ code=< code-file=< start= j|jobs=",
     RunFrames,
     /*takesCode=*/true,
 };

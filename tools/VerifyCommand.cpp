@@ -69,7 +69,8 @@ const Command kVerifyCommand = {
     "base64, when it is not UTF-8), size, verdict (\"ok\", \"problems\" or \"unreadable\"\n"
     "with its reason), problemCount, counts (pictureCount and shownPictureCount, or\n"
     "audioSectionCount and wholeAudioSectionCount), notes and firstProblems (the first\n"
-    "ten, each with file, offset and text); README's table has every key. Text shows control characters in a path as escapes\n"
+    "ten, each with file, offset and text); README's table has every key. Text shows control "
+    "characters in a path as escapes\n"
     "(\\n, \\033, ...), as ls -b does.\n\n"
     "Exit status 0 when every recording is clean and everything decodes, 1 when a problem\n"
     "was found or a file cannot be read, 2 on a usage error.\n",

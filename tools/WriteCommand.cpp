@@ -42,10 +42,15 @@ int RunWrite(const Command& command, Arguments& arguments) {
         (kind == "video" && !TakeVideoWriteOptions(arguments, video, reason))) {
         return UsageError(command, reason);
     }
+    std::string outOption;
+    const bool outGiven = arguments.TakeOption("--output", outOption);
     std::vector<std::string> operands;
     int status = kExitOk;
-    if (!TakeOperandsOrFail(command, arguments, 1, operands, status)) {
+    if (!TakeOperandsOrFail(command, arguments, outGiven ? 0 : 1, operands, status)) {
         return status;
+    }
+    if (outGiven) {
+        operands.push_back(outOption);
     }
     const std::string& out = operands[0];
     const WriteKind* named = nullptr;
@@ -73,7 +78,7 @@ int RunWrite(const Command& command, Arguments& arguments) {
 
 const Command kWriteCommand = {
     "write",
-    "KIND OUT.msd [--no-companions] [sound options for kind audio] [picture options for kind "
+    "KIND [-o] OUT.msd [--no-companions] [sound options for kind audio] [picture options for kind "
     "video]",
     "Write a recording of the given kind, with its hdp and ktp companions beside it.",
     "Kinds:\n"
@@ -90,14 +95,16 @@ const Command kWriteCommand = {
     "         rate, else 40), --key-interval N pictures per group (25), --relative N\n"
     "         relative key frames after each group's key frame (0), --no-difference\n"
     "         (key frames only), --table-mode 0|21 (21), --fine, --tolerance N (6),\n"
-    "         --security-code DIGITS (protected run counts), --setup (the first key\n"
+    "         --code DIGITS (protected run counts; also --security-code), --setup (the first key\n"
     "         frame in the setup area), --revision 1|2 (2), --capture-start\n"
     "         \"YYYY-MM-DD HH:MM:SS\" (the first packet's capture clock, 2026-01-01\n"
     "         00:00:00), --capture-jump \"MS=YYYY-MM-DD HH:MM:SS\" (the clock set anew\n"
     "         from recorded time MS on; repeatable, fields written as given)\n\n"
-    "  --no-companions  write the .msd file alone\n\n"
+    "  --no-companions  write the .msd file alone\n"
+    "  -o OUT.msd       (--output OUT.msd) the same as OUT.msd after KIND\n\n"
     "Exit status 0; 1 when a file cannot be written; 2 on a usage error.\n",
-    "no-companions wav=< tone= ms= coding= rate= rate-every= half-rate code= packet-ms= y4m=< "
+    "o|output=/ no-companions wav=< tone= ms= coding= rate= rate-every= half-rate code= packet-ms= "
+    "y4m=< "
     "rgb=< synthetic= resolution= interval= key-interval= relative= no-difference table-mode= fine "
     "tolerance= security-code= setup revision= capture-start= capture-jump=*",
     RunWrite,

@@ -238,11 +238,17 @@ bool TakeVideoWriteOptions(Arguments& arguments, VideoWriteRequest& request, std
     stream.differenceFrames = !flag("--no-difference");
     stream.fine = flag("--fine");
     stream.setupArea = flag("--setup");
-    if (take("--security-code")) {
-        if (!ParseSecurityCode(value, stream.code)) {
-            reason = "--security-code takes up to 8 digits";
-            return false;
-        }
+    // --code as everywhere else; --security-code, its first name, stays.
+    const bool code = take("--code");
+    const std::string codeDigits = value;
+    const bool oldName = take("--security-code");
+    if (code && oldName) {
+        reason = "give one of --code and --security-code";
+        return false;
+    }
+    if ((code || oldName) && !ParseSecurityCode(code ? codeDigits : value, stream.code)) {
+        reason = std::string(code ? "--code" : "--security-code") + " takes up to 8 digits";
+        return false;
     }
     if (take("--revision")) {
         if (value != "1" && value != "2") {

@@ -212,7 +212,7 @@ TEST(ActivityCommand, OutputsAreReadByStrictReaders) {
         "assert lines[0]['meanDifference'] == 0 and lines[0]['shown'] is True"));
 
     const std::string png = dir.File("plot.png");
-    ASSERT_EQ(test::RunMsdtool(dir, {"activity", rec, "--png", png}).status, 0);
+    ASSERT_EQ(test::RunMsdtool(dir, {"activity", rec, "-o", png}).status, 0);
     EXPECT_EQ(test::RunProgram(dir, {"pngcheck", "-q", png}).status, 0);
     const test::ProgramRun identify =
         test::RunProgram(dir, {"identify", "-format", "%m %w %h", png});
@@ -225,7 +225,7 @@ TEST(ActivityCommand, OutputsAreReadByStrictReaders) {
         EXPECT_EQ(test::RunMsdtool(dir, {"activity", rec, "--threshold", bad}).status, 2) << bad;
     }
     EXPECT_EQ(test::RunMsdtool(dir, {"activity", rec, "--csv", "--json"}).status, 2);
-    EXPECT_NE(test::RunMsdtool(dir, {"activity", rec, "--png", rec}).status, 0);
+    EXPECT_NE(test::RunMsdtool(dir, {"activity", rec, "-o", rec}).status, 0);
 }
 
 }  // namespace

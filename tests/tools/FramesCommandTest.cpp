@@ -87,7 +87,7 @@ TEST(FramesCommand, ImagesAreTheDrawnPictures) {
     ASSERT_TRUE(script.Write(rec, Indexing::kScanned));
     const std::string images = dir.File("images");
     std::filesystem::create_directory(images);
-    const ToolResult result = RunFrames(dir, {rec, "--images", images});
+    const ToolResult result = RunFrames(dir, {rec, "--images", "-o", images});
     ASSERT_EQ(result.status, 0) << result.err;
     // The half-size picture of packet 4 is enlarged to the recording's size.
     const std::string half = test::Slurp(images + "/000004_0000000160.ppm");
@@ -115,13 +115,13 @@ TEST(FramesCommand, UsageAndFailures) {
         int status;
     } cases[] = {
         {{rec}, 2},
-        {{rec, "--digest", "--images", dir.File("")}, 2},
+        {{rec, "--digest", "--images", "-o", dir.File("")}, 2},
         {{rec, "--digest", "--code", "12a"}, 2},
         {{rec, "--digest", "--code", "123456789"}, 2},
         {{rec, "--digest", "--start", "-5"}, 2},
         {{dir.File("missing.msd"), "--digest"}, 1},
         {{rec, "--digest", "--start", "999999"}, 1},
-        {{rec, "--images", dir.File("a-file")}, 1},  // not a folder
+        {{rec, "--images", "-o", dir.File("a-file")}, 1},  // not a folder
         {{audio, "--digest"}, 1},
     };
     for (const Case& c : cases) {

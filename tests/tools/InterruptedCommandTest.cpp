@@ -152,7 +152,7 @@ TEST_F(InterruptedCommand, LeavesOnlyWhatWasThereBefore) {
         const std::map<std::string, std::string> before = Contents(out.Path());
         std::vector<std::string> arguments;
         if (std::string(c.name).starts_with("frames")) {
-            arguments = {"frames", recording, "--images", stills.string()};
+            arguments = {"frames", recording, "--images", "-o", stills.string()};
         } else {
             arguments = {"export", recording, c.images ? stills.string() : out.File(c.output)};
         }

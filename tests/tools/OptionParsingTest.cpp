@@ -69,13 +69,19 @@ TEST_F(OptionParsingTest, TheWaysScriptsCallItWork) {
          "nolist.txt: the list cannot be read: No such file or directory\n"},
         {"audio aud.msd -o -", "", 0, true, "RIFF"},
         {"audio aud.msd --output=-", "", 0, true, "RIFF"},
-        {"activity demo.msd --png -", "", 0, true, "\x89PNG"},
+        {"activity demo.msd -o -", "", 0, true, "\x89PNG"},
+        {"activity demo.msd --png a.png", "", 2, false, ": unknown option --png\n"},
+        {"frames demo.msd --images=a", "", 2, false, ": --images takes no value\n"},
+        {"export aud.msd --evidence -o b.wav", "", 0, true, ""},
+        {"write video -o v2.msd --code 1234 --synthetic 1", "", 0, true, ""},
+        {"write video v3.msd --code 1234 --security-code 1234", "", 2, false,
+         ": give one of --code and --security-code\n"},
         {"write video v.msd --y4m -", "small.y4m", 0, true, ""},
         {"write audio w.msd --wav nonexist.wav", "", 1, false,
          "nonexist.wav: cannot be opened: No such file or directory\n"},
         {"info -", "", 2, false, "- (standard input or output) cannot stand for a recording"},
         {"write demo -", "", 2, false, "- (standard input or output) cannot stand for"},
-        {"frames demo.msd --images -", "", 2, false, "--images takes a file or folder: -"},
+        {"frames demo.msd --images -o -", "", 2, false, ": -o takes a file or folder: -"},
         {"info --js demo.msd", "", 2, false, ": unknown option --js\n"},
         {"info --json=yes demo.msd", "", 2, false, ": --json takes no value\n"},
         {"verify demo.msd -j", "", 2, false, ": option -j needs a value\n"},
@@ -93,6 +99,8 @@ TEST_F(OptionParsingTest, TheWaysScriptsCallItWork) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("-"))) << "a file named - was written";
     EXPECT_EQ(Run("info v.msd").status, 0);
+    EXPECT_EQ(Run("info v2.msd").status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("b.wav.sha256")));
 }
 
 // The commands and, for each, the options its help names (as bash completion reads them).

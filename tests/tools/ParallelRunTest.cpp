@@ -200,7 +200,8 @@ TEST_F(ParallelRunTest, ExportsAreTheSameFiles) {
         ExpectSameAsOneJob(c.name, With({"export", rec, y4m}, c.run), {y4m, y4m + ".timestamps"});
         ExpectSameAsOneJob(
             c.name, With({"export", rec, images, "--images", "--format", "png"}, c.run), {images});
-        ExpectSameAsOneJob(c.name, With({"frames", rec, "--images", images}, c.frames), {images});
+        ExpectSameAsOneJob(c.name, With({"frames", rec, "--images", "-o", images}, c.frames),
+                           {images});
     }
     // A key picture that keeps part of the one before, and a run that ends early.
     const std::string rec = Write("rec.msd", "--synthetic 2 --key-interval 5");
