@@ -35,7 +35,7 @@ void PrintOverview(std::FILE* out) {
         "--capture-jump repeat), as is one that does not apply to what is asked. For a file\n"
         "read, - is standard input where the command's help says so (--code -, --code-file\n"
         "-, --from-list -, --y4m -, --wav -, --rgb -), and for a file written, standard\n"
-        "output (export REC - --format F, audio -o -, activity --png -, case report -o -);\n"
+        "output (export REC - --format F, audio -o -, activity -o -, case report -o -);\n"
         "a recording, a folder or a key is never -.\n"
         "\nA command ended by SIGINT, SIGTERM or SIGHUP removes the files it has written\n"
         "so far and ends by that signal (exit status 130, 143, 129 in a shell).\n"
