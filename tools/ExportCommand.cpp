@@ -11,6 +11,7 @@
 #include "tools/CommandObserver.h"
 #include "tools/DetachedSignature.h"
 #include "tools/Options.h"
+#include "tools/RangeTimes.h"
 
 namespace qv::tool {
 namespace {
@@ -61,15 +62,13 @@ int RunExport(const Command& command, Arguments& arguments) {
     const bool haveSound = arguments.TakeOption("--sound", request.sound);
     request.burnIn = arguments.TakeFlag("--burn-in");
     SecurityCode soundCode;
-    bool haveStart = false;
-    bool haveEnd = false;
+    RangeTimes times;
     std::vector<std::string> operands;
     arguments.AllowStandardOutputOperand(1);  // OUT - with --format
     if (!TakeCodeOption(command, arguments, range.code, status) ||
         !TakeCodeOption(command, arguments, soundCode, status, "--sound-code",
                         "--sound-code-file") ||
-        !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
-        !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
+        !times.Take(command, arguments, true, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
         !TakeClockOffsets(command, arguments, range.clockOffsets, status) ||
         !TakeOperandsOrFail(command, arguments, outGiven ? 1 : 2, operands, status)) {
@@ -96,8 +95,8 @@ int RunExport(const Command& command, Arguments& arguments) {
     if (haveFormat && images && !ParseImageFormat(formatName, request.format)) {
         return UsageError(command, "--format takes png, jpg or ppm");
     }
-    if (haveStart && haveEnd && range.endMs < range.startMs) {
-        return UsageError(command, "--end lies before --start");
+    if (!times.Resolve(command, range.recording, range.startMs, range.endMs, status)) {
+        return status;
     }
     // The kind, from OUT's extension or a stream's --format.
     const auto named = [&](const char* extension) {
@@ -178,7 +177,8 @@ int RunExport(const Command& command, Arguments& arguments) {
 const Command kExportCommand = {
     "export",
     "REC [-o] (OUT.mp4 | OUT.mkv | OUT.y4m | OUT.wav | DIR --images [--format png|jpg|ppm]) "
-    "[--code DIGITS] [--start MS] [--end MS] [-j N] [--clock-offset MS:OFFSET[:REF]]... [--video "
+    "[--code DIGITS] [--start TIME] [--end TIME] [-j N] [--clock-offset MS:OFFSET[:REF]]... "
+    "[--video "
     "h264|ffv1] [--crf N] "
     "[--preset NAME] [--sound SOUND.msd [--sound-code-file F]] [--burn-in] [--evidence [--sign "
     "KEY.pem]] "
@@ -219,8 +219,12 @@ const Command kExportCommand = {
     "            does) as drawn before stretching, named <packetIndex>_<timeMs>.<format>\n"
     "  --format  png, jpg (quality 100) or ppm (the default); for OUT -: y4m, mkv or wav\n"
     "  --code    the security code of a protected recording\n"
-    "  --start   begin the run at this time in ms (default 0)\n"
-    "  --end     leave out the packets later than this time in ms\n"
+    "  --start   begin the run at TIME (default 0): milliseconds (1500), H:MM:SS[.mmm]\n"
+    "            (0:01:30.500), #PICTURE (from #1), or a capture time with its date\n"
+    "            (\"2007-05-01 14:32:05\") or @14:32:05 on the recording's day; a capture\n"
+    "            time that several pictures have after a clock set back takes the first\n"
+    "            after the set back, and stderr names them\n"
+    "  --end     leave out the packets later than TIME (the same forms)\n"
     "  -j N      decode on N worker threads (--jobs N; default one per CPU the process may\n"
     "            use, its affinity mask and cgroup CPU quota; more are allowed but share\n"
     "            those CPUs), each running a stretch of the recording from a key picture,\n"

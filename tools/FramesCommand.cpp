@@ -9,6 +9,7 @@
 #include "tools/CommandObserver.h"
 #include "tools/FrameDigest.h"
 #include "tools/Options.h"
+#include "tools/RangeTimes.h"
 
 namespace qv::tool {
 namespace {
@@ -22,11 +23,12 @@ int RunFrames(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     SecurityCode code;
     uint32_t startMs = 0;
-    bool haveStart = false;
+    uint32_t unusedEndMs = UINT32_MAX;
+    RangeTimes times;
     int jobs = 1;
     std::vector<std::string> operands;
     if (!TakeCodeOption(command, arguments, code, status) ||
-        !TakeTimeOption(command, arguments, "--start", startMs, haveStart, status) ||
+        !times.Take(command, arguments, false, status) ||
         !TakeJobsOption(command, arguments, jobs, status) ||
         !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
@@ -41,6 +43,9 @@ int RunFrames(const Command& command, Arguments& arguments) {
         return UsageError(command, "--sha256 is for --digest");
     }
     const std::string& path = operands[0];
+    if (!times.Resolve(command, path, startMs, unusedEndMs, status)) {
+        return status;
+    }
     CommandObserver observer(command);
     if (images) {
         // The pictures as export --images --allow-missing writes them in PPM, from --start
@@ -77,10 +82,11 @@ int RunFrames(const Command& command, Arguments& arguments) {
 
 const Command kFramesCommand = {
     "frames",
-    "REC [--code DIGITS] [--start MS] [-j N] (--digest [--sha256] | --images -o DIR)",
+    "REC [--code DIGITS] [--start TIME] [-j N] (--digest [--sha256] | --images -o DIR)",
     "play the recording at full speed and describe every picture the run presents",
     "Opens REC as the player does (companions when both exist, else a scan), applies the\n"
-    "security code and runs from --start (default 0) at rate 0.0.\n"
+    "security code and runs from --start (default 0; a TIME as msdtool export takes it:\n"
+    "ms, H:MM:SS[.mmm], #PICTURE, a capture time) at rate 0.0.\n"
     "--digest prints one line per presented video packet:\n"
     "  <packetIndex> <timeMs> <W>x<H> <half> <shown> <md5Y> <md5U> <md5V>\n"
     "('-' for each MD5 when the picture was not shown). With --sha256 the same lines carry\n"

@@ -7,6 +7,7 @@
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/Options.h"
+#include "tools/RangeTimes.h"
 #include "tools/RecordingList.h"
 
 namespace qv::tool {
@@ -41,23 +42,29 @@ int ReportOne(const Command& command, const RangeJob& range, bool json) {
 int RunReport(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     RangeJob range;
-    bool haveStart = false;
-    bool haveEnd = false;
+    RangeTimes times;
     RecordingList paths;
     const bool json = arguments.TakeFlag("--json");
     if (!TakeCodeOption(command, arguments, range.code, status) ||
-        !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
-        !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
+        !times.Take(command, arguments, true, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
         !TakeClockOffsets(command, arguments, range.clockOffsets, status) ||
         !paths.Take(command, arguments, status)) {
         return status;
     }
-    if (haveStart && haveEnd && range.endMs < range.startMs) {
-        return UsageError(command, "--end lies before --start");
-    }
+    const RangeJob asked = range;
     for (std::string path; paths.Next(path);) {
+        // Picture numbers and capture times are each recording's own.
+        range = asked;
         range.recording = path;
+        int resolved = kExitOk;
+        if (!times.Resolve(command, path, range.startMs, range.endMs, resolved)) {
+            if (resolved == kExitUsage) {
+                return resolved;
+            }
+            status = kExitFailure;
+            continue;
+        }
         if (ReportOne(command, range, json) != kExitOk) {
             status = kExitFailure;
         }
@@ -69,11 +76,12 @@ int RunReport(const Command& command, Arguments& arguments) {
 
 const Command kReportCommand = {
     "report",
-    "REC... [--from-list FILE] [--start MS] [--end MS] [--json] [--code DIGITS] [-j N] "
+    "REC... [--from-list FILE] [--start TIME] [--end TIME] [--json] [--code DIGITS] [-j N] "
     "[--clock-offset MS:OFFSET[:REF]]...",
     "Print the report an export with --sha256 writes, without exporting.",
     "The report names the recording (path, size in bytes, SHA-256), the range from --start\n"
-    "to --end (recorded times in ms, default the whole recording) as the pictures a run\n"
+    "to --end (recorded times in ms, or any TIME of msdtool export --help, found on each\n"
+    "recording; default the whole recording) as the pictures a run\n"
     "presents in it (numbers from #1, recorded times, capture times), the verify result of\n"
     "the range (every picture or audio section decoded as verify decodes it, each that is\n"
     "not shown or not whole a problem line, after the problems verify finds in the files:\n"

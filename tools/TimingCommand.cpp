@@ -8,6 +8,7 @@
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
 #include "tools/Options.h"
+#include "tools/RangeTimes.h"
 #include "util/TextEscape.h"
 
 namespace qv::tool {
@@ -22,8 +23,7 @@ bool ParseFactor(const std::string& text, double& factor) {
 int RunTiming(const Command& command, Arguments& arguments) {
     int status = kExitOk;
     RangeJob range;
-    bool haveStart = false;
-    bool haveEnd = false;
+    RangeTimes times;
     std::string factorText;
     double factor = 3.0;
     std::vector<std::string> operands;
@@ -32,16 +32,15 @@ int RunTiming(const Command& command, Arguments& arguments) {
         return UsageError(command, "--gap-factor takes a number from 1 to 1000");
     }
     if (!TakeCodeOption(command, arguments, range.code, status) ||
-        !TakeTimeOption(command, arguments, "--start", range.startMs, haveStart, status) ||
-        !TakeTimeOption(command, arguments, "--end", range.endMs, haveEnd, status) ||
+        !times.Take(command, arguments, true, status) ||
         !TakeJobsOption(command, arguments, range.jobs, status) ||
         !TakeOperandsOrFail(command, arguments, 1, operands, status)) {
         return status;
     }
-    if (haveStart && haveEnd && range.endMs < range.startMs) {
-        return UsageError(command, "--end lies before --start");
-    }
     range.recording = operands[0];
+    if (!times.Resolve(command, range.recording, range.startMs, range.endMs, status)) {
+        return status;
+    }
     CommandObserver observer(command);
     TimingSummary summary;
     std::string reason;
@@ -63,7 +62,7 @@ int RunTiming(const Command& command, Arguments& arguments) {
 
 const Command kTimingCommand = {
     "timing",
-    "REC [--json] [--gap-factor K] [--start MS] [--end MS] [--code DIGITS] [-j N]",
+    "REC [--json] [--gap-factor K] [--start TIME] [--end TIME] [--code DIGITS] [-j N]",
     "the actual timing of the pictures shown: intervals, repeats, gaps, capture clock",
     "Runs the recording at full speed as frames does and looks at the pictures it shows:\n"
     "the intervals between them in recorded time (min, median, max, and each stretch in\n"
@@ -76,7 +75,8 @@ const Command kTimingCommand = {
     "most 200 and counts the rest. --json prints one JSON object: recording, timing\n"
     "{pictures, intervalMs {min, median, max}, stretches, repeats, gaps, clockJumps, their\n"
     "counts, gapFactor, perCaptureSecond {seconds, min, median, max}}.\n"
-    "Every report (report, export --sha256) carries the same figures.\n",
+    "Every report (report, export --sha256) carries the same figures. --start and --end\n"
+    "take a TIME as msdtool export does (ms, H:MM:SS[.mmm], #PICTURE, a capture time).\n",
     "json gap-factor= code=< code-file=< start= end= j|jobs=",
     RunTiming,
     /*takesCode=*/true,
