@@ -26,10 +26,13 @@ stage() {
         END { printf "%d", s }' "$logs/times")
     echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s, processor time so far ${cpu} s)"
 }
+# Two tests per core: many suites wait on the clock (playback at the recorded pace, the
+# window's timers, spawned programs), so a test per core leaves the cores idle for a third
+# of the time.
 run_ctest() {
     local name=$1
     shift
-    ctest "$@" --output-on-failure -j "$jobs" 2>&1 | tee "$logs/$name.log"
+    ctest "$@" --output-on-failure -j "$((jobs * 2))" 2>&1 | tee "$logs/$name.log"
 }
 
 stage "format: every C++ file as .clang-format lays it out"

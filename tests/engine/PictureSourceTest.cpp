@@ -60,7 +60,7 @@ std::string LineOf(const SourcePicture& picture) {
 
 // What a Player's run at rate 0 from startMs presents, as msdtool frames prints it; empty
 // when no run starts.
-std::vector<Described> PlayerRun(const std::string& path, uint32_t startMs, bool& finished) {
+std::vector<Described> RunOfThePlayer(const std::string& path, uint32_t startMs, bool& finished) {
     HeadlessHost host;
     Player player{&host};
     std::mutex mutex;
@@ -124,7 +124,7 @@ class PictureSourceTest : public testing::TestWithParam<Indexing> {
         EXPECT_EQ(source->Mode(), kModeOf[static_cast<int>(GetParam())]);
         for (const uint32_t start : starts) {
             bool playerFinished = false, sourceFinished = false;
-            const std::vector<Described> expected = PlayerRun(path, start, playerFinished);
+            const std::vector<Described> expected = RunOfThePlayer(path, start, playerFinished);
             EXPECT_EQ(SourceRun(*source, start, sourceFinished), expected) << "from " << start;
             EXPECT_EQ(sourceFinished, playerFinished) << "from " << start;
         }
@@ -187,7 +187,7 @@ TEST_P(PictureSourceTest, ADamagedRecordingEndsAsThePlayersRunEnds) {
         }
         if (!OpenSource(path)) {
             bool finished = false;
-            EXPECT_TRUE(PlayerRun(path, 0, finished).empty());  // neither opens it
+            EXPECT_TRUE(RunOfThePlayer(path, 0, finished).empty());  // neither opens it
             continue;
         }
         ExpectRunsAsThePlayer(path, {0, script.PacketTimes()[5]});

@@ -41,7 +41,7 @@ std::vector<std::string> ExpectedFrom(const RecordingScript& script, uint32_t fi
     return lines;
 }
 
-class PlayerPlayback : public testing::TestWithParam<Indexing> {
+class PlayerPlayback : public ::testing::TestWithParam<Indexing> {
   protected:
     void SetUp() override {
         path = dir.File("default.msd");
@@ -129,7 +129,7 @@ TEST_P(PlayerPlayback, StepsWalkThePicturesAndPlayContinuesAfterTheOneShown) {
     EXPECT_EQ(session.TakeLines(), ExpectedFrom(script, shownPacket + 1));
 }
 
-std::string IndexingName(const testing::TestParamInfo<Indexing>& info) {
+std::string IndexingName(const ::testing::TestParamInfo<Indexing>& info) {
     switch (info.param) {
         case Indexing::kScanned:
             return "Scanned";
@@ -142,8 +142,8 @@ std::string IndexingName(const testing::TestParamInfo<Indexing>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllIndexModes, PlayerPlayback,
-                         testing::Values(Indexing::kScanned, Indexing::kRevision1,
-                                         Indexing::kRevision2),
+                         ::testing::Values(Indexing::kScanned, Indexing::kRevision1,
+                                           Indexing::kRevision2),
                          IndexingName);
 
 }  // namespace

@@ -47,7 +47,7 @@ int RunEndMessages(const std::vector<HostMessage>& messages) {
     return count;
 }
 
-class PlayerRun : public testing::TestWithParam<Indexing> {
+class PlayerRun : public ::testing::TestWithParam<Indexing> {
   protected:
     std::string Write(const RecordingScript& script, const std::string& name) {
         const std::string path = dir.File(name);
@@ -171,12 +171,13 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     EXPECT_EQ(shownCount(), 5u);
 }
 
-std::string IndexingName(const testing::TestParamInfo<Indexing>& info) {
+std::string RunIndexingName(const ::testing::TestParamInfo<Indexing>& info) {
     return info.param == Indexing::kScanned ? "Scanned" : "Revision2";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScannedAndCompanions, PlayerRun,
-                         testing::Values(Indexing::kScanned, Indexing::kRevision2), IndexingName);
+                         ::testing::Values(Indexing::kScanned, Indexing::kRevision2),
+                         RunIndexingName);
 
 }  // namespace
 }  // namespace qv

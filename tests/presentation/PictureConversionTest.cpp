@@ -26,12 +26,12 @@ class OnEachCpuPath : public ::testing::TestWithParam<CpuPath> {
     test::CpuPathRestorer restorer;
 };
 
-std::string PathName(const ::testing::TestParamInfo<CpuPath>& info) {
+std::string CpuPathParamName(const ::testing::TestParamInfo<CpuPath>& info) {
     return info.param == CpuPath::kGeneric ? "Generic" : "Avx2";
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuPaths, OnEachCpuPath,
-                         ::testing::Values(CpuPath::kGeneric, CpuPath::kAvx2), PathName);
+                         ::testing::Values(CpuPath::kGeneric, CpuPath::kAvx2), CpuPathParamName);
 
 struct Bgr {
     int blue;

@@ -28,7 +28,7 @@ using test::WriteCamera;
 // Samples at 11,025 Hz per packet of "100 ms": the packets start at recorded times
 // floor(k * 99.95), never on a second after the first.
 constexpr size_t kPacketSamples = 1102;
-constexpr int64_t kBaseMs = 1772359205000;  // 2026-03-01 10:00:05
+constexpr int64_t kSoundBaseMs = 1772359205000;  // 2026-03-01 10:00:05
 
 // A sound recording of 20 packets (unless told otherwise) of a pattern that never repeats
 // (and holds no byte the plain coding escapes), captured from 2026-03-01 10:00:SS; in
@@ -86,7 +86,7 @@ TEST(CompareSoundTrack, PlacesTheSoundOnTheSharedClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offsetMs << " at " << c.atMs);
         track.SetOffset(c.offsetMs);
-        const CompareClock::View view = track.At(kBaseMs + c.atMs);
+        const CompareClock::View view = track.At(kSoundBaseMs + c.atMs);
         EXPECT_EQ(view.showing, c.showing);
         if (c.showing == Showing::kPicture) {
             EXPECT_EQ(view.picture, c.packet);
@@ -105,11 +105,11 @@ TEST(CompareSoundTrack, PlacesTheSoundOnTheSharedClock) {
     for (const StartCase& c : starts) {
         SCOPED_TRACE(testing::Message() << "start at " << c.atMs);
         const std::optional<CompareSoundTrack::Start> start =
-            track.FirstStartAfter(kBaseMs + c.atMs);
+            track.FirstStartAfter(kSoundBaseMs + c.atMs);
         ASSERT_EQ(start.has_value(), c.packet.has_value());
         if (start) {
             EXPECT_EQ(start->packet, *c.packet);
-            EXPECT_EQ(start->clockMs, kBaseMs + PacketMs(*c.packet));
+            EXPECT_EQ(start->clockMs, kSoundBaseMs + PacketMs(*c.packet));
             EXPECT_EQ(start->leadMs,
                       *c.packet == 19 ? 0 : PacketMs(*c.packet + 1) - PacketMs(*c.packet));
         }
@@ -186,7 +186,7 @@ TEST_F(CompareSoundWindowTest, PlaysTheStretchOfTheSharedInstantAtOneTimesSpeed)
     CompareWindow window({camera, sound});
     HearOneRun(window);
     ASSERT_EQ(window.Problem(), "");
-    window.MoveTo(kBaseMs + 250);
+    window.MoveTo(kSoundBaseMs + 250);
     window.Play();
     ASSERT_TRUE(PumpUntil([&] { return window.SoundBar()->Player()->Taken().starts == 1; }));
     ASSERT_TRUE(PumpUntil([&] {
@@ -226,7 +226,7 @@ TEST_F(CompareSoundWindowTest, AProtectedSoundIsHeardWithTheCodeOfItsEntry) {
         Q_EMIT box->returnPressed();
         window.Play();
         // Three packets of 960 samples heard (or, scrambled otherwise, their time gone).
-        ASSERT_TRUE(PumpUntil([&] { return window.Clock().Now() > kBaseMs + 400; }));
+        ASSERT_TRUE(PumpUntil([&] { return window.Clock().Now() > kSoundBaseMs + 400; }));
         window.Pause();
         ASSERT_TRUE(SoundSettled(window));
         EXPECT_EQ(window.SoundBar()->Player()->Taken().starts, 1u);
@@ -246,7 +246,7 @@ TEST_F(CompareSoundWindowTest, IsSilentUnlessTheClockRunsAtOneTimesSpeed) {
     const CompareSoundPlayer& player = *window.SoundBar()->Player();
     window.SetRate(2.0);
     window.Play();
-    ASSERT_TRUE(PumpUntil([&] { return window.Clock().Now() > kBaseMs + 600; }));
+    ASSERT_TRUE(PumpUntil([&] { return window.Clock().Now() > kSoundBaseMs + 600; }));
     ASSERT_TRUE(SoundSettled(window));
     EXPECT_FALSE(player.Sounding());
     EXPECT_EQ(player.Taken().starts, 0u);
@@ -265,12 +265,12 @@ TEST_F(CompareSoundWindowTest, TheSoundsOffsetIsShownAndKeptWithThePanes) {
         CompareWindow window({camera, sound});
         window.SoundBar()->OffsetField()->setValue(300);
         EXPECT_EQ(window.SoundBar()->Offset(), 300);
-        window.MoveTo(kBaseMs + 100);
+        window.MoveTo(kSoundBaseMs + 100);
         const QString readout = window.SoundBar()->ReadoutText();
         EXPECT_TRUE(readout.contains(QStringLiteral("この時刻には音声がありません")))
             << readout.toStdString();
         EXPECT_TRUE(readout.contains(QStringLiteral("オフセット +300 ms")));
-        window.MoveTo(kBaseMs + 550);
+        window.MoveTo(kSoundBaseMs + 550);
         EXPECT_TRUE(window.SoundBar()->ReadoutText().startsWith(
             QStringLiteral("撮影時刻 2026-03-01 10:00:05.250")));
         window.SetOffset(0, 40);

@@ -22,9 +22,9 @@
 namespace qv {
 namespace {
 
-struct Trees {
+struct TableTrees {
     CodeTree kept, scratch;
-    Trees() {
+    TableTrees() {
         kept.Allocate();
         scratch.Allocate();
     }
@@ -32,7 +32,7 @@ struct Trees {
 
 // Both ways from the same trees' state: the same result, end, symbols and kept tree.
 void ExpectSameSection(const std::vector<uint8_t>& body, size_t length, uint8_t tableMode,
-                       uint32_t capacity, Trees& byTable, Trees& byWalk) {
+                       uint32_t capacity, TableTrees& byTable, TableTrees& byWalk) {
     std::vector<uint8_t> tableSymbols(capacity + 2), walkSymbols(capacity + 2);
     const auto table =
         ReadSymbolSection(body.data(), length, 0, tableMode, 1, byTable.kept, byTable.scratch,
@@ -112,7 +112,7 @@ TEST(TableDecoding, SymbolSectionsMatchTheWalkAtEveryCutAndCapacity) {
                     SCOPED_TRACE(std::string(tree.name) + " end " + std::to_string(endCode) +
                                  " capacity " + std::to_string(capacity) + " length " +
                                  std::to_string(length));
-                    Trees byTable, byWalk;
+                    TableTrees byTable, byWalk;
                     ExpectSameSection(body, length, 0, capacity, byTable, byWalk);
                 }
             }
@@ -130,7 +130,7 @@ TEST(TableDecoding, KeptTreesAndTheirTablesFollowEveryCarriedTree) {
     for (size_t i = 0; i < symbols.size(); ++i) {
         symbols[i] = static_cast<uint8_t>(i % 3 + 1);
     }
-    Trees byTable, byWalk;
+    TableTrees byTable, byWalk;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         const CodeBook& book = books[round % 2];
@@ -150,7 +150,7 @@ TEST(TableDecoding, KeptTreesAndTheirTablesFollowEveryCarriedTree) {
 }
 
 TEST(TableDecoding, RandomTreesAndBitsMatchTheWalk) {
-    // Trees of random children (cycles, unreachable nodes, leaves at any depth) over random
+    // TableTrees of random children (cycles, unreachable nodes, leaves at any depth) over random
     // codes.
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
@@ -170,7 +170,7 @@ TEST(TableDecoding, RandomTreesAndBitsMatchTheWalk) {
             body.push_back(static_cast<uint8_t>(random()));
         }
         SCOPED_TRACE(round);
-        Trees byTable, byWalk;
+        TableTrees byTable, byWalk;
         ExpectSameSection(body, body.size(), 0, round % 2 ? 4800 : 1 + round % 23, byTable, byWalk);
     }
 }

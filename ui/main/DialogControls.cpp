@@ -29,7 +29,7 @@ constexpr const char* kButtonBitmaps[] = {
     ":/bitmap202.xpm", ":/bitmap206.xpm", ":/bitmap209.xpm", ":/bitmap208.xpm",
 };
 
-QString Translated(const char* text) {
+QString ControlText(const char* text) {
     return QCoreApplication::translate("DialogControls", text);
 }
 
@@ -56,17 +56,17 @@ DialogControls::DialogControls(QWidget& dialog) : dialog(dialog) {
     buttons.fastForward =
         AddButton("fastForwardButton", QT_TRANSLATE_NOOP("DialogControls", "早送"));
     QLabel* heading =
-        AddLabel("historyHeading", Translated(QT_TRANSLATE_NOOP("DialogControls", "再生履歴")));
+        AddLabel("historyHeading", ControlText(QT_TRANSLATE_NOOP("DialogControls", "再生履歴")));
     heading->setAlignment(Qt::AlignCenter);
     heading->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     historyList = Add(new QListWidget(&dialog), "historyList");
     QWidget* timeBox = Add(new QGroupBox(&dialog), "timeBox");
-    AddLabel("currentTimeLabel", Translated(QT_TRANSLATE_NOOP("DialogControls", "再生時間")));
-    AddLabel("totalTimeLabel", Translated(QT_TRANSLATE_NOOP("DialogControls", "総録画時間")));
+    AddLabel("currentTimeLabel", ControlText(QT_TRANSLATE_NOOP("DialogControls", "再生時間")));
+    AddLabel("totalTimeLabel", ControlText(QT_TRANSLATE_NOOP("DialogControls", "総録画時間")));
     currentTime = AddLabel("currentTime", DisplayedTime(0));
     totalTime = AddLabel("totalTime", DisplayedTime(0));
     QLabel* codeLabel = AddLabel(
-        "codeLabel", Translated(QT_TRANSLATE_NOOP("DialogControls", "セキュリティコード")));
+        "codeLabel", ControlText(QT_TRANSLATE_NOOP("DialogControls", "セキュリティコード")));
     // The CJK fallback sets kana at full width, which the proportional family does not:
     // the Japanese label would lose its last character in its 100 pixels. A text that fits
     // keeps the font's own spacing.
@@ -99,7 +99,7 @@ Control* DialogControls::Add(Control* control, const char* name) {
 }
 
 QPushButton* DialogControls::AddButton(const char* name, const char* text, bool bitmap) {
-    const QString face = Translated(text);
+    const QString face = ControlText(text);
     QPushButton* button = bitmap ? new BitmapButton(face, &dialog) : new QPushButton(face, &dialog);
     button->setAutoDefault(false);
     button->setAccessibleName(face);

@@ -9,7 +9,7 @@ namespace qv {
 
 namespace {
 
-QString Translated(const char* text) {
+QString MenuText(const char* text) {
     return QCoreApplication::translate("DialogMenus", text);
 }
 
@@ -30,7 +30,7 @@ DialogMenus::DialogMenus(QWidget& owner)
                                       QT_TRANSLATE_NOOP("DialogMenus", "一覧からすべて削除(&A)"));
     menu.addSeparator();
     QMenu* sizeMenu =
-        menu.addMenu(Translated(QT_TRANSLATE_NOOP("DialogMenus", "表示サイズ変更(&S)")));
+        menu.addMenu(MenuText(QT_TRANSLATE_NOOP("DialogMenus", "表示サイズ変更(&S)")));
     window.sizeL = AddItem(*sizeMenu, "sizeL", QT_TRANSLATE_NOOP("DialogMenus", "Lサイズ"), true);
     window.sizeM = AddItem(*sizeMenu, "sizeM", QT_TRANSLATE_NOOP("DialogMenus", "Mサイズ"), true);
     menu.addSeparator();
@@ -90,7 +90,7 @@ DialogMenus::DialogMenus(QWidget& owner)
 DialogMenus::~DialogMenus() = default;
 
 QAction* DialogMenus::AddItem(QMenu& menu, const char* name, const char* text, bool checkable) {
-    QAction* action = menu.addAction(Translated(text));
+    QAction* action = menu.addAction(MenuText(text));
     action->setObjectName(QString::fromLatin1(name));
     if (checkable) {
         action->setCheckable(true);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kRecordingExtension = ".msd";
 
-std::string Translated(const char* text) {
+std::string HistoryText(const char* text) {
     return QCoreApplication::translate("History", text).toStdString();
 }
 
@@ -107,8 +107,8 @@ int History::DeleteSelectedFile() {
     }
     currentPath = historyPaths[row];
     Prompt::Message question;
-    question.text = Translated(QT_TRANSLATE_NOOP("History", "ファイルを削除しますか?"));
-    question.caption = Translated(QT_TRANSLATE_NOOP("History", "削除"));
+    question.text = HistoryText(QT_TRANSLATE_NOOP("History", "ファイルを削除しますか?"));
+    question.caption = HistoryText(QT_TRANSLATE_NOOP("History", "削除"));
     question.buttons = Prompt::Buttons::YesNo;
     if (prompt.ShowMessage(question) != Prompt::Answer::Yes) {
         return 0;
@@ -155,9 +155,9 @@ int History::HandleDrop(const std::vector<std::string>& paths) {
 
 void History::AddFileDialog() {
     Prompt::OpenFileRequest request;
-    request.title = Translated(QT_TRANSLATE_NOOP("History", "msdファイルを開く"));
-    request.filters = {{Translated(QT_TRANSLATE_NOOP("History", "MSD files(*.msd)")), "*.msd"},
-                       {Translated(QT_TRANSLATE_NOOP("History", "All Files(*.*)")), "*.*"}};
+    request.title = HistoryText(QT_TRANSLATE_NOOP("History", "msdファイルを開く"));
+    request.filters = {{HistoryText(QT_TRANSLATE_NOOP("History", "MSD files(*.msd)")), "*.msd"},
+                       {HistoryText(QT_TRANSLATE_NOOP("History", "All Files(*.*)")), "*.*"}};
     request.defaultExtension = "msd";
     request.fileMustExist = true;
     std::string path;
@@ -180,9 +180,9 @@ void History::RemoveSelectedEntry() {
 
 void History::ShowMissingFilePrompt(int index) {
     Prompt::Message question;
-    question.text = Translated(
+    question.text = HistoryText(
         QT_TRANSLATE_NOOP("History", "このファイルは存在しません。\n一覧から削除しますか?"));
-    question.caption = Translated(QT_TRANSLATE_NOOP("History", "Error"));
+    question.caption = HistoryText(QT_TRANSLATE_NOOP("History", "Error"));
     question.buttons = Prompt::Buttons::YesNo;
     if (prompt.ShowMessage(question) == Prompt::Answer::Yes) {
         RemoveEntry(index);
@@ -238,8 +238,8 @@ void History::LoadDroppedOrChosen(const std::string& path) {
 
 void History::ShowError(const char* text) {
     Prompt::Message message;
-    message.text = Translated(text);
-    message.caption = Translated(QT_TRANSLATE_NOOP("History", "Error"));
+    message.text = HistoryText(text);
+    message.caption = HistoryText(QT_TRANSLATE_NOOP("History", "Error"));
     message.icon = Prompt::Icon::Error;
     prompt.ShowMessage(message);
 }

@@ -18,7 +18,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kBookmarksSection = "bookmarks";
+constexpr const char* kSidecarBookmarksSection = "bookmarks";
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -123,7 +123,7 @@ void MainDialog::ImportBookmarks() {
                    .arg(read.size() - added)
                    .toStdString());
     if (added > 0) {
-        MarksChanged(kBookmarksSection);
+        MarksChanged(kSidecarBookmarksSection);
     }
 }
 

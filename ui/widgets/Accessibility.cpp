@@ -48,7 +48,7 @@ constexpr Description kDescriptions[] = {
      QT_TRANSLATE_NOOP("Accessibility", "8桁までの数字、Enterで適用")},
 };
 
-QString Translated(const char* text) {
+QString AccessibleText(const char* text) {
     return QCoreApplication::translate("Accessibility", text);
 }
 
@@ -58,9 +58,9 @@ void DescribeForAccessibility(DialogControls& controls) {
     for (const Description& entry : kDescriptions) {
         for (QWidget* control : controls.All()) {
             if (control->objectName() == QLatin1String(entry.control)) {
-                control->setAccessibleName(Translated(entry.name));
-                control->setAccessibleDescription(Translated(entry.description));
-                control->setToolTip(Translated(entry.description));
+                control->setAccessibleName(AccessibleText(entry.name));
+                control->setAccessibleDescription(AccessibleText(entry.description));
+                control->setToolTip(AccessibleText(entry.description));
             }
         }
     }
