@@ -18,7 +18,7 @@
 namespace qv {
 namespace {
 
-constexpr int kPollMs = 50;
+constexpr int kExportPollMs = 50;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -82,7 +82,7 @@ ExportDialog::ExportDialog(QWidget* owner, Prompt& prompt, ExportSource givenSou
     connect(browseButton, &QPushButton::clicked, this, &ExportDialog::Browse);
     connect(startButton, &QPushButton::clicked, this, &ExportDialog::Start);
     connect(cancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
-    poller.setInterval(kPollMs);
+    poller.setInterval(kExportPollMs);
     connect(&poller, &QTimer::timeout, this, &ExportDialog::Poll);
 }
 

@@ -17,7 +17,7 @@
 namespace qv {
 namespace {
 
-constexpr int kPollMs = 50;
+constexpr int kVerifyPollMs = 50;
 constexpr int kTimeRole = Qt::UserRole;
 
 }  // namespace
@@ -60,7 +60,7 @@ VerifyDialog::VerifyDialog(QWidget* owner, Prompt& prompt, std::string givenPath
     job.Start([this, code, jobs](JobObserver& observer) {
         return VerifyRecording(path, code, jobs, observer, *report);
     });
-    poller.setInterval(kPollMs);
+    poller.setInterval(kVerifyPollMs);
     poller.start();
 }
 
