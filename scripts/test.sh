@@ -12,6 +12,10 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen QUENVISTA_AUDIO=null
+# tesseract (the burn-in test's OCR) spins its OpenMP threads while they wait for each
+# other: with the cores shared by other tests, one band of 640 x 360 pixels took over a
+# minute of processor time instead of a tenth of a second. One thread reads it as well.
+export OMP_THREAD_LIMIT=1
 
 # Each ctest run is also kept in a log, so the last line can sum up all three builds.
 logs=$(mktemp -d)
