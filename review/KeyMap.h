@@ -32,6 +32,8 @@ enum class Key {
     kPageUp,
     kPageDown,
     kLetterN,
+    kLetterQ,
+    kLetterO,
     kQuestion,
     kF1,
     kEscape,
@@ -60,10 +62,14 @@ struct KeyPress {
 // Where the keyboard focus is.
 enum class KeyFocus { kOther, kHistoryList, kSlider, kCodeBox };
 
+// Where a key applies: the main window, the compare window, or both.
+enum class KeyWhere : uint8_t { kMainWindow = 1, kCompare = 2, kBoth = 3 };
+
 struct KeyContext {
     KeyFocus focus = KeyFocus::kOther;
     bool fullScreen = false;
     bool keyPanelShown = false;
+    KeyWhere where = KeyWhere::kMainWindow;
 };
 
 enum class KeyCommand {
@@ -111,15 +117,22 @@ enum class KeyCommand {
     kShowBookmarks,
     kNextStretch,  // the start of the next stretch of activity
     kPreviousStretch,
+    kOpen,
+    kQuit,
+    // Escape and Enter where nothing else takes them: they end the program when the window
+    // menu's check item allows it.
+    kEscapeQuit,
+    kEnterQuit,
 };
 
 // How far the move keys go: the short pair (5 s) and the long pair (60 s).
 constexpr int64_t kShortMoveMs = 5000;
 constexpr int64_t kLongMoveMs = 60000;
 
-// The key map. The security-code box keeps its digits, Backspace and arrows while it has
-// focus, and Enter there applies the code; Escape in full screen returns to the size
-// before. Every other Enter and Escape is left to the dialog (they end it).
+// The key map over the key table (KeyTable.h), for the window the context names. A shown key
+// panel takes any key (it closes). The security-code box keeps its digits, Backspace and
+// arrows while it has focus, and Enter there applies the code; Escape in full screen
+// returns to the size before.
 KeyCommand CommandForKey(const KeyPress& press, const KeyContext& context);
 
 }  // namespace qv

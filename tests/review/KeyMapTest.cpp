@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "review/KeyTable.h"
 #include "review/SpeedLadder.h"
 
 namespace qv {
@@ -87,9 +88,15 @@ TEST(KeyMap, EveryKeyInEveryFocus) {
         {Alt(Key::kLetterF), C::kNone, C::kNone, C::kNone},  // menu mnemonics stay
         {Shifted(Key::kQuestion), C::kShowKeys, C::kShowKeys, C::kShowKeys},
         {Plain(Key::kF1), C::kShowKeys, C::kShowKeys, C::kShowKeys},
-        // Enter ends the dialog except in the code box, where it applies the code.
-        {Plain(Key::kEnter), C::kNone, C::kNone, C::kApplyCode},
-        {Plain(Key::kEscape), C::kNone, C::kNone, C::kNone},
+        // Enter ends the program (if the setting allows) except in the code box, where it
+        // applies the code; so does Escape outside full screen.
+        {Plain(Key::kEnter), C::kEnterQuit, C::kEnterQuit, C::kApplyCode},
+        {Control(Key::kEnter), C::kNone, C::kNone, C::kNone},
+        {Plain(Key::kEscape), C::kEscapeQuit, C::kEscapeQuit, C::kEscapeQuit},
+        {Plain(Key::kLetterQ), C::kQuit, C::kQuit, C::kQuit},
+        {Control(Key::kLetterQ), C::kQuit, C::kQuit, C::kQuit},
+        {Control(Key::kLetterO), C::kOpen, C::kOpen, C::kOpen},
+        {Plain(Key::kLetterO), C::kNone, C::kNone, C::kNone},
         {Plain(Key::kOther), C::kNone, C::kNone, C::kNone},
     };
     for (const KeyCase& c : cases) {
@@ -102,11 +109,65 @@ TEST(KeyMap, EveryKeyInEveryFocus) {
 
 TEST(KeyMap, EscapeLeavesFullScreenAndAnyKeyClosesTheKeyPanel) {
     EXPECT_EQ(CommandForKey(Plain(Key::kEscape), {F::kOther, true, false}), C::kLeaveFullScreen);
-    EXPECT_EQ(CommandForKey(Plain(Key::kEnter), {F::kOther, true, false}), C::kNone);
+    EXPECT_EQ(CommandForKey(Plain(Key::kEnter), {F::kOther, true, false}), C::kEnterQuit);
     EXPECT_EQ(CommandForKey(Plain(Key::kLetterF), {F::kOther, true, false}), C::kToggleFullScreen);
     for (Key key : {Key::kSpace, Key::kEscape, Key::kEnter, Key::kDigit5, Key::kOther}) {
         EXPECT_EQ(CommandForKey(Plain(key), {F::kCodeBox, true, true}), C::kCloseKeyPanel);
     }
+}
+
+// The key panel is the table's rows: every key a window answers has its row there, and
+// every key the panel names is answered by the windows it names.
+TEST(KeyTable, EveryKeyAWindowAnswersIsInThePanelAndEveryPanelKeyIsAnswered) {
+    const std::span<const KeyBinding> table = KeyTable();
+    // The row each binding shows in: the nearest one before it (or itself) with a text.
+    std::vector<const KeyBinding*> rowOf;
+    const KeyBinding* row = nullptr;
+    for (const KeyBinding& binding : table) {
+        if (binding.keys != nullptr) {
+            ASSERT_NE(binding.help, nullptr);
+            row = &binding;
+        }
+        ASSERT_NE(row, nullptr) << "the table starts with a row";
+        EXPECT_EQ(binding.where, row->where) << row->keys;
+        rowOf.push_back(row);
+    }
+    for (const KeyWhere where : {KeyWhere::kMainWindow, KeyWhere::kCompare}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        KeyContext context;
+        context.where = where;
+        for (int k = static_cast<int>(Key::kOther); k <= static_cast<int>(Key::kDigit9); ++k) {
+            for (const bool shift : {false, true}) {
+                for (const bool control : {false, true}) {
+                    const KeyPress press{static_cast<Key>(k), shift, control, false};
+                    const C command = CommandForKey(press, context);
+                    if (command == C::kNone) {
+                        continue;
+                    }
+                    const KeyBinding* binding = BindingFor(press, where);
+                    ASSERT_NE(binding, nullptr) << k << shift << control;
+                    EXPECT_EQ(binding->command, command) << k;
+                    const KeyBinding* shown = rowOf[static_cast<size_t>(binding - table.data())];
+                    EXPECT_TRUE(AppliesIn(shown->where, where)) << shown->keys;
+                }
+            }
+        }
+        for (const KeyBinding& binding : table) {
+            if (binding.key == Key::kOther || !AppliesIn(binding.where, where)) {
+                continue;
+            }
+            const KeyPress press{binding.key, binding.shift == KeyShift::kDown, binding.control,
+                                 false};
+            EXPECT_EQ(CommandForKey(press, context), binding.command)
+                << rowOf[static_cast<size_t>(&binding - table.data())]->keys;
+        }
+    }
+    // Keys of the main window alone are not the compare window's.
+    KeyContext compare;
+    compare.where = KeyWhere::kCompare;
+    EXPECT_EQ(CommandForKey(Plain(Key::kLetterF), compare), C::kNone);
+    EXPECT_EQ(CommandForKey(Plain(Key::kLetterQ), compare), C::kNone);
+    EXPECT_EQ(CommandForKey(Plain(Key::kSpace), compare), C::kPlayPause);
 }
 
 TEST(HeldStep, RepeatsLeaveAtMostOneStepWaiting) {

@@ -156,6 +156,46 @@ TEST_F(Keyboard, EnterInTheCodeBoxAppliesAndEscapeLeavesFullScreenWithoutEndingT
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// Escape closes what is open first: the key panel, then full screen; only then does it end
+// the program, as Enter does where nothing takes it. The window menu's check item makes
+// both harmless and is remembered; q ends the program whatever it says.
+TEST_F(Keyboard, EscapeClosesWhatIsOpenFirstAndTheQuitKeysFollowTheirSetting) {
+    MainDialog& dialog = driver.Dialog();
+    ASSERT_TRUE(dialog.QuitKeys());
+    EXPECT_TRUE(test::Item(dialog, "quitKeys")->isChecked());
+    SendKey(&dialog, Qt::Key_F);
+    SendKey(&dialog, Qt::Key_Question, Qt::ShiftModifier);
+    ASSERT_TRUE(dialog.Picture()->KeyPanelShown());
+    SendKey(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.Picture()->KeyPanelShown());
+    EXPECT_EQ(dialog.SizeMode(), 2);
+    SendKey(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.SizeMode(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    test::Trigger(dialog, "quitKeys");
+    EXPECT_FALSE(dialog.QuitKeys());
+    EXPECT_FALSE(test::Item(dialog, "quitKeys")->isChecked());
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SendKey(test::Widget(dialog, "historyList"), key);
+        SendKey(&dialog, key, Qt::ControlModifier);
+        driver.Settle(0);
+        EXPECT_TRUE(dialog.isVisible()) << key;
+    }
+    {
+        // The next window starts with the setting as it was left.
+        DialogDriver again;
+        EXPECT_FALSE(again.Dialog().QuitKeys());
+        SendKey(&again.Dialog(), Qt::Key_Q);
+        EXPECT_FALSE(again.Dialog().isVisible());
+    }
+    test::Trigger(dialog, "quitKeys");
+    SendKey(test::Widget(dialog, "slider"), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_TRUE(driver.Prompt().messages.empty());
+}
+
 TEST_F(Keyboard, SpacePlaysAndPausesButNeverStops) {
     MainDialog& dialog = driver.Dialog();
     ShowAt(3000);

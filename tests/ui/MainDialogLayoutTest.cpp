@@ -183,6 +183,7 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "情報表示(&V)",
                                   "移動...(&G)\tCtrl+G",
                                   "拡大表示をなめらかにする(&Z)",
+                                  "Enter と Esc で終了する(&Q)",
                                   "比較...(&O)",
                                   "-",
                                   "ブックマーク一覧(&B)\tCtrl+B",

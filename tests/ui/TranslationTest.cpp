@@ -171,17 +171,21 @@ TEST(Translations, EveryJapaneseTextOfTheWindowsSourcesIsTranslated) {
     }
     // Not a text: the dialog's font family.
     const std::set<std::string> notTexts = {"ＭＳ Ｐゴシック"};
-    int scanned = 0;
+    // The window's texts, and the key table's, which the window shows.
+    std::vector<std::filesystem::path> files = {kSourceDir / "review" / "KeyTable.cpp"};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kSourceDir / "ui")) {
         const std::string extension = entry.path().extension().string();
-        if (extension != ".cpp" && extension != ".h") {
-            continue;
+        if (extension == ".cpp" || extension == ".h") {
+            files.push_back(entry.path());
         }
+    }
+    int scanned = 0;
+    for (const std::filesystem::path& file : files) {
         ++scanned;
-        for (const std::string& literal : StringLiterals(test::ReadTextFile(entry.path()))) {
+        for (const std::string& literal : StringLiterals(test::ReadTextFile(file))) {
             if (HasJapanese(QString::fromStdString(literal)) && !notTexts.contains(literal) &&
                 !translated.contains(literal)) {
-                ADD_FAILURE() << entry.path().filename().string() << ": \"" << literal
+                ADD_FAILURE() << file.filename().string() << ": \"" << literal
                               << "\" is not in ui/translations/quenvista_en.ts";
             }
         }

@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,58 +316,6 @@ void CompareWindow::ShowNotice(const QString& text, bool stays) {
     }
 }
 
-void CompareWindow::Tick() {
-    const auto now = std::chrono::steady_clock::now();
-    const double elapsedMs = std::chrono::duration<double, std::milli>(now - lastTick).count();
-    lastTick = now;
-    if (!playing) {
-        return;
-    }
-    const CompareClock::Span span = clock.Union();
-    if (rate == 0.0) {
-        // As fast as the panes draw: the next change once every pane has its picture.
-        if (PanesIdle() && !clock.StepAll(+1)) {
-            Pause();
-            return;
-        }
-    } else {
-        playheadMs += elapsedMs * rate;
-        const int64_t instant = static_cast<int64_t>(std::floor(playheadMs));
-        if (instant >= span.endMs) {
-            clock.SetTime(span.endMs);
-            Pause();
-            return;
-        }
-        clock.SetTime(instant);
-    }
-    Present();
-}
-
-void CompareWindow::Present() {
-    const auto now = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < panes.size(); ++i) {
-        const CompareClock::View view = clock.ViewOf(i);
-        const std::optional<size_t> want = view.showing == CompareClock::Showing::kPicture
-                                               ? std::optional(view.picture)
-                                               : std::nullopt;
-        if (want == requested[i]) {
-            continue;
-        }
-        requested[i] = want;
-        // A picture is due when the clock reached it, not when this tick came.
-        auto due = now;
-        if (want && playing && rate > 0.0) {
-            const int64_t since =
-                clock.Now() - clock.Placement(i).Pictures()[*want].clockMs - clock.Offset(i);
-            due -= std::chrono::microseconds(static_cast<int64_t>(since * 1000.0 / rate));
-        }
-        panes[i]->Decoder().Show(want, due);
-    }
-    UpdateReadouts();
-    UpdateSlider();
-    FollowSound();
-}
-
 void CompareWindow::UpdateSlider() {
     const CompareClock::Span span = clock.Union();
     const int64_t length = span.empty ? 0 : span.endMs - span.firstMs;
@@ -381,96 +328,6 @@ void CompareWindow::UpdateSlider() {
 
 void CompareWindow::SliderMoved(int value) {
     MoveTo(clock.Union().firstMs + value * sliderUnitMs);
-}
-
-void CompareWindow::keyPressEvent(QKeyEvent* event) {
-    const KeyCommand command = CommandForKey(PressOf(*event), KeyContext{});
-    if (command == KeyCommand::kNone) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    RunKey(command);
-}
-
-void CompareWindow::RunKey(KeyCommand command) {
-    const CompareClock::Span span = clock.Union();
-    switch (command) {
-        case KeyCommand::kPlayPause:
-            playing ? Pause() : Play();
-            return;
-        case KeyCommand::kStepForward:
-            Step(+1, false);
-            return;
-        case KeyCommand::kStepBack:
-            Step(-1, false);
-            return;
-        case KeyCommand::kStepForward10:
-            Step(+1, true);
-            return;
-        case KeyCommand::kStepBack10:
-            Step(-1, true);
-            return;
-        case KeyCommand::kForward5s:
-            MoveTo(clock.Now() + kShortMoveMs);
-            return;
-        case KeyCommand::kBack5s:
-            MoveTo(clock.Now() - kShortMoveMs);
-            return;
-        case KeyCommand::kForward60s:
-            MoveTo(clock.Now() + kLongMoveMs);
-            return;
-        case KeyCommand::kBack60s:
-            MoveTo(clock.Now() - kLongMoveMs);
-            return;
-        case KeyCommand::kFirstPicture:
-            MoveTo(span.firstMs);
-            return;
-        case KeyCommand::kLastPicture:
-            MoveTo(span.endMs - 1);
-            return;
-        case KeyCommand::kSlower:
-            SetRate(speed::Slower(rate));
-            return;
-        case KeyCommand::kFaster:
-            SetRate(speed::Faster(rate));
-            return;
-        case KeyCommand::kNormalSpeed:
-            SetRate(speed::kNormal);
-            return;
-        case KeyCommand::kMarkIn:
-            MarkIn();
-            return;
-        case KeyCommand::kMarkOut:
-            MarkOut();
-            return;
-        case KeyCommand::kToggleReadouts:
-            readoutsShown = !readoutsShown;
-            UpdateReadouts();
-            return;
-        case KeyCommand::kGoTo:
-            goToBox->setFocus();
-            return;
-        case KeyCommand::kZoomIn:
-        case KeyCommand::kZoomOut:
-            panes[selected]->Picture()->ZoomAtCentre(command == KeyCommand::kZoomIn ? 1 : -1);
-            return;
-        case KeyCommand::kZoomWhole:
-            panes[selected]->Picture()->ResetZoom();
-            return;
-        case KeyCommand::kContrastDown:
-        case KeyCommand::kContrastUp:
-        case KeyCommand::kBrightnessDown:
-        case KeyCommand::kBrightnessUp:
-        case KeyCommand::kGammaDown:
-        case KeyCommand::kGammaUp:
-        case KeyCommand::kNeutralDisplay: {
-            PictureWidget* picture = panes[selected]->Picture();
-            picture->SetAdjustment(Adjusted(picture->Adjustment(), command));
-            return;
-        }
-        default:
-            return;
-    }
 }
 
 void CompareWindow::ReadOffsets(const std::vector<std::string>& paths) {
@@ -512,27 +369,6 @@ void CompareWindow::WriteOffsets() {
     WriteSoundOffset();
 }
 
-bool CompareWindow::SaveStill(const std::string& path, std::string& reason) {
-    return SaveCompareStill(paneArea->grab().toImage(), path, reason);
-}
-
-void CompareWindow::AskStill() {
-    Pause();
-    QString name = QString::fromStdString(InstantText(clock.Now()));
-    name.replace(QRegularExpression(QStringLiteral("[^0-9]")), QString());
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("静止画保存"), QDir::home().filePath(QStringLiteral("compare_%1.png").arg(name)),
-        tr("PNG画像 (*.png)"));
-    if (path.isEmpty()) {
-        return;
-    }
-    std::string reason;
-    ShowNotice(SaveStill(QFile::encodeName(path).toStdString(), reason)
-                   ? tr("保存しました: %1").arg(path)
-                   : tr("保存できません: %1").arg(QString::fromStdString(reason)));
-}
-
-// A window closed while it exports stops the export and waits for it.
 void CompareWindow::done(int result) {
     Pause();  // the sound stops with the window
     tick.stop();

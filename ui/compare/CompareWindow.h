@@ -99,6 +99,7 @@ class CompareWindow : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
   private:
@@ -113,6 +114,7 @@ class CompareWindow : public QDialog {
     void UpdateSliderMarks();
     void SliderMoved(int value);
     void RunKey(KeyCommand command);
+    bool MayClose();
     size_t PaneForStep() const;
     // A notice that goes after a moment, or stays until the next one.
     void ShowNotice(const QString& text, bool stays = false);

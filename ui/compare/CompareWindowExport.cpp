@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdint>
 
 #include "review/CompareExport.h"
 #include "ui/compare/ComparePane.h"
+#include "ui/compare/CompareStill.h"
 #include "ui/compare/CompareWindow.h"
 
 namespace qv {
@@ -123,4 +125,25 @@ void CompareWindow::FinishExport() {
     }
 }
 
+bool CompareWindow::SaveStill(const std::string& path, std::string& reason) {
+    return SaveCompareStill(paneArea->grab().toImage(), path, reason);
+}
+
+void CompareWindow::AskStill() {
+    Pause();
+    QString name = QString::fromStdString(InstantText(clock.Now()));
+    name.replace(QRegularExpression(QStringLiteral("[^0-9]")), QString());
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("静止画保存"), QDir::home().filePath(QStringLiteral("compare_%1.png").arg(name)),
+        tr("PNG画像 (*.png)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string reason;
+    ShowNotice(SaveStill(QFile::encodeName(path).toStdString(), reason)
+                   ? tr("保存しました: %1").arg(path)
+                   : tr("保存できません: %1").arg(QString::fromStdString(reason)));
+}
+
+// A window closed while it exports stops the export and waits for it.
 }  // namespace qv

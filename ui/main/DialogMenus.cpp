@@ -47,6 +47,8 @@ DialogMenus::DialogMenus(QWidget& owner)
     window.goTo->setText(window.goTo->text() + QStringLiteral("\tCtrl+G"));
     window.smoothZoom = AddItem(
         menu, "smoothZoom", QT_TRANSLATE_NOOP("DialogMenus", "拡大表示をなめらかにする(&Z)"), true);
+    window.quitKeys = AddItem(
+        menu, "quitKeys", QT_TRANSLATE_NOOP("DialogMenus", "Enter と Esc で終了する(&Q)"), true);
     window.compare = AddItem(menu, "compare", QT_TRANSLATE_NOOP("DialogMenus", "比較...(&O)"));
     menu.addSeparator();
     window.bookmarkList =

@@ -22,6 +22,7 @@ struct WindowMenuItems {
     QAction* readouts = nullptr;
     QAction* goTo = nullptr;
     QAction* smoothZoom = nullptr;
+    QAction* quitKeys = nullptr;  // Enter and Escape end the program
     QAction* compare = nullptr;
     QAction* bookmarkList = nullptr;
     QAction* exportBookmarks = nullptr;

@@ -61,6 +61,7 @@ MainDialog::MainDialog(StartupRequest request, std::string programPath,
     SetUpActivity();
     ConnectButtons();
     SetUpKeys();
+    SetUpEnding();
     DescribeForAccessibility(*controls);
     refreshTimer.setInterval(10);
     connect(&refreshTimer, &QTimer::timeout, this, &MainDialog::RefreshTimerStep);

@@ -125,6 +125,7 @@ class MainDialog : public QDialog,
     uint32_t SliderScale() const { return timeDisplay->SliderScale(); }
     int32_t AssociationRegistered() const { return associationRegistered; }
     bool ReadoutsShown() const { return readoutsShown; }
+    bool QuitKeys() const { return quitKeys; }
     // The code the pictures are decoded under.
     const SecurityCode& AppliedCode() const;
     // The notice of the last command or failed open, until it times out.
@@ -169,6 +170,7 @@ class MainDialog : public QDialog,
     void accept() override;
     void reject() override;
     void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void ConnectSlider();
@@ -205,6 +207,13 @@ class MainDialog : public QDialog,
     void ChangeSpeed(double rate);
     void ToggleFullScreen();
     void ToggleReadouts();
+    // Enter and Escape, Quit and the close box (MainDialogEnding.cpp).
+    void SetUpEnding();
+    void ToggleQuitKeys();
+    // Ends the window with that result, once the user agreed where an export or a verify
+    // is still running.
+    void Quit(int result);
+    bool MayClose();
     void GoTo();
     std::string TryGoTo(const std::string& text);
     // The capture time asked last and where it went, to offer its next place (UI thread).
@@ -336,6 +345,8 @@ class MainDialog : public QDialog,
     // The pace the run under way reaches, from the times of the pictures shown.
     PaceMeter paceMeter;
     bool readoutsShown = true;
+    // Enter and Escape end the program where nothing else takes them (a setting).
+    bool quitKeys = true;
     std::string notice;
     QTimer noticeTimer;
     // The time of the picture (or sound) on screen, from the renderer's messages.

@@ -14,6 +14,7 @@
 #include "container/RecordingCheck.h"
 #include "engine/Player.h"
 #include "review/GoTo.h"
+#include "review/KeyTable.h"
 #include "review/Readout.h"
 #include "review/SpeedLadder.h"
 #include "ui/desktop/UserSettings.h"
@@ -38,40 +39,16 @@ bool IsStepKey(int qtKey) {
            qtKey == Qt::Key_Less;
 }
 
+// The rows of the main window's bindings, as the key table orders them.
 std::vector<std::pair<QString, QString>> KeyPanelRows() {
-    return {
-        {QStringLiteral("Space"), QObject::tr("再生 / 一時停止")},
-        {QStringLiteral(". ,"), QObject::tr("コマ送り / コマ戻し (押し続けると連続)")},
-        {QStringLiteral("Shift + . ,"), QObject::tr("10コマ送り / 10コマ戻し")},
-        {QStringLiteral("→ ←"), QObject::tr("5秒先 / 5秒前")},
-        {QStringLiteral("↑ ↓"), QObject::tr("60秒先 / 60秒前")},
-        {QStringLiteral("Home End"), QObject::tr("最初のコマ / 最後のコマ")},
-        {QStringLiteral("[ ]"), QObject::tr("遅く / 速く (×⅛ ～ ×16)")},
-        {QStringLiteral("Shift + [ ]"), QObject::tr("少し遅く / 少し速く (×1.25, ×1.5, ×2 …)")},
-        {QStringLiteral("Backspace"), QObject::tr("速さを×1に戻す")},
-        {QStringLiteral("f"), QObject::tr("フル画面表示 / 元のサイズ (Escでも戻る)")},
-        {QStringLiteral("Enter"), QObject::tr("セキュリティコード欄で: 適用")},
-        {QStringLiteral("s"), QObject::tr("静止画を保存")},
-        {QStringLiteral("i"), QObject::tr("情報表示 オン / オフ")},
-        {QStringLiteral("n  Shift+n"), QObject::tr("次 / 前の動きのある区間へ")},
-        {QStringLiteral("Ctrl+G"), QObject::tr("移動...")},
-        {QStringLiteral("Ctrl + + -"), QObject::tr("拡大 / 縮小 (中央で、×1 ～ ×16)")},
-        {QStringLiteral("0"), QObject::tr("全体を表示")},
-        {QStringLiteral("1 2"), QObject::tr("コントラスト - / +")},
-        {QStringLiteral("3 4"), QObject::tr("明るさ - / +")},
-        {QStringLiteral("5 6"), QObject::tr("ガンマ - / +")},
-        {QStringLiteral("7"), QObject::tr("表示の調整を元に戻す")},
-        {QStringLiteral("a b"), QObject::tr("開始点 / 終了点 (同じコマでもう一度押すと解除)")},
-        {QStringLiteral("l"), QObject::tr("開始点～終了点をくり返し再生 オン / オフ")},
-        {QStringLiteral("m"), QObject::tr("ブックマークを追加")},
-        {QStringLiteral("PgUp PgDn"), QObject::tr("前 / 次のブックマーク")},
-        {QStringLiteral("Ctrl+B"), QObject::tr("ブックマーク一覧")},
-        {QStringLiteral("? F1"), QObject::tr("このキー一覧")},
-        {QObject::tr("ホイール"), QObject::tr("1コマ送り / 戻し (再生中以外)")},
-        {QObject::tr("Ctrl + ホイール"), QObject::tr("マウスの位置で拡大 / 縮小")},
-        {QObject::tr("ドラッグ"), QObject::tr("拡大中: 見る部分を動かす")},
-        {QObject::tr("Alt + ホイール"), QObject::tr("動きの帯の上で: しきい値 + / -")},
-    };
+    std::vector<std::pair<QString, QString>> rows;
+    for (const KeyBinding& binding : KeyTable()) {
+        if (binding.keys != nullptr && AppliesIn(binding.where, KeyWhere::kMainWindow)) {
+            rows.emplace_back(QCoreApplication::translate("KeyTable", binding.keys),
+                              QCoreApplication::translate("KeyTable", binding.help));
+        }
+    }
+    return rows;
 }
 
 }  // namespace
@@ -204,6 +181,18 @@ void MainDialog::RunKeyCommand(KeyCommand command, bool repeat) {
             break;
         case KeyCommand::kPreviousStretch:
             JumpToStretch(false);
+            break;
+        case KeyCommand::kOpen:
+            history->AddFileDialog();
+            break;
+        case KeyCommand::kQuit:
+            Quit(2);
+            break;
+        case KeyCommand::kEnterQuit:
+        case KeyCommand::kEscapeQuit:
+            if (quitKeys) {
+                Quit(command == KeyCommand::kEnterQuit ? 1 : 2);
+            }
             break;
         case KeyCommand::kCloseKeyPanel:
             Picture()->SetKeyPanel({}, {});

@@ -53,6 +53,7 @@ void MainDialog::UpdateReadouts() {
     Picture()->SetReadoutContext(context);
     if (menus) {
         menus->Window().readouts->setChecked(readoutsShown);
+        menus->Window().quitKeys->setChecked(quitKeys);
     }
     if (menus) {
         menus->Window().smoothZoom->setChecked(Picture()->SmoothZoom());

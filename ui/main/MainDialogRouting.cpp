@@ -74,6 +74,7 @@ void MainDialog::ConnectMenus() {
     connect(items.addFile, &QAction::triggered, this, [this] { history->AddFileDialog(); });
     connect(items.registerAssociation, &QAction::triggered, this, &MainDialog::RegisterAssociation);
     connect(items.readouts, &QAction::triggered, this, &MainDialog::ToggleReadouts);
+    connect(items.quitKeys, &QAction::triggered, this, &MainDialog::ToggleQuitKeys);
     connect(items.goTo, &QAction::triggered, this, &MainDialog::GoTo);
     connect(items.smoothZoom, &QAction::triggered, this, &MainDialog::ToggleSmoothZoom);
     connect(items.compare, &QAction::triggered, this, &MainDialog::OpenCompare);
@@ -132,8 +133,11 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
     if (HandleKey(event)) {
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
+    // Enter and Escape end the window only through the key map (which asks first where work
+    // would be lost), never through the dialog's own handling.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

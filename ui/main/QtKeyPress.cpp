@@ -59,6 +59,10 @@ Key KeyOf(int qtKey) {
             return Key::kPageDown;
         case Qt::Key_N:
             return Key::kLetterN;
+        case Qt::Key_Q:
+            return Key::kLetterQ;
+        case Qt::Key_O:
+            return Key::kLetterO;
         case Qt::Key_Question:
             return Key::kQuestion;
         case Qt::Key_F1:

@@ -158,6 +158,10 @@
 <context>
     <name>DialogMenus</name>
     <message>
+        <source>Enter と Esc で終了する(&amp;Q)</source>
+        <translation>&amp;Quit with Enter and Esc</translation>
+    </message>
+    <message>
         <source>ファイルを追加(&amp;I)</source>
         <translation>&amp;Add file</translation>
     </message>
@@ -323,7 +327,7 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
-    <name>QObject</name>
+    <name>KeyTable</name>
     <message>
         <source>再生 / 一時停止</source>
         <translation>Play / pause</translation>
@@ -353,6 +357,10 @@ Remove it from the list?</translation>
         <translation>Slower / faster (×⅛ to ×16)</translation>
     </message>
     <message>
+        <source>少し遅く / 少し速く (×1.25, ×1.5, ×2 …)</source>
+        <translation>A little slower / faster (×1.25, ×1.5, ×2 …)</translation>
+    </message>
+    <message>
         <source>速さを×1に戻す</source>
         <translation>Back to normal speed (×1)</translation>
     </message>
@@ -361,8 +369,20 @@ Remove it from the list?</translation>
         <translation>Full screen / restore size (Esc restores too)</translation>
     </message>
     <message>
-        <source>セキュリティコード欄で: 適用</source>
-        <translation>In the security code box: apply</translation>
+        <source>セキュリティコード欄で: 適用 / ほかでは終了 (設定による)</source>
+        <translation>In the security code box: apply / elsewhere: quit (if set)</translation>
+    </message>
+    <message>
+        <source>キー一覧を閉じる / フル画面を終える / 終了 (設定による)</source>
+        <translation>Close this list / leave full screen / quit (if set)</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>録画を開く</source>
+        <translation>Open a recording</translation>
     </message>
     <message>
         <source>静止画を保存</source>
@@ -371,6 +391,10 @@ Remove it from the list?</translation>
     <message>
         <source>情報表示 オン / オフ</source>
         <translation>Info on / off</translation>
+    </message>
+    <message>
+        <source>次 / 前の動きのある区間へ</source>
+        <translation>Next / previous stretch of activity</translation>
     </message>
     <message>
         <source>移動...</source>
@@ -401,6 +425,26 @@ Remove it from the list?</translation>
         <translation>Reset the display adjustments</translation>
     </message>
     <message>
+        <source>開始点 / 終了点 (同じコマでもう一度押すと解除)</source>
+        <translation>Mark In / Out (again on the same frame: clear)</translation>
+    </message>
+    <message>
+        <source>開始点～終了点をくり返し再生 オン / オフ</source>
+        <translation>Loop In to Out on / off</translation>
+    </message>
+    <message>
+        <source>ブックマークを追加</source>
+        <translation>Add bookmark</translation>
+    </message>
+    <message>
+        <source>前 / 次のブックマーク</source>
+        <translation>Previous / next bookmark</translation>
+    </message>
+    <message>
+        <source>ブックマーク一覧</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
         <source>このキー一覧</source>
         <translation>This list of keys</translation>
     </message>
@@ -428,6 +472,17 @@ Remove it from the list?</translation>
         <source>拡大中: 見る部分を動かす</source>
         <translation>When zoomed: move the view</translation>
     </message>
+    <message>
+        <source>Alt + ホイール</source>
+        <translation>Alt + wheel</translation>
+    </message>
+    <message>
+        <source>動きの帯の上で: しきい値 + / -</source>
+        <translation>Over the activity strip: threshold + / -</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
     <message>
         <source>移動先を入力してください。</source>
         <translation>Enter where to go.</translation>
@@ -465,44 +520,8 @@ Remove it from the list?</translation>
         <translation>No recording with frames is open.</translation>
     </message>
     <message>
-        <source>開始点 / 終了点 (同じコマでもう一度押すと解除)</source>
-        <translation>Mark In / Out (again on the same frame: clear)</translation>
-    </message>
-    <message>
-        <source>開始点～終了点をくり返し再生 オン / オフ</source>
-        <translation>Loop In to Out on / off</translation>
-    </message>
-    <message>
-        <source>ブックマークを追加</source>
-        <translation>Add bookmark</translation>
-    </message>
-    <message>
-        <source>前 / 次のブックマーク</source>
-        <translation>Previous / next bookmark</translation>
-    </message>
-    <message>
-        <source>ブックマーク一覧</source>
-        <translation>Bookmarks</translation>
-    </message>
-    <message>
         <source>メモ (なくてもかまいません):</source>
         <translation>Note (may be left empty):</translation>
-    </message>
-    <message>
-        <source>次 / 前の動きのある区間へ</source>
-        <translation>Next / previous stretch of activity</translation>
-    </message>
-    <message>
-        <source>Alt + ホイール</source>
-        <translation>Alt + wheel</translation>
-    </message>
-    <message>
-        <source>動きの帯の上で: しきい値 + / -</source>
-        <translation>Over the activity strip: threshold + / -</translation>
-    </message>
-    <message>
-        <source>少し遅く / 少し速く (×1.25, ×1.5, ×2 …)</source>
-        <translation>A little slower / faster (×1.25, ×1.5, ×2 …)</translation>
     </message>
 </context>
 <context>
@@ -647,6 +666,10 @@ Remove it from the list?</translation>
 </context>
 <context>
     <name>qv::CompareWindow</name>
+    <message>
+        <source>書き出しの途中です。中止して閉じますか?</source>
+        <translation>An export is still running. Stop it and close?</translation>
+    </message>
     <message>
         <source>比較</source>
         <translation>Compare</translation>
@@ -985,6 +1008,14 @@ Export them anyway, as they are?</translation>
 </context>
 <context>
     <name>qv::MainDialog</name>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>書き出しまたは検証の途中です。中止して終了しますか?</source>
+        <translation>An export or a verify is still running. Stop it and quit?</translation>
+    </message>
     <message>
         <source>何かキーを押すと閉じます。</source>
         <translation>Press any key to close.</translation>
