@@ -180,9 +180,9 @@ void ParallelFormatY4m(benchmark::State& state) {
         if (!run.Open(reason) ||
             run.Run(
                 0, kExportEndMs,
-                [&](const PictureContext& context, const FrameSlot& slot, PictureResult&) {
-                    return slot.noPicture != 0 ||
-                           framers[static_cast<size_t>(context.worker)].Draw(slot);
+                [&](const PictureContext& context, const SourcePicture& picture, PictureResult&) {
+                    return !picture.shown || framers[static_cast<size_t>(context.worker)].Draw(
+                                                 PlanesOf(picture.planes));
                 },
                 [](const PictureResult&) { return true; }) != PictureRun::End::kFinished) {
             state.SkipWithError("the run failed");

@@ -47,8 +47,10 @@ std::vector<ActivityStretch> FindStretches(std::span<const PictureActivity> pict
 
 ActivityMeter::ActivityMeter() : previous(new uint8_t[FrameSlot::kLumaCapacity]()) {}
 
-void ActivityMeter::Measure(const FrameSlot& slot, PictureActivity& activity) {
-    activity.shown = slot.noPicture == 0 && slot.width > 0 && slot.height > 0 &&
+// The luma rows of a source lie one width apart.
+void ActivityMeter::Measure(const SourcePicture& picture, PictureActivity& activity) {
+    const PictureView& slot = picture.planes;
+    activity.shown = picture.shown && slot.width > 0 && slot.height > 0 &&
                      int64_t{slot.width} * slot.height <= FrameSlot::kLumaCapacity;
     activity.changedPercent = 0;
     activity.meanDifference = 0;
@@ -59,13 +61,13 @@ void ActivityMeter::Measure(const FrameSlot& slot, PictureActivity& activity) {
         activity.changedPercent = 100;
     } else if (havePrevious) {
         const BlockDifference difference =
-            CompareLuma(previous.get(), slot.y.get(), slot.width, slot.height, kChangedBlockMean);
+            CompareLuma(previous.get(), slot.y, slot.width, slot.height, kChangedBlockMean);
         activity.changedPercent =
             static_cast<float>(100.0 * difference.changedBlocks / difference.blocks);
         activity.meanDifference = static_cast<float>(static_cast<double>(difference.absoluteSum) /
                                                      (int64_t{slot.width} * slot.height));
     }
-    std::memcpy(previous.get(), slot.y.get(), static_cast<size_t>(slot.width) * slot.height);
+    std::memcpy(previous.get(), slot.y, static_cast<size_t>(slot.width) * slot.height);
     previousWidth = slot.width;
     previousHeight = slot.height;
     havePrevious = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/CaptureTime.h"
+#include "engine/PictureSource.h"
 #include "presentation/FrameRing.h"
 
 namespace qv {
@@ -58,9 +59,9 @@ class ActivityMeter {
 
     // Forgets the picture before: the next one shown counts as unchanged.
     void Restart() { havePrevious = false; }
-    // Fills shown, changedPercent and meanDifference for the slot and keeps its luma when
+    // Fills shown, changedPercent and meanDifference for the picture and keeps its luma when
     // it is shown. A picture of another size than the one before counts as changed whole.
-    void Measure(const FrameSlot& slot, PictureActivity& activity);
+    void Measure(const SourcePicture& picture, PictureActivity& activity);
 
   private:
     std::unique_ptr<uint8_t[]> previous;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/DecodingStateDigest.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,38 +17,46 @@ std::string_view AsText(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-uint64_t Player::DecodingStateDigest() const {
-    if (!decoding.Prepared() || !decodedFrame) {
-        return 0;
-    }
+uint64_t DigestOfDecodingState(const PictureDecoding& decoding, uint64_t presentedOffset,
+                               const DecodedPlanes& planes) {
     std::string flags;
     const auto append = [&flags](const auto& value) {
         flags.append(reinterpret_cast<const char*>(&value), sizeof value);
     };
     decoding.AppendState(flags);
-    append(presentingOffset.load());
-    DecodedFrame& frame = *decodedFrame;
-    platform::LockGuard frameGuard(frame.lock);
-    append(frame.width);
-    append(frame.height);
-    append(frame.halfSize);
+    append(presentedOffset);
+    append(planes.size.width);
+    append(planes.size.height);
+    append(planes.size.halfSize);
     decoding.AppendKeptTrees(flags);
-
-    const size_t pixels = static_cast<size_t>(frame.ySize);
-    const std::string_view planes[] = {
+    const std::string_view parts[] = {
         AsText(decoding.ReferencePlane(0)),
         AsText(decoding.ReferencePlane(1)),
         AsText(decoding.ReferencePlane(2)),
-        {reinterpret_cast<const char*>(frame.y.get()), pixels},
-        {reinterpret_cast<const char*>(frame.u.get()), pixels / 2},
-        {reinterpret_cast<const char*>(frame.v.get()), pixels / 2},
+        AsText(planes.y),
+        AsText(planes.u),
+        AsText(planes.v),
         flags,
     };
     uint64_t digest = 0;
-    for (const std::string_view part : planes) {
+    for (const std::string_view part : parts) {
         digest = digest * 0x9E3779B97F4A7C15ull ^ std::hash<std::string_view>{}(part);
     }
     return digest;
+}
+
+uint64_t Player::DecodingStateDigest() const {
+    if (!decoding.Prepared() || !decodedFrame) {
+        return 0;
+    }
+    DecodedFrame& frame = *decodedFrame;
+    platform::LockGuard frameGuard(frame.lock);
+    const size_t pixels = static_cast<size_t>(frame.ySize);
+    return DigestOfDecodingState(decoding, presentingOffset.load(),
+                                 {{frame.y.get(), pixels},
+                                  {frame.u.get(), pixels / 2},
+                                  {frame.v.get(), pixels / 2},
+                                  {frame.width, frame.height, frame.halfSize}});
 }
 
 }  // namespace qv

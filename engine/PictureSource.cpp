@@ -4,6 +4,7 @@
 #include <new>
 
 #include "container/Resolution.h"
+#include "engine/DecodingStateDigest.h"
 #include "engine/PictureSources.h"
 #include "util/File.h"
 #include "util/PathParts.h"
@@ -74,6 +75,8 @@ bool PictureSource::Allocate() {
         return false;
     }
     const Resolution resolution = ResolutionOf(header.resolutionCode);
+    width = resolution.width;
+    height = resolution.height;
     const size_t pixels =
         static_cast<size_t>(resolution.width) * static_cast<size_t>(resolution.height);
     y = ZeroFilled(pixels);
@@ -87,6 +90,7 @@ bool PictureSource::Present(std::FILE* file, uint64_t fileSize, const Place& pla
     if (!decoding.ReadVideoSection(file, fileSize, place.offset, packet)) {
         return false;
     }
+    presentedOffset = place.offset;
     picture.shown = decoding.Decode({y.get(), u.get(), v.get()}, size, code);
     picture.outcome = decoding.Outcome();
     picture.timeMs = place.timeMs;
@@ -96,6 +100,16 @@ bool PictureSource::Present(std::FILE* file, uint64_t fileSize, const Place& pla
     picture.planes = {y.get(),     u.get(),    v.get(),        size.width,
                       size.height, size.width, size.width / 4, size.halfSize != 0};
     return true;
+}
+
+uint64_t PictureSource::DecodingStateDigest() const {
+    if (!decoding.Prepared()) {
+        return 0;
+    }
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return DigestOfDecodingState(
+        decoding, presentedOffset,
+        {{y.get(), pixels}, {u.get(), pixels / 2}, {v.get(), pixels / 2}, size});
 }
 
 const PacketHeader* PictureSource::DecodeLink(std::FILE* file, uint64_t fileSize,

@@ -9,6 +9,7 @@
 #include "engine/PictureDecoding.h"
 #include "engine/PictureNumbering.h"
 #include "engine/ReferenceChains.h"
+#include "presentation/DrawnPicture.h"
 #include "presentation/PictureFacts.h"
 #include "video/SecurityCode.h"
 
@@ -27,6 +28,11 @@ struct PictureView {
     // The payload's height disagrees with the recording's resolution.
     bool halfSize = false;
 };
+
+// The planes as the drawing code takes them: a source lays rows out one width apart.
+inline PicturePlanes PlanesOf(const PictureView& view) {
+    return {view.y, view.u, view.v, view.width, view.height, view.halfSize ? 1 : 0};
+}
 
 // A picture as a run at full speed presents it.
 struct SourcePicture {
@@ -80,6 +86,12 @@ class PictureSource {
     void SetSecurityCode(const SecurityCode& newCode) { code = newCode; }
     const MsdHeader& Header() const { return header; }
     const std::string& Path() const { return path; }
+    // The size of the recording's resolution (what an export frames each picture to).
+    int32_t Width() const { return width; }
+    int32_t Height() const { return height; }
+    // After a picture: a digest of everything the pictures after it depend on. Two
+    // sources whose digests agree there give every later picture alike.
+    uint64_t DecodingStateDigest() const;
 
   protected:
     PictureSource(std::string path, const MsdHeader& header, const SecurityCode& code);
@@ -107,8 +119,11 @@ class PictureSource {
   private:
     SecurityCode code;
     std::unique_ptr<uint8_t[]> y, u, v;
+    int32_t width = 0, height = 0;
     PictureSize size;
     PacketHeader linkHeader;
+    // File offset of the packet of the picture given last.
+    uint64_t presentedOffset = 0;
 };
 
 }  // namespace qv

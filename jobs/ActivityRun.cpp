@@ -23,12 +23,12 @@ PictureRun::End MeasureActivity(const std::string& path, const SecurityCode& cod
     }
     const PictureRun::End end = run.Run(
         0, UINT32_MAX,
-        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
+        [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
             ActivityMeter& meter = *meters[static_cast<size_t>(context.worker)];
             if (context.runStart) {
                 meter.Restart();
             }
-            meter.Measure(slot, result.activity);
+            meter.Measure(picture, result.activity);
             return true;
         },
         [&](const PictureResult& result) {
@@ -37,7 +37,7 @@ PictureRun::End MeasureActivity(const std::string& path, const SecurityCode& cod
             picture.timeMs = result.timeMs;
             return true;
         });
-    AttachCaptureTimes(pictures, EstimateActivity(path, run.OpenedPlayer().Header()));
+    AttachCaptureTimes(pictures, EstimateActivity(path, run.Source().Header()));
     return end;
 }
 

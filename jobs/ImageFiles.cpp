@@ -76,9 +76,8 @@ bool ImageWriter::Allocate() {
     return true;
 }
 
-bool ImageWriter::Write(uint32_t packetIndex, const FrameSlot& slot) {
-    if (!drawn.DrawPixels(
-            {slot.y.get(), slot.u.get(), slot.v.get(), slot.width, slot.height, slot.halfSize})) {
+bool ImageWriter::Write(uint32_t packetIndex, const SourcePicture& picture) {
+    if (!drawn.DrawPixels(PlanesOf(picture.planes))) {
         return false;
     }
     const size_t count = static_cast<size_t>(drawn.Width()) * drawn.Height();
@@ -90,8 +89,8 @@ bool ImageWriter::Write(uint32_t packetIndex, const FrameSlot& slot) {
         rgb[i + 2] = bgr[i];
     }
     char name[48];
-    std::snprintf(name, sizeof name, "%06u_%010d.%s", packetIndex, slot.timeMs,
-                  ExtensionOf(format));
+    std::snprintf(name, sizeof name, "%06u_%010d.%s", packetIndex,
+                  static_cast<int32_t>(picture.timeMs), ExtensionOf(format));
     return WriteFile((std::filesystem::path(folder) / name).string(), drawn.Width(),
                      drawn.Height());
 }

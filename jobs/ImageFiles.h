@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/PictureSource.h"
 #include "presentation/DrawnPicture.h"
-#include "presentation/FrameRing.h"
 
 namespace qv {
 
@@ -31,7 +31,7 @@ class ImageWriter {
     // False when memory cannot be had.
     bool Allocate();
     // Each picture appears whole or not at all (written under a temporary name).
-    bool Write(uint32_t packetIndex, const FrameSlot& slot);
+    bool Write(uint32_t packetIndex, const SourcePicture& picture);
     // Why a Write failed: the file and the system's reason.
     const std::string& Reason() const { return reason; }
     // Removes every picture written so far, after a failure.

@@ -104,8 +104,8 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     if (!run.Open(reason)) {
         return Failed(observer, reason);
     }
-    const Player& player = run.OpenedPlayer();
-    const MsdHeader& header = player.Header();
+    const PictureSource& source = run.Source();
+    const MsdHeader& header = source.Header();
     if (range.startMs > header.durationMs) {
         return Failed(observer, "the range starts at " + std::to_string(range.startMs) +
                                     " ms, past the end of the recording (" +
@@ -142,8 +142,8 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     setup.video = request.video;
     setup.video.threads = jobs;
     setup.soundRate = withSound ? static_cast<int32_t>(sound.Rate()) : 0;
-    setup.width = player.Width();
-    setup.height = player.Height();
+    setup.width = source.Width();
+    setup.height = source.Height();
     NominalFrameRate(header.videoPacketCount, header.durationMs, setup.rateNumerator,
                      setup.rateDenominator);
     const int32_t pictureHeight = setup.height;
@@ -178,13 +178,12 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     MissingPictures missing;
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
-        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
-            result.outcome = context.player.LastPictureOutcome();
-            if (slot.noPicture != 0) {
+        [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
+            if (!picture.shown) {
                 return true;
             }
             Y4mFramer& framer = framers[static_cast<size_t>(context.worker)];
-            if (!framer.Draw(slot)) {
+            if (!framer.Draw(PlanesOf(picture.planes))) {
                 return false;
             }
             result.fitted = framer.Fitted();

@@ -57,6 +57,16 @@ RangeEnd RangeEndOf(PictureRun::End end) {
     return RangeEnd::kFinished;
 }
 
+PictureResult NewResult(uint32_t packetIndex, const SourcePicture& picture, uint64_t ordinal) {
+    PictureResult result;
+    result.packetIndex = packetIndex;
+    result.timeMs = static_cast<int32_t>(picture.timeMs);
+    result.noPicture = picture.shown ? 0 : 1;
+    result.outcome = picture.outcome;
+    result.ordinal = ordinal;
+    return result;
+}
+
 // About how many pictures a run from startMs to endMs presents, from the header.
 uint32_t PicturesBetween(const MsdHeader& header, uint32_t startMs, uint32_t endMs) {
     const uint64_t duration = header.durationMs;
@@ -126,7 +136,7 @@ struct ParallelRun::Shared {
     bool acrossRanges = false;
 };
 
-// One worker: runs the ranges it takes on its own player and carries its decoder on into
+// One worker: runs the ranges it takes on its own source and carries its decoder on into
 // the next range when the next range's own run cannot be kept.
 class ParallelRun::Worker {
   public:
@@ -190,16 +200,16 @@ class ParallelRun::Worker {
     }
 
     // Computes the picture unless this worker no longer produces the range.
-    bool ComputeIfStillMine(size_t range, const FrameSlot& slot, PictureResult& result,
+    bool ComputeIfStillMine(size_t range, const SourcePicture& picture, PictureResult& result,
                             bool& computed) {
         Shared::Range& mine = shared.ranges[range];
         std::lock_guard lock(mine.computing);
         if (shared.over || mine.producer != id) {
             return false;
         }
-        const PictureContext context{id, run.OpenedPlayer(), runStart};
+        const PictureContext context{id, runStart};
         runStart = false;
-        computed = (*shared.compute)(context, slot, result);
+        computed = (*shared.compute)(context, picture, result);
         return true;
     }
 
@@ -256,7 +266,7 @@ class ParallelRun::Worker {
         std::optional<RangeEnd> stoppedFor;
         std::vector<PictureResult> results;
         const uint32_t startMs = range == 0 ? shared.startMs : shared.ranges[range].plan.startMs;
-        const auto visit = [&](uint32_t packetIndex, const FrameSlot& slot) {
+        const auto visit = [&](uint32_t packetIndex, const SourcePicture& picture) {
             if (!started) {
                 // Packets before the start point, at its time, are decoded but not ours.
                 if (packetIndex < first) {
@@ -274,14 +284,13 @@ class ParallelRun::Worker {
             while (current + 1 < count &&
                    packetIndex >= shared.ranges[current + 1].plan.firstPacket) {
                 const bool atNext = packetIndex == shared.ranges[current + 1].plan.firstPacket;
-                if (atNext && shared.acrossRanges &&
-                    static_cast<uint32_t>(slot.timeMs) <= shared.endMs) {
+                if (atNext && shared.acrossRanges && picture.timeMs <= shared.endMs) {
                     // Computed before the crossing, while the picture before is still this
                     // worker's last.
-                    early = NewResult(packetIndex, slot,
+                    early = NewResult(packetIndex, picture,
                                       shared.ranges[current + 1].plan.picturesBefore);
                     bool computed = false;
-                    if (!ComputeIfStillMine(current, slot, *early, computed)) {
+                    if (!ComputeIfStillMine(current, picture, *early, computed)) {
                         dropped = true;
                         return PictureRun::Next::kDone;
                     }
@@ -303,7 +312,7 @@ class ParallelRun::Worker {
                         break;
                 }
             }
-            if (static_cast<uint32_t>(slot.timeMs) > shared.endMs) {
+            if (picture.timeMs > shared.endMs) {
                 stoppedFor = RangeEnd::kFinished;
                 return PictureRun::Next::kDone;
             }
@@ -313,9 +322,9 @@ class ParallelRun::Worker {
                 return PictureRun::Next::kContinue;
             }
             PictureResult result = NewResult(
-                packetIndex, slot, shared.ranges[current].plan.picturesBefore + results.size());
+                packetIndex, picture, shared.ranges[current].plan.picturesBefore + results.size());
             bool computed = false;
-            if (!ComputeIfStillMine(current, slot, result, computed)) {
+            if (!ComputeIfStillMine(current, picture, result, computed)) {
                 dropped = true;
                 return PictureRun::Next::kDone;
             }
@@ -339,21 +348,12 @@ class ParallelRun::Worker {
         Finish(current, stoppedFor.value_or(RangeEndOf(end)), results);
     }
 
-    uint64_t Digest() const { return run.OpenedPlayer().DecodingStateDigest(); }
-
-    static PictureResult NewResult(uint32_t packetIndex, const FrameSlot& slot, uint64_t ordinal) {
-        PictureResult result;
-        result.packetIndex = packetIndex;
-        result.timeMs = slot.timeMs;
-        result.noPicture = slot.noPicture;
-        result.ordinal = ordinal;
-        return result;
-    }
+    uint64_t Digest() const { return run.Source().DecodingStateDigest(); }
 
     Shared& shared;
     const int id;
     PictureRun& run;
-    // The next picture computed is the first of a run (the playback thread of the run).
+    // The next picture computed is the first of a run of this worker.
     bool runStart = true;
 };
 
@@ -374,18 +374,13 @@ bool ParallelRun::Open(std::string& reason) {
 
 PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute& compute,
                                  const Emit& emit) {
-    const Player& player = first->OpenedPlayer();
     if (workers == 1) {
         return first->Run(
             startMs, endMs,
-            [&, ordinal = uint64_t{0}](uint32_t packetIndex, const FrameSlot& slot) mutable {
-                PictureResult result;
-                result.packetIndex = packetIndex;
-                result.timeMs = slot.timeMs;
-                result.noPicture = slot.noPicture;
-                result.ordinal = ordinal;
-                const PictureContext context{0, player, ordinal++ == 0};
-                return compute(context, slot, result) && emit(result);
+            [&, ordinal = uint64_t{0}](uint32_t packetIndex, const SourcePicture& picture) mutable {
+                PictureResult result = NewResult(packetIndex, picture, ordinal);
+                const PictureContext context{0, ordinal++ == 0};
+                return compute(context, picture, result) && emit(result);
             });
     }
     Shared shared;
@@ -394,7 +389,7 @@ PictureRun::End ParallelRun::Run(uint32_t startMs, uint32_t endMs, const Compute
     shared.compute = &compute;
     shared.acrossRanges = acrossRanges;
     shared.aheadLimit = kRangesAheadPerWorker * static_cast<size_t>(workers);
-    const MsdHeader& header = player.Header();
+    const MsdHeader& header = first->Source().Header();
     for (const PictureRange& plan : PlanPictureRanges(
              path, header, startMs, endMs,
              RangePicturesFor(rangePictures, PicturesBetween(header, startMs, endMs), workers))) {

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Player.h"
+#include "engine/PictureSource.h"
 #include "jobs/JobObserver.h"
 #include "jobs/PictureRun.h"
-#include "presentation/FrameRing.h"
 #include "video/SecurityCode.h"
 
 namespace qv {
@@ -35,44 +34,43 @@ struct PictureResult {
     std::vector<uint8_t> frame;
 };
 
-// Where Compute is called: the worker (0 to workers - 1), its player, and whether this is
-// the first picture of a run of that worker, so that nothing before it is its own.
+// Where Compute is called: the worker (0 to workers - 1), and whether this is the first
+// picture of a run of that worker, so that nothing before it is its own.
 struct PictureContext {
     int worker = 0;
-    const Player& player;
     bool runStart = false;
 };
 
 // A full-speed run of a video recording (as PictureRun makes it) on several worker
-// threads, each with a player of its own. The recording is split into ranges at start
+// threads, each with a picture source of its own. The recording is split into ranges at start
 // points; each worker runs ranges and hands every presented picture to Compute, and the
 // results are given to Emit in the order of the recording, exactly as one run would
 // present them.
 //
 // A range is only kept when the decoder of the worker that ran the range into it arrives
-// at the range's first picture in the same state (Player::DecodingStateDigest) as the
+// at the range's first picture in the same state (PictureSource::DecodingStateDigest) as the
 // range's own worker; otherwise that worker runs on through it, so damaged or unusual
 // recordings give what one run gives, only more slowly.
 class ParallelRun {
   public:
-    // Runs on a worker's playback thread with result's packetIndex, timeMs, noPicture and
+    // Runs on a worker's thread with result's packetIndex, timeMs, noPicture, outcome and
     // ordinal filled in. False stops the run as a failure of the command's own
     // (kVisitorStopped).
-    using Compute = std::function<bool(const PictureContext& context, const FrameSlot& slot,
+    using Compute = std::function<bool(const PictureContext& context, const SourcePicture& picture,
                                        PictureResult& result)>;
     // Runs on the calling thread, in order; false stops as Compute's false does.
     using Emit = std::function<bool(const PictureResult& result)>;
 
-    // workers 1 is one run on one player, as PictureRun. rangePictures is the least number
+    // workers 1 is one run on one source, as PictureRun. rangePictures is the least number
     // of video packets of a range (0: chosen from the recording and the workers). The
     // observer counts the pictures given to Emit, hears failures and may cancel the run.
     ParallelRun(std::string path, const SecurityCode& code, int workers, JobObserver& observer,
                 uint32_t rangePictures = 0);
     ~ParallelRun();
 
-    // As PictureRun::Open, for the first worker's player.
+    // As PictureRun::Open, for the first worker's source.
     bool Open(std::string& reason);
-    const Player& OpenedPlayer() const { return first->OpenedPlayer(); }
+    const PictureSource& Source() const { return first->Source(); }
 
     // For a Compute that depends on the pictures before (it keeps state per worker): at a
     // hand-over the worker that ran into a range computes the range's first picture too,

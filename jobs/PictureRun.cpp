@@ -6,16 +6,9 @@
 #include "container/MsdHeader.h"
 #include "jobs/PlayerCheck.h"
 #include "jobs/RecordingFiles.h"
-#include "platform/EngineEvents.h"
 #include "util/File.h"
 
 namespace qv {
-namespace {
-
-// Short, so that a run past --end is stopped soon after its last picture.
-constexpr uint32_t kRunEndPollMs = 20;
-
-}  // namespace
 
 PictureRun::PictureRun(std::string path, const SecurityCode& code, JobObserver& observer)
     : path(std::move(path)), code(code), observer(observer) {}
@@ -32,10 +25,9 @@ bool PictureRun::Open(std::string& reason) {
             return false;
         }
     }
-    host = std::make_unique<HeadlessHost>();
-    player = std::make_unique<Player>(host.get());
-    player->SetSecurityCode(code);
-    if (!player->Init() || !player->Open(path)) {
+    PictureSource::OpenFailure why;
+    source = PictureSource::Open(path, code, why);
+    if (!source) {
         reason = NotOpenedReason(path);
         return false;
     }
@@ -45,8 +37,8 @@ bool PictureRun::Open(std::string& reason) {
 PictureRun::End PictureRun::Run(uint32_t startMs, uint32_t endMs, const Visitor& visit) {
     const End end = Drive(
         startMs, endMs,
-        [&](uint32_t packetIndex, const FrameSlot& slot) {
-            return visit(packetIndex, slot) ? Next::kContinue : Next::kStop;
+        [&](uint32_t packetIndex, const SourcePicture& picture) {
+            return visit(packetIndex, picture) ? Next::kContinue : Next::kStop;
         },
         true);
     ReportEnd(end, startMs);
@@ -74,59 +66,38 @@ void PictureRun::ReportEnd(End end, uint32_t startMs) const {
 
 PictureRun::End PictureRun::Drive(uint32_t startMs, uint32_t endMs, const QuietVisitor& visit,
                                   bool count) {
-    std::atomic<uint64_t> presented{0};
-    std::atomic<bool> pastEnd{false};
-    std::atomic<bool> visitorStopped{false};
-    std::atomic<bool> visitorDone{false};
-    host->SetFrameObserver([&](const FrameSlot& slot) {
-        if (pastEnd || visitorStopped || visitorDone) {
-            return;
-        }
-        if (static_cast<uint32_t>(slot.timeMs) > endMs) {
-            pastEnd = true;
-            return;
-        }
-        ++presented;
-        const Next next = visit(player->PresentingPacket(), slot);
-        visitorStopped = next == Next::kStop;
-        visitorDone = next == Next::kDone;
-    });
-    player->SetRate(0.0);
-    if (!player->Play(startMs)) {
-        host->SetFrameObserver({});
+    if (!source->SeekTo(startMs)) {
         return End::kNotStarted;
     }
-    std::optional<EngineEvent> end;
-    bool cancelled = false;
-    {
-        std::optional<CountScope> counting;
-        if (count) {
-            counting.emplace(observer, "pictures", player->Header().videoPacketCount);
+    std::optional<CountScope> counting;
+    if (count) {
+        counting.emplace(observer, "pictures", source->Header().videoPacketCount);
+    }
+    uint64_t presented = 0;
+    SourcePicture picture;
+    for (;;) {
+        if (observer.Cancelled()) {
+            return End::kCancelled;
         }
-        while (!(end = host->WaitForRunEnd(kRunEndPollMs))) {
-            cancelled = cancelled || observer.Cancelled();
-            if (pastEnd || visitorStopped || visitorDone || cancelled) {
-                player->Stop();
-            }
-            if (counting) {
-                counting->Count(presented);
-            }
+        switch (source->Next(picture)) {
+            case PictureSource::Step::kPicture:
+                break;
+            case PictureSource::Step::kEnd:
+                return End::kFinished;
+            case PictureSource::Step::kFailed:
+                return End::kFailed;
         }
+        if (picture.timeMs > endMs) {
+            return End::kFinished;
+        }
+        const Next next = visit(static_cast<uint32_t>(picture.facts.packetIndex), picture);
         if (counting) {
-            counting->Count(presented);
+            counting->Count(++presented);
+        }
+        if (next != Next::kContinue) {
+            return next == Next::kStop ? End::kVisitorStopped : End::kFinished;
         }
     }
-    host->SetFrameObserver({});
-    if (cancelled) {
-        return End::kCancelled;
-    }
-    if (visitorStopped) {
-        return End::kVisitorStopped;
-    }
-    if (end != EngineEvent::kRunFinished && !pastEnd && !visitorDone) {
-        return End::kFailed;
-    }
-    return End::kFinished;
 }
 
 }  // namespace qv

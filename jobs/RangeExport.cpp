@@ -59,23 +59,23 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
     if (!run.Open(reason)) {
         return Failed(observer, reason);
     }
-    const Player& player = run.OpenedPlayer();
+    const PictureSource& source = run.Source();
     uint32_t numerator = 0;
     uint32_t denominator = 0;
-    NominalFrameRate(player.Header().videoPacketCount, player.Header().durationMs, numerator,
+    NominalFrameRate(source.Header().videoPacketCount, source.Header().durationMs, numerator,
                      denominator);
     Y4mWriter writer;
     if (!(request.toStandardOutput
-              ? writer.OpenStream(player.Width(), player.Height(), numerator, denominator)
-              : writer.Open(request.out, player.Width(), player.Height(), numerator, denominator,
+              ? writer.OpenStream(source.Width(), source.Height(), numerator, denominator)
+              : writer.Open(request.out, source.Width(), source.Height(), numerator, denominator,
                             RecordingFiles(range.recording)))) {
         return Failed(observer, writer.Reason());
     }
     std::vector<Y4mFramer> framers(jobs > 1 ? static_cast<size_t>(jobs) : 0);
-    // Per worker, on its playback thread: the framer holds a picture of the current run.
+    // Per worker, on its thread: the framer holds a picture of the current run.
     std::vector<char> framed(framers.size(), 0);
     for (Y4mFramer& framer : framers) {
-        if (!framer.Allocate(player.Width(), player.Height())) {
+        if (!framer.Allocate(source.Width(), source.Height())) {
             return Failed(observer, "out of memory");
         }
     }
@@ -84,16 +84,15 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
     misnumbered = false;
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
-        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
-            result.outcome = context.player.LastPictureOutcome();
+        [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
             if (jobs == 1) {
-                return writer.WriteFrame(slot);
+                return writer.WriteFrame(picture);
             }
             const size_t worker = static_cast<size_t>(context.worker);
             Y4mFramer& framer = framers[worker];
             framed[worker] = context.runStart ? 0 : framed[worker];
-            if (slot.noPicture == 0) {
-                if (!framer.Draw(slot)) {
+            if (picture.shown) {
+                if (!framer.Draw(PlanesOf(picture.planes))) {
                     return false;
                 }
                 result.fitted = framer.Fitted();
@@ -145,7 +144,7 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
     if (writer.FittedPictures() > 0) {
         observer.Say(std::to_string(writer.FittedPictures()) +
                      " pictures of another drawn size were cut or filled to " +
-                     std::to_string(player.Width()) + "x" + std::to_string(player.Height()));
+                     std::to_string(source.Width()) + "x" + std::to_string(source.Height()));
     }
     return true;
 }
@@ -237,10 +236,9 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
     MissingPictures missing;
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
-        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
-            result.outcome = context.player.LastPictureOutcome();
-            return slot.noPicture != 0 ||
-                   writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, slot);
+        [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
+            return !picture.shown ||
+                   writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, picture);
         },
         [&](const PictureResult& result) {
             missing.Count(result.noPicture, result.outcome);

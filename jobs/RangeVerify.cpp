@@ -36,10 +36,9 @@ void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& 
     }
     const PictureRun::End end = run.Run(
         startMs, range.endMs,
-        [&](const PictureContext& context, const FrameSlot& slot, PictureResult& result) {
-            result.outcome = context.player.LastPictureOutcome();
-            if (samples != nullptr && slot.noPicture == 0) {
-                result.text = PictureDigest(slot);
+        [&](const PictureContext&, const SourcePicture& picture, PictureResult& result) {
+            if (samples != nullptr && picture.shown) {
+                result.text = PictureDigest(picture.planes);
             }
             return true;
         },

@@ -281,10 +281,7 @@ void Verifier::DecodePictures() {
     uint64_t presented = 0;
     const PictureRun::End end = run.Run(
         0, UINT32_MAX,
-        [](const PictureContext& context, const FrameSlot&, PictureResult& result) {
-            result.outcome = context.player.LastPictureOutcome();
-            return true;
-        },
+        [](const PictureContext&, const SourcePicture&, PictureResult&) { return true; },
         [&](const PictureResult& result) {
             ++presented;
             if (result.noPicture == 0) {

@@ -9,11 +9,12 @@
 
 namespace qv {
 
-std::string PictureDigest(const FrameSlot& slot) {
-    const size_t luma = static_cast<size_t>(slot.width) * static_cast<size_t>(slot.height);
-    return std::to_string(slot.width) + "x" + std::to_string(slot.height) + " " +
-           Sha256Hex({slot.y.get(), luma}) + Sha256Hex({slot.u.get(), luma / 4}) +
-           Sha256Hex({slot.v.get(), luma / 4});
+// The planes as a source lays them out, rows one width apart.
+std::string PictureDigest(const PictureView& picture) {
+    const size_t luma = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    return std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
+           Sha256Hex({picture.y, luma}) + Sha256Hex({picture.u, luma / 4}) +
+           Sha256Hex({picture.v, luma / 4});
 }
 
 void AttachCaptureSeconds(const std::string& path, const MsdHeader& header,
@@ -42,9 +43,9 @@ bool MeasureTiming(const RangeJob& range, double gapFactor, JobObserver& observe
     std::vector<TimingSample> samples;
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
-        [](const PictureContext&, const FrameSlot& slot, PictureResult& result) {
-            if (slot.noPicture == 0) {
-                result.text = PictureDigest(slot);
+        [](const PictureContext&, const SourcePicture& picture, PictureResult& result) {
+            if (picture.shown) {
+                result.text = PictureDigest(picture.planes);
             }
             return true;
         },
@@ -59,7 +60,7 @@ bool MeasureTiming(const RangeJob& range, double gapFactor, JobObserver& observe
         reason = "the run stopped before the end of the range";
         return false;
     }
-    AttachCaptureSeconds(range.recording, run.OpenedPlayer().Header(), samples);
+    AttachCaptureSeconds(range.recording, run.Source().Header(), samples);
     summary = SummariseTiming(samples, gapFactor);
     return true;
 }

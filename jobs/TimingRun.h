@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "container/MsdHeader.h"
+#include "engine/PictureSource.h"
 #include "engine/TimingSummary.h"
 #include "jobs/JobObserver.h"
 #include "jobs/RangeJob.h"
-#include "presentation/FrameRing.h"
 
 namespace qv {
 
 // The SHA-256 of a shown picture's size and planes: equal only for the same picture.
-std::string PictureDigest(const FrameSlot& slot);
+std::string PictureDigest(const PictureView& picture);
 
 // Gives each sample the capture time of its packet, from one walk over the headers.
 void AttachCaptureSeconds(const std::string& path, const MsdHeader& header,

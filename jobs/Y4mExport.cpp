@@ -66,9 +66,8 @@ bool Y4mFramer::Allocate(int32_t frameWidth, int32_t frameHeight) {
     return true;
 }
 
-bool Y4mFramer::Draw(const FrameSlot& slot) {
-    if (!drawn.DrawPlanes(
-            {slot.y.get(), slot.u.get(), slot.v.get(), slot.width, slot.height, slot.halfSize})) {
+bool Y4mFramer::Draw(const PicturePlanes& picture) {
+    if (!drawn.DrawPlanes(picture)) {
         return false;
     }
     const int32_t drawnWidth = drawn.Width();
@@ -161,9 +160,9 @@ constexpr const char* kFrameTag = PlacedFrameWriter::kFrameTag;
 constexpr size_t kFrameTagBytes = PlacedFrameWriter::kFrameTagBytes;
 }  // namespace
 
-bool Y4mWriter::WriteFrame(const FrameSlot& slot) {
-    if (slot.noPicture == 0) {
-        if (!framer.Draw(slot)) {
+bool Y4mWriter::WriteFrame(const SourcePicture& picture) {
+    if (picture.shown) {
+        if (!framer.Draw(PlanesOf(picture.planes))) {
             return false;
         }
         fitted += framer.Fitted() ? 1 : 0;
@@ -173,7 +172,9 @@ bool Y4mWriter::WriteFrame(const FrameSlot& slot) {
                      std::fwrite(framer.Frame(), 1, framer.FrameBytes(), video) ==
                          framer.FrameBytes(),
                  videoOutput) &&
-           (times == nullptr || Check(std::fprintf(times, "%d\n", slot.timeMs) >= 0, timesOutput));
+           (times == nullptr ||
+            Check(std::fprintf(times, "%d\n", static_cast<int32_t>(picture.timeMs)) >= 0,
+                  timesOutput));
 }
 
 uint64_t Y4mWriter::FrameOffset(uint64_t number) const {

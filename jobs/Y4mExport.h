@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "engine/PictureSource.h"
 #include "jobs/PlacedFrameWriter.h"
 #include "presentation/DrawnPicture.h"
 #include "presentation/FrameRing.h"
@@ -22,7 +23,12 @@ class Y4mFramer {
     // Black before the first picture. False when memory cannot be had.
     bool Allocate(int32_t width, int32_t height);
     // False when the picture cannot be drawn.
-    bool Draw(const FrameSlot& slot);
+    bool Draw(const PicturePlanes& picture);
+    // A picture a Player published.
+    bool Draw(const FrameSlot& slot) {
+        return Draw(
+            {slot.y.get(), slot.u.get(), slot.v.get(), slot.width, slot.height, slot.halfSize});
+    }
 
     const uint8_t* Frame() const { return frame.get(); }
     size_t FrameBytes() const { return frameBytes; }
@@ -59,7 +65,7 @@ class Y4mWriter {
     bool OpenStream(int32_t width, int32_t height, uint32_t rateNumerator,
                     uint32_t rateDenominator);
     // The next frame, in the order of the run.
-    bool WriteFrame(const FrameSlot& slot);
+    bool WriteFrame(const SourcePicture& picture);
     // False, leaving neither file behind, when anything could not be written.
     bool Close();
     // Why Open, a write or Close failed: the file and the system's reason.

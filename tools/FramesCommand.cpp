@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameDigest.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/RangeExport.h"
 #include "tools/Command.h"
 #include "tools/CommandObserver.h"
-#include "tools/FrameDigest.h"
 #include "tools/Options.h"
 #include "tools/RangeTimes.h"
 
@@ -66,8 +66,8 @@ int RunFrames(const Command& command, Arguments& arguments) {
     const PlaneDigest planeDigest = sha256 ? PlaneDigest::kSha256 : PlaneDigest::kMd5;
     const PictureRun::End end = run.Run(
         startMs, UINT32_MAX,
-        [&](const PictureContext&, const FrameSlot& slot, PictureResult& result) {
-            result.text = FrameDigestLine(result.packetIndex, slot, planeDigest);
+        [&](const PictureContext&, const SourcePicture& picture, PictureResult& result) {
+            result.text = FrameDigestLine(result.packetIndex, picture, planeDigest);
             return true;
         },
         [](const PictureResult& result) {

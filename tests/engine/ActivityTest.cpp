@@ -97,14 +97,14 @@ TEST(Activity, StretchesGoOnOverShortStillness) {
 // changed whole; a picture not shown is passed over and keeps the one before.
 TEST(Activity, MeterComparesWithThePictureShownBefore) {
     ActivityMeter meter;
-    FrameSlot slot;
-    const auto show = [&](int32_t width, int32_t height, uint8_t luma, int32_t noPicture = 0) {
-        slot.width = width;
-        slot.height = height;
-        slot.noPicture = noPicture;
-        std::fill_n(slot.y.get(), width * height, luma);
+    std::vector<uint8_t> luma(640 * 480);
+    SourcePicture picture;
+    const auto show = [&](int32_t width, int32_t height, uint8_t value, int32_t noPicture = 0) {
+        picture.planes = {luma.data(), nullptr, nullptr, width, height, width, width / 4, false};
+        picture.shown = noPicture == 0;
+        std::fill_n(luma.data(), width * height, value);
         PictureActivity activity;
-        meter.Measure(slot, activity);
+        meter.Measure(picture, activity);
         return activity;
     };
     EXPECT_EQ(show(80, 60, 10).changedPercent, 0);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameDigest.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Player.h"
 #include "platform/EngineEvents.h"
-#include "tools/FrameDigest.h"
 
 namespace qv::test {
 

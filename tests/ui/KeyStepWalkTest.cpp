@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 
 #include "DialogDriver.h"
+#include "engine/FrameDigest.h"
 #include "engine/Player.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
-#include "tools/FrameDigest.h"
 #include "ui/main/MainDialog.h"
 
 namespace qv {
