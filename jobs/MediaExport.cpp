@@ -92,7 +92,7 @@ std::vector<std::pair<std::string, std::string>> Metadata(const ExportRequest& r
 
 bool ExportMedia(const ExportRequest& request, const std::string& programName,
                  JobObserver& observer, std::vector<std::string>& written,
-                 std::vector<std::string>& handling) {
+                 std::vector<std::string>& handling, RangeTally* tally) {
     const RangeJob& range = request.range;
     written = {request.out};
     if (request.toStandardOutput) {
@@ -179,6 +179,9 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
         [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
+            if (tally != nullptr) {
+                RangeTally::Describe(picture, result);
+            }
             if (!picture.shown) {
                 return true;
             }
@@ -203,6 +206,9 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
                 cueText(result.packetIndex, result.timeMs), result.frame.data(), pictureHeight);
         },
         [&](const PictureResult& result) {
+            if (tally != nullptr) {
+                tally->Add(result);
+            }
             missing.Count(result.noPicture, result.outcome);
             if (result.frame.empty()) {
                 return true;
@@ -230,6 +236,9 @@ bool ExportMedia(const ExportRequest& request, const std::string& programName,
             return writer.WritePicture(result.frame.data(), result.timeMs - *firstMs,
                                        cueText(result.packetIndex, result.timeMs));
         });
+    if (tally != nullptr) {
+        tally->End(end, range.startMs);
+    }
     if (end == PictureRun::End::kCancelled) {
         return Failed(observer, kCancelledReason);
     }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "jobs/MediaExport.h"
 #include "jobs/MissingPictures.h"
 #include "jobs/ParallelRun.h"
+#include "jobs/RangeTally.h"
 #include "jobs/RangeVerify.h"
 #include "jobs/RecordingFiles.h"
 #include "jobs/RecordingWav.h"
@@ -51,8 +54,8 @@ bool ExportWav(const ExportRequest& request, JobObserver& observer,
 // worker's run, follow in order here. misnumbered says that the run presented other
 // pictures than the plan of the ranges counted (a damaged recording); nothing is
 // reported then, and one run must make the file again.
-bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer,
-                   bool& misnumbered) {
+bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer, bool& misnumbered,
+                   RangeTally* tally) {
     const RangeJob& range = request.range;
     ParallelRun run(range.recording, range.code, jobs, observer);
     std::string reason;
@@ -85,6 +88,9 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
         [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
+            if (tally != nullptr) {
+                RangeTally::Describe(picture, result);
+            }
             if (jobs == 1) {
                 return writer.WriteFrame(picture);
             }
@@ -104,6 +110,9 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
             return writer.PutFrame(result.ordinal, framer.Frame());
         },
         [&](const PictureResult& result) {
+            if (tally != nullptr) {
+                tally->Add(result);
+            }
             missing.Count(result.noPicture, result.outcome);
             if (jobs == 1) {
                 return true;
@@ -121,6 +130,9 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
         });
     if (misnumbered) {
         return false;
+    }
+    if (tally != nullptr) {
+        tally->End(end, range.startMs);
     }
     // A failed export leaves no file behind: the writer's temporary files go with it.
     if (end == PictureRun::End::kCancelled) {
@@ -150,17 +162,23 @@ bool ExportY4mWith(const ExportRequest& request, int jobs, JobObserver& observer
 }
 
 bool ExportY4m(const ExportRequest& request, JobObserver& observer,
-               std::vector<std::string>& written) {
+               std::vector<std::string>& written, RangeTally* tally) {
     written = {request.out, request.out + ".timestamps"};
     if (request.toStandardOutput) {
         // A stream is written in order: one run.
         written.clear();
         bool misnumbered = false;
-        return ExportY4mWith(request, 1, observer, misnumbered);
+        return ExportY4mWith(request, 1, observer, misnumbered, tally);
     }
     bool misnumbered = false;
-    const bool exported = ExportY4mWith(request, request.range.jobs, observer, misnumbered);
-    return misnumbered ? ExportY4mWith(request, 1, observer, misnumbered) : exported;
+    const bool exported = ExportY4mWith(request, request.range.jobs, observer, misnumbered, tally);
+    if (!misnumbered) {
+        return exported;
+    }
+    if (tally != nullptr) {
+        tally->Clear();
+    }
+    return ExportY4mWith(request, 1, observer, misnumbered, tally);
 }
 
 // The images' folder and the folders above it that are missing, made as `mkdir -p` makes
@@ -209,7 +227,7 @@ class MadeFolders {
 };
 
 bool ExportImages(const ExportRequest& request, JobObserver& observer,
-                  std::vector<std::string>& written) {
+                  std::vector<std::string>& written, RangeTally* tally) {
     const RangeJob& range = request.range;
     std::error_code error;
     MadeFolders folders;
@@ -237,13 +255,22 @@ bool ExportImages(const ExportRequest& request, JobObserver& observer,
     const PictureRun::End end = run.Run(
         range.startMs, range.endMs,
         [&](const PictureContext& context, const SourcePicture& picture, PictureResult& result) {
+            if (tally != nullptr) {
+                RangeTally::Describe(picture, result);
+            }
             return !picture.shown ||
                    writers[static_cast<size_t>(context.worker)]->Write(result.packetIndex, picture);
         },
         [&](const PictureResult& result) {
+            if (tally != nullptr) {
+                tally->Add(result);
+            }
             missing.Count(result.noPicture, result.outcome);
             return true;
         });
+    if (tally != nullptr) {
+        tally->End(end, range.startMs);
+    }
     if (end == PictureRun::End::kFinished &&
         AcceptMissing(missing, request.allowMissing, observer)) {
         for (const std::unique_ptr<ImageWriter>& writer : writers) {
@@ -271,15 +298,57 @@ void RemoveFiles(const std::vector<std::string>& files) {
     }
 }
 
+// The report of an export of pictures, made with the export: the recording is described
+// (its SHA-256 taken) on a thread of its own while the export decodes, and the export's
+// run counts what the report's verdict and timing need, so the range is decoded once.
+class DecodedEvidence {
+  public:
+    explicit DecodedEvidence(const RangeJob& range)
+        : described(std::async(std::launch::async, [range] {
+              Described made;
+              made.ok = DescribeRange(range.recording, range.startMs, range.endMs, made.report,
+                                      made.reason);
+              return made;
+          })) {}
+
+    RangeTally& Tally() { return tally; }
+    // After the export: the whole report; false with the reason when the recording
+    // cannot be read.
+    bool Report(const RangeJob& range, const std::string& programName, JobObserver& observer,
+                RangeReport& report, std::string& reason) {
+        Described made = described.get();
+        if (!made.ok) {
+            reason = made.reason;
+            return false;
+        }
+        report = std::move(made.report);
+        CompleteRangeReport(range, programName, observer, tally, report);
+        return true;
+    }
+
+  private:
+    struct Described {
+        bool ok = false;
+        RangeReport report;
+        std::string reason;
+    };
+    // Joined at the latest when the evidence goes.
+    std::future<Described> described;
+    RangeTally tally;
+};
+
 // After an export: NAME.report.txt (what was exported from what), then NAME.sha256
 // covering the export's files and the report. Each appears whole or not at all, and the
-// report goes again when NAME.sha256 cannot be written.
+// report goes again when NAME.sha256 cannot be written. Without decoded evidence (a
+// sound's export) the report decodes the range itself.
 bool WriteEvidence(const ExportRequest& request, const std::string& programName,
                    JobObserver& observer, std::vector<std::string> written,
-                   std::vector<std::string> handling) {
+                   std::vector<std::string> handling, DecodedEvidence* decoded) {
     RangeReport report;
     std::string reason;
-    if (!BuildRangeReport(request.range, programName, observer, report, reason)) {
+    if (!(decoded != nullptr
+              ? decoded->Report(request.range, programName, observer, report, reason)
+              : BuildRangeReport(request.range, programName, observer, report, reason))) {
         return Failed(observer, reason);
     }
     report.handling = std::move(handling);
@@ -311,27 +380,33 @@ bool ExportRange(const ExportRequest& request, const std::string& programName,
                  JobObserver& observer) {
     std::vector<std::string> written;
     std::vector<std::string> handling;
+    std::optional<DecodedEvidence> decoded;
+    if (request.evidence && request.kind != ExportKind::kWav) {
+        decoded.emplace(request.range);
+    }
+    RangeTally* tally = decoded ? &decoded->Tally() : nullptr;
     bool exported = false;
     switch (request.kind) {
         case ExportKind::kY4m:
-            exported = ExportY4m(request, observer, written);
+            exported = ExportY4m(request, observer, written, tally);
             break;
         case ExportKind::kImages:
-            exported = ExportImages(request, observer, written);
+            exported = ExportImages(request, observer, written, tally);
             break;
         case ExportKind::kWav:
             exported = ExportWav(request, observer, written);
             break;
         case ExportKind::kMp4:
         case ExportKind::kMkv:
-            exported = ExportMedia(request, programName, observer, written, handling);
+            exported = ExportMedia(request, programName, observer, written, handling, tally);
             break;
     }
     if (!exported || !request.evidence) {
         return exported;
     }
     // An export without its evidence is not left behind either.
-    if (!WriteEvidence(request, programName, observer, written, std::move(handling))) {
+    if (!WriteEvidence(request, programName, observer, written, std::move(handling),
+                       decoded ? &*decoded : nullptr)) {
         RemoveFiles(written);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "generated/Version.h"
 #include "jobs/ParallelRun.h"
 #include "jobs/ParallelSound.h"
+#include "jobs/RangeTally.h"
 #include "jobs/RecordingVerify.h"
 #include "jobs/TimingRun.h"
 #include "jobs/VerifyReport.h"
@@ -14,53 +15,25 @@
 namespace qv {
 namespace {
 
-// The report lists this many problems and counts the rest.
-constexpr size_t kListedProblems = 200;
-
-void AddProblem(RangeVerdict& verdict, uint32_t packetIndex, uint32_t timeMs,
-                const std::string& text) {
-    if (verdict.problems.size() < kListedProblems) {
-        verdict.problems.push_back("packet " + std::to_string(packetIndex) + " (" +
-                                   std::to_string(timeMs) + " ms): " + text);
-    }
-}
-
-void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeVerdict& verdict,
-                    std::vector<TimingSample>* samples) {
+void VerifyPictures(const RangeJob& range, JobObserver& observer, RangeTally& tally) {
     const uint32_t startMs = range.startMs;
     ParallelRun run(range.recording, range.code, range.jobs, observer);
     std::string reason;
     if (!run.Open(reason)) {
-        verdict.incomplete = "the player cannot open the recording: " + reason;
+        tally.verdict.incomplete = "the player cannot open the recording: " + reason;
         return;
     }
     const PictureRun::End end = run.Run(
         startMs, range.endMs,
         [&](const PictureContext&, const SourcePicture& picture, PictureResult& result) {
-            if (samples != nullptr && picture.shown) {
-                result.text = PictureDigest(picture.planes);
-            }
+            RangeTally::Describe(picture, result);
             return true;
         },
         [&](const PictureResult& result) {
-            if (samples != nullptr && result.noPicture == 0) {
-                samples->push_back({result.packetIndex, static_cast<uint32_t>(result.timeMs),
-                                    std::nullopt, result.text});
-            }
-            ++verdict.presented;
-            if (result.noPicture == 0) {
-                ++verdict.good;
-            } else {
-                AddProblem(verdict, result.packetIndex, static_cast<uint32_t>(result.timeMs),
-                           std::string("picture not shown: ") + DescribeOutcome(result.outcome));
-            }
+            tally.Add(result);
             return true;
         });
-    if (end == PictureRun::End::kNotStarted) {
-        verdict.incomplete = "the player cannot start a run at " + std::to_string(startMs) + " ms";
-    } else if (end != PictureRun::End::kFinished) {
-        verdict.incomplete = "the run stopped before the end of the range";
-    }
+    tally.End(end, startMs);
 }
 
 void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
@@ -77,10 +50,11 @@ void VerifySound(const RangeJob& range, RangeVerdict& verdict) {
                 ++verdict.good;
                 return;
             }
-            AddProblem(verdict, section.packetIndex, section.timeMs,
-                       std::string("audio section ") +
-                           (section.pcm.empty() ? "yields no sound" : "does not decode in part") +
-                           " (damaged payload)");
+            AddRangeProblem(
+                verdict, section.packetIndex, section.timeMs,
+                std::string("audio section ") +
+                    (section.pcm.empty() ? "yields no sound" : "does not decode in part") +
+                    " (damaged payload)");
         });
     if (!read) {
         verdict.incomplete = "the sound cannot be read to its end";
@@ -102,26 +76,23 @@ RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer,
     } else if (header.IsAudio()) {
         VerifySound(range, verdict);
     } else {
-        std::vector<TimingSample> samples;
-        VerifyPictures(range, observer, verdict, timing != nullptr ? &samples : nullptr);
+        RangeTally tally;
+        VerifyPictures(range, observer, tally);
+        verdict = std::move(tally.verdict);
         if (timing != nullptr) {
-            AttachCaptureSeconds(range.recording, header, samples);
-            *timing = SummariseTiming(samples);
+            *timing = tally.TakeTiming(range.recording, header);
         }
     }
     return verdict;
 }
 
-bool BuildRangeReport(const RangeJob& range, const std::string& programName, JobObserver& observer,
-                      RangeReport& report, std::string& reason) {
-    if (!DescribeRange(range.recording, range.startMs, range.endMs, report, reason)) {
-        return false;
-    }
-    // What verify finds in the files makes the report's verdict too, so that a report says
-    // "ok" only where verify does.
+namespace {
+
+// What verify finds in the files makes the report's verdict too, so that a report says
+// "ok" only where verify does.
+std::vector<std::string> FileProblems(const RangeJob& range, JobObserver& observer) {
     VerifyReport files(VerifyReport::Form::kText, range.recording, [](const std::string&) {});
     CheckRecordingFiles(range.recording, range.jobs, observer, files);
-    report.verdict = VerifyRange(range, observer, &report.timing);
     std::vector<std::string> problems;
     for (const VerifyProblem& problem : files.Listed()) {
         problems.push_back(problem.where + "@" + std::to_string(problem.offset) + ": " +
@@ -131,12 +102,41 @@ bool BuildRangeReport(const RangeJob& range, const std::string& programName, Job
         problems.push_back(std::to_string(files.Problems() - files.Listed().size()) +
                            " more problems in the files");
     }
-    report.verdict.problems.insert(report.verdict.problems.begin(), problems.begin(),
-                                   problems.end());
+    return problems;
+}
+
+void Complete(const RangeJob& range, const std::string& programName,
+              const std::vector<std::string>& fileProblems, RangeReport& report) {
+    report.verdict.problems.insert(report.verdict.problems.begin(), fileProblems.begin(),
+                                   fileProblems.end());
     report.clockOffsets = range.clockOffsets;
     report.program = programName + " " + kVersion;
     report.madeAt = UtcNow();
+}
+
+}  // namespace
+
+bool BuildRangeReport(const RangeJob& range, const std::string& programName, JobObserver& observer,
+                      RangeReport& report, std::string& reason) {
+    if (!DescribeRange(range.recording, range.startMs, range.endMs, report, reason)) {
+        return false;
+    }
+    const std::vector<std::string> fileProblems = FileProblems(range, observer);
+    report.verdict = VerifyRange(range, observer, &report.timing);
+    Complete(range, programName, fileProblems, report);
     return true;
+}
+
+void CompleteRangeReport(const RangeJob& range, const std::string& programName,
+                         JobObserver& observer, RangeTally& decoded, RangeReport& report) {
+    const std::vector<std::string> fileProblems = FileProblems(range, observer);
+    report.verdict = std::move(decoded.verdict);
+    File file;
+    MsdHeader header;
+    if (file.Open(range.recording) && ReadMsdHeader(file.Get(), header)) {
+        report.timing = decoded.TakeTiming(range.recording, header);
+    }
+    Complete(range, programName, fileProblems, report);
 }
 
 }  // namespace qv

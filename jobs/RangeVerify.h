@@ -6,6 +6,7 @@
 #include "engine/RangeReport.h"
 #include "jobs/JobObserver.h"
 #include "jobs/RangeJob.h"
+#include "jobs/RangeTally.h"
 
 namespace qv {
 
@@ -21,5 +22,11 @@ RangeVerdict VerifyRange(const RangeJob& range, JobObserver& observer,
 // cannot be read.
 bool BuildRangeReport(const RangeJob& range, const std::string& programName, JobObserver& observer,
                       RangeReport& report, std::string& reason);
+
+// The same for a range an export has just decoded: report holds DescribeRange's part
+// (made beside the export's run), decoded what the export's run found; the files are
+// checked here as BuildRangeReport checks them.
+void CompleteRangeReport(const RangeJob& range, const std::string& programName,
+                         JobObserver& observer, RangeTally& decoded, RangeReport& report);
 
 }  // namespace qv
