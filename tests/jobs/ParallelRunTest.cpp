@@ -22,23 +22,8 @@ namespace qv {
 namespace {
 
 using test::MainPackets;
+using test::NthLaterKey;
 using test::Overwrite;
-
-bool IsPlainKey(const WalkedPacket& packet) {
-    return packet.header.HasSection(kSectionVideo) &&
-           (packet.header.videoAttributes & (kVideoInter | kVideoRelative)) == 0;
-}
-
-// The n-th plain key picture after the first.
-const WalkedPacket* NthLaterKey(const std::vector<WalkedPacket>& packets, int n) {
-    int seen = -1;
-    for (const WalkedPacket& packet : packets) {
-        if (IsPlainKey(packet) && seen++ == n - 1 && seen > 0) {
-            return &packet;
-        }
-    }
-    return nullptr;
-}
 
 // Keeps what a job says.
 class SaidObserver : public JobObserver {

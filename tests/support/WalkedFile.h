@@ -37,4 +37,20 @@ inline void Overwrite(const std::string& path, uint64_t offset, const std::strin
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+inline bool IsPlainKey(const WalkedPacket& packet) {
+    return packet.header.HasSection(kSectionVideo) &&
+           (packet.header.videoAttributes & (kVideoInter | kVideoRelative)) == 0;
+}
+
+// The n-th plain key picture after the first; nullptr when there is none.
+inline const WalkedPacket* NthLaterKey(const std::vector<WalkedPacket>& packets, int n) {
+    int seen = -1;
+    for (const WalkedPacket& packet : packets) {
+        if (IsPlainKey(packet) && seen++ == n - 1 && seen > 0) {
+            return &packet;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace qv::test

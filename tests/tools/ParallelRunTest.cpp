@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,24 +15,9 @@ namespace {
 
 using test::MainPackets;
 using test::MsdtoolResult;
+using test::NthLaterKey;
 using test::Overwrite;
 using test::With;
-
-bool IsPlainKey(const WalkedPacket& packet) {
-    return packet.header.HasSection(kSectionVideo) &&
-           (packet.header.videoAttributes & (kVideoInter | kVideoRelative)) == 0;
-}
-
-// The n-th plain key picture after the first.
-const WalkedPacket* NthLaterKey(const std::vector<WalkedPacket>& packets, int n) {
-    int seen = -1;
-    for (const WalkedPacket& packet : packets) {
-        if (IsPlainKey(packet) && seen++ == n - 1 && seen > 0) {
-            return &packet;
-        }
-    }
-    return nullptr;
-}
 
 class ParallelRunTest : public ::testing::Test {
   protected:
@@ -48,23 +31,11 @@ class ParallelRunTest : public ::testing::Test {
         return path;
     }
 
-    // The files a command wrote: each path's bytes, a folder's files by name.
+    // The files a command wrote, each path's bytes.
     static std::string Outputs(const std::vector<std::string>& paths) {
         std::string all;
         for (const std::string& path : paths) {
-            if (!std::filesystem::is_directory(path)) {
-                all += path + "\n" + test::Slurp(path);
-                continue;
-            }
-            std::set<std::string> names;
-            for (const auto& entry : std::filesystem::directory_iterator(path)) {
-                names.insert(entry.path().string());
-            }
-            for (const std::string& name : names) {
-                all += name + "\n" + test::Slurp(name);
-            }
-            std::filesystem::remove_all(path);
-            std::filesystem::create_directory(path);
+            all += path + "\n" + test::Slurp(path);
         }
         return all;
     }
