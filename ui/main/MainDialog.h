@@ -173,6 +173,9 @@ class MainDialog : public QDialog,
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // One notch of a mouse wheel, in the wheel event's units.
+    static constexpr int kWheelNotch = 120;
+
     void ConnectSlider();
     void ConnectButtons();
     // The menus' items, once the menus are made.

@@ -31,7 +31,6 @@ namespace qv {
 namespace {
 
 constexpr int kNoticeMs = 2000;
-constexpr int kWheelNotch = 120;
 const char* const kReadoutsSetting = "readouts/shown";
 
 bool IsStepKey(int qtKey) {

@@ -14,8 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kWheelNotch = 120;
-
 std::string ZoomNotice(const ZoomView& zoom) {
     return QCoreApplication::translate("MainDialogZoom", "拡大 ×%1")
         .arg(zoom.Factor(), 0, 'f', 1)
