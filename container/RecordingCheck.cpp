@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "container/RecordingCheck.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "container/Resolution.h"
@@ -137,30 +141,68 @@ void CheckMainWalkEnd(const MainWalkSummary& walk, const MsdHeader& header, uint
     }
 }
 
-std::string OpenFailureReason(const std::string& path) {
+OpenFailure OpenFailureOf(const std::string& path, std::string& detail) {
+    detail.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        detail = std::system_category().message(errno);
+        return errno == ENOENT || errno == ENOTDIR ? OpenFailure::kMissing
+               : errno == EACCES                   ? OpenFailure::kNoPermission
+                                                   : OpenFailure::kUnreadable;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return OpenFailure::kFolder;
+    }
     File file;
     uint64_t fileSize = 0;
-    if (!file.Open(path) || !SizeOfOpenFile(file.Get(), fileSize)) {
-        return "cannot be opened for reading";
+    if (!file.Open(path)) {
+        const int error = errno;
+        detail = std::system_category().message(error);
+        return error == EACCES || error == EPERM ? OpenFailure::kNoPermission
+                                                 : OpenFailure::kUnreadable;
+    }
+    if (!SizeOfOpenFile(file.Get(), fileSize)) {
+        detail = std::system_category().message(errno);
+        return OpenFailure::kUnreadable;
     }
     MsdHeader header;
     if (!ReadMsdHeader(file.Get(), header)) {
-        const std::string text = HeaderReadProblem(fileSize).text;
-        return text.find("not a recording") != std::string::npos ? text
-                                                                 : "not a recording: " + text;
+        detail = HeaderReadProblem(fileSize).text;
+        return OpenFailure::kNotARecording;
     }
-    std::string reason;
-    const ProblemSink firstThatFails = [&reason](const RecordingProblem& problem) {
-        if (problem.failsOpen && reason.empty()) {
-            reason = "damaged: " + problem.text;
+    bool found = false;
+    const ProblemSink firstThatFails = [&](const RecordingProblem& problem) {
+        if (problem.failsOpen && !found) {
+            found = true;
+            detail = problem.text;
         }
     };
     CheckHeaderFields(header, firstThatFails);
-    if (reason.empty()) {
+    if (!found) {
         BufferedReader reader(file.Get());
         CheckPackets(reader, header, fileSize, firstThatFails, [](const WalkedPacket&) {});
     }
-    return reason.empty() ? "cannot be opened for playback" : reason;
+    return found ? OpenFailure::kDamaged : OpenFailure::kNotPlayable;
+}
+
+std::string OpenFailureReason(const std::string& path) {
+    std::string detail;
+    switch (OpenFailureOf(path, detail)) {
+        case OpenFailure::kMissing:
+        case OpenFailure::kFolder:
+        case OpenFailure::kNoPermission:
+        case OpenFailure::kUnreadable:
+            return "cannot be opened for reading";
+        case OpenFailure::kNotARecording:
+            return detail.find("not a recording") != std::string::npos
+                       ? detail
+                       : "not a recording: " + detail;
+        case OpenFailure::kDamaged:
+            return "damaged: " + detail;
+        case OpenFailure::kNotPlayable:
+            break;
+    }
+    return "cannot be opened for playback";
 }
 
 }  // namespace qv

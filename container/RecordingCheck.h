@@ -65,9 +65,21 @@ void CheckPackets(BufferedReader& reader, const MsdHeader& header, uint64_t file
     CheckMainWalkEnd(walk, header, fileSize, sink);
 }
 
-// Why the player cannot open the recording at path, in plain words: "not a recording: …"
-// or "damaged: …" with the first such problem msdtool verify reports, or a general reason
-// when none is found.
+// Why the player cannot open the recording at path, by kind, with the detail (the system's
+// reason, or the first problem msdtool verify reports that fails the open) in detail.
+enum class OpenFailure {
+    kMissing,
+    kFolder,
+    kNoPermission,
+    kUnreadable,
+    kNotARecording,
+    kDamaged,
+    kNotPlayable,  // no problem found, yet the player refused it
+};
+OpenFailure OpenFailureOf(const std::string& path, std::string& detail);
+
+// The same in plain words: "not a recording: …" or "damaged: …" with the first such
+// problem, or a general reason when none is found.
 std::string OpenFailureReason(const std::string& path);
 
 }  // namespace qv

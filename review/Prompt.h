@@ -22,6 +22,8 @@ class Prompt {
         Icon icon = Icon::None;
         // false for a box without owner (library failures)
         bool ownedByDialog = true;
+        // A question whose Yes cannot be undone: No is what Enter gives.
+        bool defaultNo = false;
     };
 
     struct FileFilter {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "support/RecordingScript.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/TempFolder.h"
 #include "util/File.h"
 #include "util/PathParts.h"
 
@@ -142,6 +144,37 @@ TEST(OpenFailureReason, EachDamagedRecordingSaysWhyItCannotBeOpened) {
 TEST(OpenFailureReason, AFileThatCannotBeReadSaysSo) {
     test::TempDir dir;
     EXPECT_EQ(OpenFailureReason(dir.File("missing.msd")), "cannot be opened for reading");
+}
+
+// Each way an open fails is told apart, with its detail. (No permission cannot be shown
+// to a test running as root; a file behind a name that is not a folder stands for it.)
+TEST(OpenFailureReason, EachKindOfFailureIsToldApart) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.File("folder.msd"));
+    test::WriteTextFile(dir.File("text.msd"), std::string(4096, 'x'));
+    test::WriteTextFile(dir.File("short.msd"), "MSD");
+    const struct {
+        std::string path;
+        OpenFailure failure;
+        const char* detail;
+    } cases[] = {
+        {dir.File("missing.msd"), OpenFailure::kMissing, "No such file or directory"},
+        {dir.File("text.msd/inner.msd"), OpenFailure::kMissing, "Not a directory"},
+        {dir.File("folder.msd"), OpenFailure::kFolder, ""},
+        {dir.File("text.msd"), OpenFailure::kNotARecording, "bad magic"},
+        {dir.File("short.msd"), OpenFailure::kNotARecording, "truncated header"},
+    };
+    for (const auto& c : cases) {
+        std::string detail = "left from before";
+        EXPECT_EQ(OpenFailureOf(c.path, detail), c.failure) << c.path;
+        EXPECT_EQ(detail.find(c.detail), 0u) << c.path << ": " << detail;
+    }
+    if (::geteuid() != 0) {
+        test::WriteTextFile(dir.File("locked.msd"), "x");
+        std::filesystem::permissions(dir.File("locked.msd"), std::filesystem::perms::none);
+        std::string detail;
+        EXPECT_EQ(OpenFailureOf(dir.File("locked.msd"), detail), OpenFailure::kNoPermission);
+    }
 }
 
 }  // namespace

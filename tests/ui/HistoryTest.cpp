@@ -221,9 +221,11 @@ TEST_F(HistoryTest, DeletingARecordingTakesItsCompanionsAlong) {
     EXPECT_TRUE(std::filesystem::exists(recording));
     EXPECT_EQ(history.DeleteSelectedFile(), 1);
     ASSERT_EQ(prompt.messages.size(), 2u);
-    EXPECT_EQ(prompt.messages[1].text, "ファイルを削除しますか?");
+    // The described question, then the files that go; No is the default.
+    EXPECT_EQ(prompt.messages[1].text, "ファイルを削除しますか?\n\n" + recording + "\n" + hdp);
     EXPECT_EQ(prompt.messages[1].caption, "削除");
     EXPECT_EQ(prompt.messages[1].buttons, Prompt::Buttons::YesNo);
+    EXPECT_TRUE(prompt.messages[1].defaultNo);
     EXPECT_FALSE(std::filesystem::exists(recording));
     EXPECT_FALSE(std::filesystem::exists(hdp));
     EXPECT_TRUE(std::filesystem::exists(other));

@@ -392,8 +392,15 @@ TEST_F(Keyboard, AFailedOpenSaysWhyOverTheClearedPicture) {
     Load(damaged);
     const std::vector<std::string> lines = dialog.Picture()->ReadoutText();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "damaged: bad resolution code 9");
-    EXPECT_EQ(dialog.Notice(), "damaged: bad resolution code 9");
+    EXPECT_EQ(lines.back(), "開けません: 壊れています (bad resolution code 9)");
+    EXPECT_EQ(dialog.OpenFailureShown(), "開けません: 壊れています (bad resolution code 9)");
+    // It stays under later notices until the next open.
+    SendKey(Focused(Focus::kList), Qt::Key_BracketRight);
+    EXPECT_NE(dialog.Picture()->ReadoutText().back().find("壊れています"), std::string::npos);
+    std::filesystem::create_directory(folder / "folder.msd");
+    Load((folder / "folder.msd").string());
+    EXPECT_EQ(dialog.OpenFailureShown(),
+              "開けません: フォルダーです (録画ファイルを選んでください)");
 }
 
 TEST_F(Keyboard, ButtonsAndTheSliderHaveAccessibleNamesAndTheSliderSaysWhereItIs) {

@@ -106,16 +106,27 @@ int History::DeleteSelectedFile() {
         return 0;
     }
     currentPath = historyPaths[row];
+    // The described question, then which files go; No unless the user picks Yes.
     Prompt::Message question;
-    question.text = HistoryText(QT_TRANSLATE_NOOP("History", "ファイルを削除しますか?"));
+    question.text =
+        HistoryText(QT_TRANSLATE_NOOP("History", "ファイルを削除しますか?")) + "\n\n" + currentPath;
+    for (const std::string_view extension : {kHdpExtension, kKtpExtension}) {
+        const std::string companion = CompanionPath(currentPath, extension);
+        if (FileExists(companion)) {
+            question.text += "\n" + companion;
+        }
+    }
     question.caption = HistoryText(QT_TRANSLATE_NOOP("History", "削除"));
     question.buttons = Prompt::Buttons::YesNo;
+    question.defaultNo = true;
     if (prompt.ShowMessage(question) != Prompt::Answer::Yes) {
         return 0;
     }
-    if (DeleteRecordingFiles(currentPath) == 0) {
+    const std::string deleted = currentPath;
+    if (DeleteRecordingFiles(deleted) == 0) {
         return 0;
     }
+    host.RecordingDeleted(deleted);
     RemoveEntry(row);
     return 1;
 }
@@ -179,6 +190,9 @@ void History::RemoveSelectedEntry() {
 }
 
 void History::ShowMissingFilePrompt(int index) {
+    if (index >= 0 && index < static_cast<int>(historyPaths.size())) {
+        host.RecordingMissing(historyPaths[static_cast<size_t>(index)]);
+    }
     Prompt::Message question;
     question.text = HistoryText(
         QT_TRANSLATE_NOOP("History", "このファイルは存在しません。\n一覧から削除しますか?"));

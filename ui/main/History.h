@@ -27,6 +27,10 @@ class HistoryHost {
     virtual void SetReopenSelected() = 0;
     // No picture any more: the ring forgets its pictures and the picture area is erased.
     virtual void ClearPicture() = 0;
+    // The recording's files were deleted: nothing of it stays on screen.
+    virtual void RecordingDeleted(const std::string& /*path*/) {}
+    // The entry's file is gone: the window says so until the next open.
+    virtual void RecordingMissing(const std::string& /*path*/) {}
 };
 
 // The playback history (the list beside the picture): the recordings of this program run, in the

@@ -88,6 +88,8 @@ class MainDialog : public QDialog,
     void StopPlayer() override;
     void SetReopenSelected() override;
     void ClearPicture() override;
+    void RecordingDeleted(const std::string& path) override;
+    void RecordingMissing(const std::string& path) override;
 
     // TransportView.
     bool EntryLoaded() const override { return history->CurrentEntry() != -1; }
@@ -130,6 +132,8 @@ class MainDialog : public QDialog,
     const SecurityCode& AppliedCode() const;
     // The notice of the last command or failed open, until it times out.
     const std::string& Notice() const { return notice; }
+    // Why the last open failed; empty after a good one.
+    const std::string& OpenFailureShown() const { return openFailure; }
     const PictureTimeline& Timeline() const { return timeline; }
     // The slider's tooltip for a point of the slider.
     QString SliderToolTip(int x) const;
@@ -351,6 +355,10 @@ class MainDialog : public QDialog,
     // Enter and Escape end the program where nothing else takes them (a setting).
     bool quitKeys = true;
     std::string notice;
+    // Why the last open failed, said until the next open (UI thread).
+    std::string openFailure;
+    std::string OpenFailureText(const std::string& path) const;
+    void ForgetRecording();
     QTimer noticeTimer;
     // The time of the picture (or sound) on screen, from the renderer's messages.
     uint32_t shownTimeMs = 0;

@@ -44,7 +44,10 @@ void MainDialog::UpdateReadouts() {
     context.running = IsPlaying();
     context.rate = player ? player->Rate() : speed::kNormal;
     context.reachedRate = context.running ? paceMeter.Reached() : 0.0;
-    context.notice = notice;
+    // A failed open's reason stays under the notices of later commands.
+    context.notice = openFailure.empty() || notice.empty() || notice == openFailure
+                         ? (openFailure.empty() ? notice : openFailure)
+                         : openFailure + "  /  " + notice;
     context.soundTime = player && EntryLoaded() && !player->IsVideo();
     context.soundTimeMs = shownTimeMs;
     context.marks = SliderMarksNow();
@@ -81,7 +84,8 @@ void MainDialog::SetCurrentTime(uint32_t ms) {
 // A failed open says why until the next command; a good one starts listing its pictures.
 void MainDialog::RecordingOpened(const std::string& path, bool opened) {
     noticeTimer.stop();
-    notice = opened ? std::string() : OpenFailureReason(path);
+    notice.clear();
+    openFailure = opened ? std::string() : OpenFailureText(path);
     shownTimeMs = 0;
     BuildTimeline(opened && player->IsVideo() ? path : std::string());
     LoadMarks(path, opened);

@@ -1276,6 +1276,42 @@ The old file is kept at:
         <source>コントラスト・明るさ・ガンマ</source>
         <translation>contrast, brightness, gamma</translation>
     </message>
+    <message>
+        <source>開けません: ファイルがありません</source>
+        <translation>Cannot open: the file does not exist</translation>
+    </message>
+    <message>
+        <source>開けません: フォルダーです (録画ファイルを選んでください)</source>
+        <translation>Cannot open: this is a folder (choose a recording file)</translation>
+    </message>
+    <message>
+        <source>開けません: 読み取りの権限がありません</source>
+        <translation>Cannot open: no permission to read it</translation>
+    </message>
+    <message>
+        <source>開けません: 読み取れません (%1)</source>
+        <translation>Cannot open: it cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>開けません: 録画ではありません (%1)</source>
+        <translation>Cannot open: not a recording (%1)</translation>
+    </message>
+    <message>
+        <source>開けません: 壊れています (%1)</source>
+        <translation>Cannot open: damaged (%1)</translation>
+    </message>
+    <message>
+        <source>開けません: 再生できない録画です</source>
+        <translation>Cannot open: the recording cannot be played</translation>
+    </message>
+    <message>
+        <source>削除しました: %1</source>
+        <translation>Deleted: %1</translation>
+    </message>
+    <message>
+        <source>開けません: ファイルがありません (%1)</source>
+        <translation>Cannot open: the file does not exist (%1)</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>

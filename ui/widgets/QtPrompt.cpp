@@ -19,6 +19,10 @@ Prompt::Answer QtPrompt::ShowMessage(const Message& message) {
     box.setIcon(message.icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
     if (message.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        if (message.defaultNo) {
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+        }
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
