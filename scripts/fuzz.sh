@@ -62,7 +62,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Whole playbacks run threads and decode many pictures per input: they get longer.
 timeout_of() {
     case $1 in
-        PlaybackFuzz|CompanionFuzz|DirectoryFuzz) echo 10 ;;
+        PlaybackFuzz|CompanionFuzz|DirectoryFuzz|GstDemuxFuzz) echo 10 ;;
         *) echo 5 ;;
     esac
 }
@@ -71,6 +71,7 @@ timeout_of() {
 shared_corpus_of() {
     case $1 in
         SymbolDecodingFuzz) echo tests/fuzz/corpus/VideoDecoderFuzz ;;
+        GstDemuxFuzz) echo tests/fuzz/corpus/DirectoryFuzz ;;
     esac
 }
 
