@@ -59,7 +59,7 @@ _msdtool() {
         ;;
     --code | --start | --end | --tone | --ms | --rate | --rate-every | --packet-ms | --synthetic | \
         --resolution | --interval | --key-interval | --relative | --table-mode | \
-        --tolerance | --security-code | --revision | --threshold | --sound-code | --jobs | -j)
+        --tolerance | --security-code | --revision | --threshold | --sound-code | --size | --jobs | -j)
         return 0
         ;;
     esac
@@ -71,6 +71,22 @@ _msdtool() {
     if [ "$command" = write ] && ((COMP_CWORD == 2)); then
         mapfile -t COMPREPLY < <(compgen -W 'demo audio video' -- "$current")
         return 0
+    fi
+    # The picture thumbnail writes, after its recording.
+    if [ "$command" = thumbnail ]; then
+        local i operands=0
+        for ((i = 2; i < COMP_CWORD; i++)); do
+            case ${COMP_WORDS[i]} in
+            --size | --code | --code-file) ((i++)) ;;
+            -*) ;;
+            *) ((operands++)) ;;
+            esac
+        done
+        if ((operands == 1)); then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current"; compgen -f -X '!*.png' -- "$current")
+            return 0
+        fi
     fi
     # Recordings, and folders that may hold them.
     compopt -o filenames 2>/dev/null

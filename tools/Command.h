@@ -49,5 +49,6 @@ extern const Command kActivityCommand;
 extern const Command kCaseCommand;
 extern const Command kTimingCommand;
 extern const Command kSelftestCommand;
+extern const Command kThumbnailCommand;
 
 }  // namespace qv::tool

@@ -14,10 +14,10 @@
 namespace qv::tool {
 namespace {
 
-const Command* const kCommands[] = {&kInfoCommand,     &kVerifyCommand,  &kFramesCommand,
-                                    &kAudioCommand,    &kExportCommand,  &kReportCommand,
-                                    &kActivityCommand, &kTimingCommand,  &kWriteCommand,
-                                    &kCaseCommand,     &kSelftestCommand};
+const Command* const kCommands[] = {&kInfoCommand,     &kVerifyCommand,   &kFramesCommand,
+                                    &kAudioCommand,    &kExportCommand,   &kReportCommand,
+                                    &kActivityCommand, &kTimingCommand,   &kWriteCommand,
+                                    &kCaseCommand,     &kSelftestCommand, &kThumbnailCommand};
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,
