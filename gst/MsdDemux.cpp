@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -24,7 +25,8 @@ GST_DEBUG_CATEGORY_STATIC(demuxDebug);
 
 // Owned by the streaming thread (the sink pad's task, or upstream's in push mode before
 // the task starts); a seek changes it only while it holds the sink pad's stream lock with
-// the task paused.
+// the task paused. The queries of other threads read only the atomics and, once opened
+// is set, the header.
 struct DemuxState {
     DemuxState() = default;
     DemuxState(const DemuxState&) = delete;
@@ -39,14 +41,14 @@ struct DemuxState {
 
     RecordingSpool spool;
     RecordingRuns runs;
-    bool opened = false;
+    std::atomic<bool> opened{false};
     bool pullMode = false;
     bool runStarts = false;  // the run planned last starts
     bool needSegment = true;
     bool discont = true;
     guint32 segmentSeqnum = 0;
     GstSegment segment;
-    GstClockTime position = GST_CLOCK_TIME_NONE;
+    std::atomic<GstClockTime> position{GST_CLOCK_TIME_NONE};
     // The run's last packet, pushed once the next one's time gives its duration.
     GstBuffer* held = nullptr;
     GstClockTime lastDuration = 40 * GST_MSECOND;
@@ -385,10 +387,10 @@ gboolean SrcQuery(GstPad* pad, GstObject* parent, GstQuery* query) {
             return TRUE;
         case GST_QUERY_POSITION:
             gst_query_parse_position(query, &format, nullptr);
-            if (format != GST_FORMAT_TIME || !GST_CLOCK_TIME_IS_VALID(state.position)) {
+            if (format != GST_FORMAT_TIME || !GST_CLOCK_TIME_IS_VALID(state.position.load())) {
                 return FALSE;
             }
-            gst_query_set_position(query, GST_FORMAT_TIME, state.position);
+            gst_query_set_position(query, GST_FORMAT_TIME, state.position.load());
             return TRUE;
         case GST_QUERY_SEEKING:
             gst_query_parse_seeking(query, &format, nullptr, nullptr, nullptr);

@@ -67,7 +67,8 @@ version=$(dpkg-query -W -f='${Version}' quenvista)
 expected_files=(/usr/bin/quenvista /usr/bin/msdtool "$share/applications/quenvista.desktop"
     "$share/mime/packages/quenvista.xml" "$share/metainfo/org.quenvista.quenvista.metainfo.xml"
     "$share/man/man1/quenvista.1.gz" "$share/man/man1/msdtool.1.gz"
-    "$share/bash-completion/completions/msdtool")
+    "$share/bash-completion/completions/msdtool" "$share/thumbnailers/quenvista.thumbnailer"
+    "$(pkg-config --variable=pluginsdir gstreamer-1.0)/libgstquenvista.so")
 for size in 16 32 48 64 128 256; do
     expected_files+=("$share/icons/hicolor/${size}x${size}/apps/quenvista.png")
 done
@@ -185,6 +186,38 @@ selftest() {
     output=$(/usr/bin/msdtool selftest 2>&1) || { grep -v '^pass' <<<"$output"; return 1; }
 }
 check "msdtool selftest passes over /usr/share/quenvista/validation" selftest
+
+# The system's GStreamer finds the installed plugin by itself (a registry of this check's
+# own, no GST_PLUGIN_PATH) and opens the demo with it.
+gst() {
+    env -u GST_PLUGIN_PATH -u GST_PLUGIN_SYSTEM_PATH GST_REGISTRY="$work/registry.bin" "$@"
+}
+inspect() {
+    local output
+    output=$(gst gst-inspect-1.0 msddemux 2>&1) || { echo "$output"; return 1; }
+    grep -qE "Filename +$(pkg-config --variable=pluginsdir gstreamer-1.0)/libgstquenvista.so" \
+        <<<"$output" || { echo "$output" | head -n 20; return 1; }
+}
+check "gst-inspect-1.0 msddemux: the installed plugin" inspect
+discover() {
+    local output
+    output=$(gst timeout 60 gst-discoverer-1.0 "$work/recording.msd" 2>&1) || { echo "$output"; return 1; }
+    grep -q "Duration: 0:00:01.96" <<<"$output" && grep -q "Seekable: yes" <<<"$output" &&
+        grep -q "video #.*video/x-msd" <<<"$output" || { echo "$output"; return 1; }
+}
+check "gst-discoverer-1.0: the demo's duration, its pictures and that it seeks" discover
+
+# The thumbnailer's Exec line as a file manager runs it: %s the size, %i the file, %o the PNG.
+thumbnail() {
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$share/thumbnailers/quenvista.thumbnailer")
+    exec=${exec//%s/128}
+    exec=${exec//%i/$work/recording.msd}
+    exec=${exec//%o/$work/thumbnail.png}
+    eval "$exec" && pngcheck -q "$work/thumbnail.png" >/dev/null &&
+        same "$(file -b "$work/thumbnail.png" | cut -d, -f2,3)" " 128 x 96, 8-bit/color RGB"
+}
+check "the thumbnailer's Exec line writes a 128 x 96 PNG without transparency" thumbnail
 
 # Every option the programs' help names is in their manual page, which man reads without a
 # warning.

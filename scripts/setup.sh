@@ -12,6 +12,9 @@ QV_PACKAGES=(
     ffmpeg python3 python3-jsonschema mkvtoolnix mpv tesseract-ocr tesseract-ocr-eng
     imagemagick pngcheck help2man man-db bash-completion desktop-file-utils appstream
     dpkg-dev file gzip lintian librsvg2-bin
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-ugly
 )
 
 missing=()
