@@ -195,8 +195,9 @@ gst() {
 inspect() {
     local output
     output=$(gst gst-inspect-1.0 msddemux 2>&1) || { echo "$output"; return 1; }
-    grep -qE "Filename +$(pkg-config --variable=pluginsdir gstreamer-1.0)/libgstquenvista.so" \
-        <<<"$output" || { echo "$output" | head -n 20; return 1; }
+    # GStreamer names the file by the path it found (/lib/... through a merged /usr).
+    same "$(realpath "$(sed -n 's/^ *Filename  *//p' <<<"$output")")" \
+        "$(realpath "$(pkg-config --variable=pluginsdir gstreamer-1.0)/libgstquenvista.so")"
 }
 check "gst-inspect-1.0 msddemux: the installed plugin" inspect
 discover() {
@@ -214,7 +215,8 @@ thumbnail() {
     exec=${exec//%s/128}
     exec=${exec//%i/$work/recording.msd}
     exec=${exec//%o/$work/thumbnail.png}
-    eval "$exec" && pngcheck -q "$work/thumbnail.png" >/dev/null &&
+    # In a subshell: the shell that runs the check must not remember where msdtool was.
+    (eval "$exec") && pngcheck -q "$work/thumbnail.png" >/dev/null &&
         same "$(file -b "$work/thumbnail.png" | cut -d, -f2,3)" " 128 x 96, 8-bit/color RGB"
 }
 check "the thumbnailer's Exec line writes a 128 x 96 PNG without transparency" thumbnail

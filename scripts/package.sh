@@ -18,7 +18,8 @@ else
     bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_WERROR=OFF \
         -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
         -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-        -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" >&2
+        -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >&2
 fi
 rm -f "$dir"/package/quenvista_*.deb
 cpack --config "$dir/CPackConfig.cmake" -B "$dir/package" >/dev/null
