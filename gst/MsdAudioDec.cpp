@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/AudioSectionDecoder.h"
+#include "gst/CodeProperty.h"
 #include "gst/Elements.h"
 #include "gst/PacketBytes.h"
 #include "video/SecurityCode.h"
@@ -26,8 +27,6 @@ struct AudioState {
     uint32_t bits = 0;
     int32_t codeValue = 0;  // guarded by the object lock
 };
-
-enum { kPropertyCode = 1 };
 
 }  // namespace
 }  // namespace qv::gst
@@ -144,8 +143,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
         return;
     }
-    const gchar* digits = g_value_get_string(value);
-    const SecurityCode code = DeriveCodeValues(digits != nullptr ? digits : "");
+    const SecurityCode code = CodeOf(value);
     GST_OBJECT_LOCK(decoder);
     decoder->state->codeValue = code.codeValue;
     GST_OBJECT_UNLOCK(decoder);
@@ -175,12 +173,7 @@ static void qv_msd_audio_dec_class_init(QvMsdAudioDecClass* klass) {
     GstAudioDecoderClass* decoder = GST_AUDIO_DECODER_CLASS(klass);
     object->set_property = qv::gst::SetProperty;
     object->finalize = qv::gst::Finalize;
-    g_object_class_install_property(
-        object, qv::gst::kPropertyCode,
-        g_param_spec_string("security-code", "Security code",
-                            "The recording's security code (up to 8 digits); write-only", nullptr,
-                            static_cast<GParamFlags>(G_PARAM_WRITABLE | G_PARAM_STATIC_STRINGS |
-                                                     GST_PARAM_MUTABLE_PLAYING)));
+    qv::gst::InstallCodeProperty(object);
     gst_element_class_add_static_pad_template(element, &qv::gst::sinkTemplate);
     gst_element_class_add_static_pad_template(element, &qv::gst::srcTemplate);
     gst_element_class_set_static_metadata(element, "MSD sound decoder", "Codec/Decoder/Audio",

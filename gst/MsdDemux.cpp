@@ -93,6 +93,7 @@ void Loop(gpointer data);
 GstCaps* AudioCaps(RecordingRuns& runs) {
     const char* coding = "plain";
     int rate = 11025;
+    gboolean halfRate = FALSE;
     RunPacket packet;
     if (runs.Start(0)) {
         while (runs.Next(packet) == RecordingRuns::Step::kPacket) {
@@ -102,13 +103,14 @@ GstCaps* AudioCaps(RecordingRuns& runs) {
                          : (attributes & kAudioDelta) ? "delta"
                                                       : "plain";
                 rate = (attributes & kAudioRate22050) ? 22050 : 11025;
+                halfRate = (attributes & kAudioDoubleRate) && !(attributes & kAudioGsm);
                 break;
             }
         }
     }
     return gst_caps_new_simple(kAudioPacketCaps, "coding", G_TYPE_STRING, coding, "rate",
                                G_TYPE_INT, rate, "channels", G_TYPE_INT, 1, "half-rate",
-                               G_TYPE_BOOLEAN, FALSE, nullptr);
+                               G_TYPE_BOOLEAN, halfRate, nullptr);
 }
 
 GstTagList* RecordingTags(RecordingRuns& runs) {

@@ -10,6 +10,7 @@
 
 #include "container/Resolution.h"
 #include "engine/PictureDecoding.h"
+#include "gst/CodeProperty.h"
 #include "gst/Elements.h"
 #include "gst/PacketBytes.h"
 #include "presentation/DrawnPicture.h"
@@ -52,8 +53,6 @@ const char* WhyNotShown(PictureOutcome outcome) {
     }
     return "damaged payload";
 }
-
-enum { kPropertyCode = 1 };
 
 }  // namespace
 }  // namespace qv::gst
@@ -275,8 +274,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
         return;
     }
-    const gchar* digits = g_value_get_string(value);
-    const SecurityCode code = DeriveCodeValues(digits != nullptr ? digits : "");
+    const SecurityCode code = CodeOf(value);
     GST_OBJECT_LOCK(decoder);
     decoder->state->code = code;
     GST_OBJECT_UNLOCK(decoder);
@@ -303,13 +301,7 @@ static void qv_msd_video_dec_class_init(QvMsdVideoDecClass* klass) {
     GstVideoDecoderClass* decoder = GST_VIDEO_DECODER_CLASS(klass);
     object->set_property = qv::gst::SetProperty;
     object->finalize = qv::gst::Finalize;
-    // Write-only: the code is never read back, printed by gst-launch -v or posted.
-    g_object_class_install_property(
-        object, qv::gst::kPropertyCode,
-        g_param_spec_string("security-code", "Security code",
-                            "The recording's security code (up to 8 digits); write-only", nullptr,
-                            static_cast<GParamFlags>(G_PARAM_WRITABLE | G_PARAM_STATIC_STRINGS |
-                                                     GST_PARAM_MUTABLE_PLAYING)));
+    qv::gst::InstallCodeProperty(object);
     gst_element_class_add_static_pad_template(element, &qv::gst::sinkTemplate);
     gst_element_class_add_static_pad_template(element, &qv::gst::srcTemplate);
     gst_element_class_set_static_metadata(

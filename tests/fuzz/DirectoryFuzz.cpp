@@ -16,19 +16,6 @@
 
 using namespace qv::fuzz;
 
-namespace {
-
-void PlaceCompanion(const ScratchFolder& scratch, const std::string& name, bool present,
-                    std::span<const uint8_t> bytes) {
-    if (present) {
-        scratch.Write(name, bytes);
-    } else {
-        scratch.Remove(name);
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QUENVISTA_AUDIO", "instant", 1);
     return 0;
@@ -39,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DirectoryInput input = ReadDirectoryInput(cursor);
     const ScratchFolder& scratch = ScratchFolder::Instance();
     const std::string path = scratch.Write("folder.msd", input.msd);
-    PlaceCompanion(scratch, "folder.hdp", (input.present & DirectoryInput::kHdp) != 0, input.hdp);
-    PlaceCompanion(scratch, "folder.ktp", (input.present & DirectoryInput::kKtp) != 0, input.ktp);
+    scratch.Place("folder.hdp", (input.present & DirectoryInput::kHdp) != 0, input.hdp);
+    scratch.Place("folder.ktp", (input.present & DirectoryInput::kKtp) != 0, input.ktp);
 
     PlayerSession session;
     if (!session.Open(path)) {

@@ -65,6 +65,14 @@ class ScratchFolder {
     // Replaces the file's content; returns its path.
     std::string Write(const std::string& name, std::span<const uint8_t> bytes) const;
     void Remove(const std::string& name) const;
+    // Writes name when present, else removes it (a companion beside a recording, or not).
+    void Place(const std::string& name, bool present, std::span<const uint8_t> bytes) const {
+        if (present) {
+            Write(name, bytes);
+        } else {
+            Remove(name);
+        }
+    }
 
   private:
     ScratchFolder();

@@ -72,15 +72,6 @@ void Walk(gst::RecordingRuns& runs, uint32_t ms, bool keyUnit) {
     }
 }
 
-void PlaceCompanion(const ScratchFolder& scratch, const std::string& name, bool present,
-                    std::span<const uint8_t> bytes) {
-    if (present) {
-        scratch.Write(name, bytes);
-    } else {
-        scratch.Remove(name);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DirectoryInput input = ReadDirectoryInput(cursor);
     const ScratchFolder& scratch = ScratchFolder::Instance();
     const std::string path = scratch.Write("demux.msd", input.msd);
-    PlaceCompanion(scratch, "demux.hdp", (input.present & DirectoryInput::kHdp) != 0, input.hdp);
-    PlaceCompanion(scratch, "demux.ktp", (input.present & DirectoryInput::kKtp) != 0, input.ktp);
+    scratch.Place("demux.hdp", (input.present & DirectoryInput::kHdp) != 0, input.hdp);
+    scratch.Place("demux.ktp", (input.present & DirectoryInput::kKtp) != 0, input.ktp);
     gst::RecordingRuns runs;
     std::string reason;
     if (!runs.Open(path, reason)) {

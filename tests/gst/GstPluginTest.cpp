@@ -179,6 +179,9 @@ TEST(GstPlugin, DiscovererDescribesRecordings) {
          {"Duration: 0:00:01.96", "Width: 640", "Height: 480", "Seekable: yes"}},
         {{"write", "audio", sound, "--coding", "gsm", "--ms", "1500"},
          {"Duration: 0:00:01.48", "coding=(string)gsm", "Sample rate: 11025", "Seekable: yes"}},
+        {{"write", "audio", dir.File("half.msd"), "--coding", "delta", "--rate", "22050",
+          "--half-rate"},
+         {"coding=(string)delta", "rate=(int)22050", "half-rate=(boolean)true"}},
     };
     const char* const heights[] = {"480", "240", "120", "60"};
     for (int code = 0; code < 4; ++code) {

@@ -34,6 +34,21 @@ void LinkDecoded(GstElement*, GstPad* pad, gpointer data) {
     gst_object_unref(sink);
 }
 
+// Keeps the text of an error or a warning.
+void Note(GstMessage* message, GstOutput& output) {
+    GError* error = nullptr;
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        gst_message_parse_error(message, &error, nullptr);
+        output.error = error->message;
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
+        gst_message_parse_warning(message, &error, nullptr);
+        output.warnings.push_back(error->message);
+    }
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+}
+
 // Takes bus messages until one of `types`, recording warnings and errors on the way.
 GstMessageType WaitFor(GstBus* bus, GstMessageType types, GstOutput& output) {
     for (;;) {
@@ -45,17 +60,7 @@ GstMessageType WaitFor(GstBus* bus, GstMessageType types, GstOutput& output) {
             return GST_MESSAGE_UNKNOWN;
         }
         const GstMessageType type = GST_MESSAGE_TYPE(message);
-        if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING) {
-            GError* error = nullptr;
-            if (type == GST_MESSAGE_ERROR) {
-                gst_message_parse_error(message, &error, nullptr);
-                output.error = error->message;
-            } else {
-                gst_message_parse_warning(message, &error, nullptr);
-                output.warnings.push_back(error->message);
-            }
-            g_error_free(error);
-        }
+        Note(message, output);
         gst_message_unref(message);
         if (type == GST_MESSAGE_ERROR || (type & types)) {
             return type;
@@ -199,15 +204,7 @@ GstOutput DecodeWithGst(const GstRequest& request) {
         // What the bus holds by now: warnings, an error.
         while (GstMessage* message = gst_bus_pop_filtered(
                    bus, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_WARNING))) {
-            GError* error = nullptr;
-            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-                gst_message_parse_error(message, &error, nullptr);
-                output.error = error->message;
-            } else {
-                gst_message_parse_warning(message, &error, nullptr);
-                output.warnings.push_back(error->message);
-            }
-            g_error_free(error);
+            Note(message, output);
             gst_message_unref(message);
         }
     }
