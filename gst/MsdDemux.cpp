@@ -424,8 +424,9 @@ gboolean SinkEvent(GstPad* pad, GstObject* parent, GstEvent* event) {
     auto* demux = reinterpret_cast<QvMsdDemux*>(parent);
     switch (GST_EVENT_TYPE(event)) {
         case GST_EVENT_EOS:
+            // A copy is complete: the run starts (a file was opened at the state change).
             gst_event_unref(event);
-            return gst_pad_start_task(pad, Loop, demux, nullptr);
+            return demux->state->opened ? TRUE : gst_pad_start_task(pad, Loop, demux, nullptr);
         case GST_EVENT_CAPS:
         case GST_EVENT_SEGMENT:
         case GST_EVENT_STREAM_START:
@@ -454,7 +455,7 @@ gboolean SinkActivateMode(GstPad* pad, GstObject* parent, GstPadMode mode, gbool
         return gst_pad_stop_task(pad);
     }
     demux->state->pullMode = mode == GST_PAD_MODE_PULL;
-    return demux->state->pullMode ? gst_pad_start_task(pad, Loop, demux, nullptr) : TRUE;
+    return TRUE;
 }
 
 void ResetState(QvMsdDemux* demux) {
@@ -468,8 +469,21 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
     if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
         ResetState(demux);
     }
-    const GstStateChangeReturn result =
+    GstStateChangeReturn result =
         GST_ELEMENT_CLASS(qv_msd_demux_parent_class)->change_state(element, transition);
+    // A recording that can be read now (pull mode, or a file source) is opened within the
+    // state change, so that one that cannot be opened fails it: decodebin holds back the
+    // errors of an element it is still bringing up, and would wait for pads for ever.
+    // What a source only pushes is opened at its end.
+    if (transition == GST_STATE_CHANGE_READY_TO_PAUSED && result != GST_STATE_CHANGE_FAILURE) {
+        DemuxState& state = *demux->state;
+        if (state.pullMode || state.spool.SourceIsFile(demux->sinkpad)) {
+            if (!OpenRecording(demux) ||
+                !gst_pad_start_task(demux->sinkpad, Loop, demux, nullptr)) {
+                return GST_STATE_CHANGE_FAILURE;
+            }
+        }
+    }
     if (transition == GST_STATE_CHANGE_PAUSED_TO_READY) {
         if (demux->srcpad != nullptr) {
             gst_element_remove_pad(element, demux->srcpad);

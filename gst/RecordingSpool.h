@@ -24,6 +24,8 @@ class RecordingSpool {
 
     // The path to open; false with the reason when there is none.
     bool PathOf(GstPad* sinkpad, bool pullMode, std::string& path, std::string& reason);
+    // Whether the source reads a file (then PathOf needs no data from it).
+    bool SourceIsFile(GstPad* sinkpad) { return Decide(sinkpad) && kind == Kind::kFile; }
     // Push mode: keeps a buffer of the source (nothing when the source is a file); false
     // when it cannot be kept.
     bool Keep(GstPad* sinkpad, GstBuffer* buffer);
