@@ -320,13 +320,6 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
-    <name>MainDialogZoom</name>
-    <message>
-        <source>拡大 ×%1</source>
-        <translation>zoom ×%1</translation>
-    </message>
-</context>
-<context>
     <name>KeyTable</name>
     <message>
         <source>再生 / 一時停止</source>
@@ -482,6 +475,13 @@ Remove it from the list?</translation>
     </message>
 </context>
 <context>
+    <name>MainDialogZoom</name>
+    <message>
+        <source>拡大 ×%1</source>
+        <translation>zoom ×%1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>移動先を入力してください。</source>
@@ -522,6 +522,10 @@ Remove it from the list?</translation>
     <message>
         <source>メモ (なくてもかまいません):</source>
         <translation>Note (may be left empty):</translation>
+    </message>
+    <message>
+        <source>ブックマークを追加</source>
+        <translation>Add bookmark</translation>
     </message>
 </context>
 <context>
