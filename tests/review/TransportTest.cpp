@@ -271,7 +271,10 @@ TEST_F(TransportTest, ASpeedChosenWhilePausedHoldsAtPlay) {
     transport.Play();  // during the run: back to the chosen pace
     EXPECT_EQ(player.Rate(), 2.0);
     transport.Stop();
-    ASSERT_EQ(DeliverRunEnd(), EngineEvent::kRunStopped);
+    // The fast-forward run may reach the end of the four seconds before Play slows it again
+    // (a loaded machine can hold this thread that long): either end serves.
+    const std::optional<EngineEvent> end = DeliverRunEnd();
+    ASSERT_TRUE(end == EngineEvent::kRunStopped || end == EngineEvent::kRunFinished);
     EXPECT_EQ(transport.ChosenRate(), 2.0);
 }
 

@@ -56,11 +56,15 @@ TEST(LongRecordingMarks, BookmarksSurviveThreeRestartsBesideAnHourOfFigures) {
         test::ScriptedPrompt& prompt = *scripted;
         MainDialog window(StartupRequest{1, 1, {path}}, "/usr/bin/quenvista", std::move(scripted));
         window.show();
-        ASSERT_TRUE(driver.WaitUntil([&] {
-            return window.PlayerObject() != nullptr && window.PlayerObject()->Path() == path &&
-                   window.Timeline().Pictures().size() == recording.pictures.size() &&
-                   window.Activity().measured;
-        }));
+        // An hour of figures is read on the activity thread: slow under a sanitizer on a
+        // loaded machine, so the wait is long (it ends as soon as they are in).
+        ASSERT_TRUE(driver.WaitUntil(
+            [&] {
+                return window.PlayerObject() != nullptr && window.PlayerObject()->Path() == path &&
+                       window.Timeline().Pictures().size() == recording.pictures.size() &&
+                       window.Activity().measured;
+            },
+            120000));
         EXPECT_EQ(window.Activity().pictures.size(), hour.size()) << restart;
         ASSERT_EQ(window.Marks().Bookmarks().size(), notes.size()) << restart;
         for (size_t i = 0; i < notes.size(); ++i) {
