@@ -111,6 +111,40 @@ bool DescribeRange(const std::string& path, uint32_t startMs, uint32_t endMs, Ra
     return true;
 }
 
+namespace {
+
+// Capture times that run backwards inside the range are said beside them, so that a last
+// time before the first is not read as a range that ends before it begins.
+std::string SetBackText(const RangeReport& report) {
+    const ClockJump* first = nullptr;
+    uint64_t count = 0;
+    if (report.timing) {
+        for (const ClockJump& jump : report.timing->clockJumps) {
+            if (jump.backwards) {
+                first = first != nullptr ? first : &jump;
+                ++count;
+            }
+        }
+    }
+    if (first != nullptr) {
+        std::string text = " (the capture clock is set back inside the range: from " +
+                           CaptureText(first->captureBefore) + " at #" +
+                           std::to_string(first->before.picture) + " to " +
+                           CaptureText(first->captureAfter) + " at #" +
+                           std::to_string(first->after.picture);
+        if (count > 1) {
+            text += ", and " + std::to_string(count - 1) + " more time" + (count > 2 ? "s" : "");
+        }
+        return text + ")";
+    }
+    if (report.firstCapture && report.lastCapture && *report.lastCapture < *report.firstCapture) {
+        return " (the capture clock is set back inside the range)";
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string RangeReportText(const RangeReport& report) {
     std::string text = "recording: " + EscapedForText(report.path) + "\n";
     text += "size: " + std::to_string(report.size) + " bytes\n";
@@ -125,7 +159,7 @@ std::string RangeReportText(const RangeReport& report) {
         text += "recorded times: " + std::to_string(report.firstTimeMs) + " ms to " +
                 std::to_string(report.lastTimeMs) + " ms\n";
         text += "capture times: " + CaptureText(report.firstCapture) + " to " +
-                CaptureText(report.lastCapture) + "\n";
+                CaptureText(report.lastCapture) + SetBackText(report) + "\n";
         if (!report.clockOffsets.empty()) {
             text += "corrected times: " +
                     CorrectedText(report, report.firstCapture, report.firstTimeMs) + " to " +

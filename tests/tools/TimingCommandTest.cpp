@@ -122,6 +122,10 @@ TEST(TimingCommand, TheReportSaysTheTiming) {
     const test::ProgramRun report = test::RunMsdtool(dir, {"report", path});
     ASSERT_EQ(report.status, 0) << report.err;
     for (const char* line : {
+             // The capture times end before they begin: the reason stands beside them.
+             "capture times: 2026-03-01 12:00:00 to 2026-03-01 11:59:01 (the capture clock is "
+             "set back inside the range: from 2026-03-01 12:00:00 at #8 to 2026-03-01 11:59:00 "
+             "at #9)\n",
              "timing: 20 pictures shown, intervals min 100 ms, median 100 ms, max 800 ms\n",
              "timing repeat: #5 (400 ms) shows the picture before it again\n",
              "timing gap: #8 (700 ms) to #9 (1500 ms): 800 ms (over 3 x the median)\n",
