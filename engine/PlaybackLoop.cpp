@@ -86,6 +86,7 @@ bool Player::RunScannedLoop() {
     const std::span<const PacketEntry> packets = index.Packets();
     const uint32_t packetCount = index.PacketCount();
     RunClock clock;
+    clock.nextDelayMs = firstHoldMs.exchange(0);
     uint32_t p = currentPacket;
     while (!quit && !stopRequest && p < packetCount) {
         if (!NextPacketDue(clock)) {
@@ -110,6 +111,7 @@ bool Player::RunScannedLoop() {
 
 bool Player::RunCompanionLoop() {
     RunClock clock;
+    clock.nextDelayMs = firstHoldMs.exchange(0);
     int64_t r = currentRecord;
     uint64_t o = currentPacketOffset;
     while (!quit && !stopRequest) {

@@ -82,6 +82,11 @@ class Player : public AudioPlayerOwner {
     void CheckStarts(std::span<const uint32_t> startTimes,
                      const std::function<void(size_t, StartFailure)>& failed);
 
+    // The next run presents its first packet only after this much recorded time (divided by
+    // its rate), so that the picture on screen keeps its own interval: a loop's Out before
+    // In. The next run takes it, whichever starts.
+    void HoldFirstPacket(uint32_t recordedMs) { firstHoldMs = recordedMs; }
+
     // The dialog marks the Player idle while it handles the end-of-run messages.
     void MarkIdle() { state = 0; }
 
@@ -224,6 +229,8 @@ class Player : public AudioPlayerOwner {
     std::atomic<uint32_t> presentingPacket{0};
     // File offset of the packet the run presents now (playback thread).
     std::atomic<uint64_t> presentingOffset{0};
+    // Set by the dialog's thread, taken by the playback thread at the start of a run.
+    std::atomic<uint32_t> firstHoldMs{0};
 
     // Made by Init; its fields are guarded by its own lock (checked).
     std::unique_ptr<DecodedFrame> decodedFrame;

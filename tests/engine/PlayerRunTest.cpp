@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -169,6 +170,38 @@ TEST_P(PlayerRun, RecordedPaceAtRateOneAndRateChangesAtTheNextPacket) {
     ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), EngineEvent::kRunFinished);
     EXPECT_LT(Clock::now() - switched, std::chrono::milliseconds(2500));
     EXPECT_EQ(shownCount(), 5u);
+}
+
+// A held first packet (a loop's Out kept on screen for its interval) waits that long at the
+// run's rate before the run's first picture; the run after it starts at once again.
+TEST_P(PlayerRun, AHeldFirstPacketWaitsItsTimeAtTheRate) {
+    const std::string path = Write(PacedScript(40), "paced.msd");
+    PlayerSession session;
+    // When the run's first picture was published, as a steady clock's count.
+    std::atomic<Clock::rep> firstShown{0};
+    session.host.SetFrameObserver([&](const FrameSlot&) {
+        Clock::rep none = 0;
+        firstShown.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+    });
+    ASSERT_TRUE(session.player.Open(path));
+    struct Case {
+        uint32_t holdMs;
+        double rate;
+        long atLeastMs;
+    };
+    for (const Case& c : {Case{600, 1.0, 600}, Case{600, 2.0, 300}, Case{0, 1.0, 0}}) {
+        SCOPED_TRACE(c.rate);
+        firstShown = 0;
+        session.player.SetRate(c.rate);
+        session.player.HoldFirstPacket(c.holdMs);
+        const auto playAt = Clock::now();
+        ASSERT_EQ(session.player.Play(0), 1);
+        ASSERT_EQ(session.host.WaitForRunEnd(test::kRunTimeoutMs), EngineEvent::kRunFinished);
+        ASSERT_NE(firstShown.load(), 0);
+        const Clock::time_point shown{Clock::duration(firstShown.load())};
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(shown - playAt).count(),
+                  c.atLeastMs);
+    }
 }
 
 std::string RunIndexingName(const ::testing::TestParamInfo<Indexing>& info) {

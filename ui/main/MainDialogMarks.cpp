@@ -130,6 +130,11 @@ void MainDialog::FollowLoop(uint32_t ms) {
         loopRestartAsked = false;
     } else if (!loopRestartAsked) {
         loopRestartAsked = true;
+        // Out stays on screen for its own interval before the run starts again at In.
+        if (player && timelineReady) {
+            const std::optional<size_t> next = timeline.FirstAtOrAfter(ms + 1);
+            player->HoldFirstPacket(next ? timeline.Pictures()[*next].timeMs - ms : 0);
+        }
         transport->RunAgainFrom(*restart);
     }
 }
