@@ -2,6 +2,7 @@
 #include "review/Readout.h"
 
 #include "container/PacketHeader.h"
+#include "review/ClockOffsets.h"
 #include "review/SpeedLadder.h"
 #include "util/TimeText.h"
 
@@ -50,8 +51,13 @@ std::string HiddenText(const PictureFacts& facts, const ReadoutWords& words) {
     return {};
 }
 
-std::string PictureLine(const PictureFacts& facts, bool adjusted, const ReadoutWords& words) {
-    std::string line = CaptureDisplayText(facts.capture);
+std::string PictureLine(const ReadoutState& state, const ReadoutWords& words) {
+    const PictureFacts& facts = state.facts;
+    const bool adjusted = state.adjusted;
+    std::string line = state.clockOffsetMs
+                           ? CorrectedCaptureText(facts.capture, *state.clockOffsetMs,
+                                                  words.recorder, words.corrected)
+                           : CaptureDisplayText(facts.capture);
     Append(line, (facts.videoAttributes & kVideoInter) != 0 ? "diff" : "key");
     Append(line, HiddenText(facts, words));
     Append(line, adjusted ? "adjusted" : "");
@@ -76,7 +82,7 @@ std::vector<std::string> ReadoutLines(const ReadoutState& state, const ReadoutWo
         lines.push_back(first);
     }
     if (state.hasPicture) {
-        lines.push_back(PictureLine(state.facts, state.adjusted, words));
+        lines.push_back(PictureLine(state, words));
     }
     if (!state.notice.empty()) {
         lines.push_back(state.notice);

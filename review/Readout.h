@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct ReadoutWords {
     std::string wrongCode;
     std::string noReference;
     std::string damaged;
+    // Before the recorder's clock and the corrected time, when the clock has offsets.
+    std::string recorder = "recorder";
+    std::string corrected = "corrected";
 };
 
 // What the readouts over the picture describe.
@@ -38,6 +42,9 @@ struct ReadoutState {
     // The pace the run really reaches, said beside the rate when short of it (0: not
     // measured).
     double reachedRate = 0.0;
+    // The recorder's clock against a reference at this picture (ClockOffsetAt); without
+    // entries the capture time is shown alone.
+    std::optional<int64_t> clockOffsetMs{};
 };
 
 // The lines drawn on the band over the picture, top first; empty when there is nothing to

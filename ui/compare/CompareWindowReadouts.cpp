@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 
-QString OffsetText(int64_t offsetMs) {
+QString PaneOffsetText(int64_t offsetMs) {
     return QStringLiteral("%1%2 ms")
         .arg(offsetMs > 0 ? QStringLiteral("+") : QString())
         .arg(offsetMs);
@@ -44,7 +44,7 @@ void CompareWindow::UpdateReadouts() {
                           ? tr("この時刻にはもう画像がありません")
                           : tr("撮影時刻のある画像がありません"));
         }
-        lines << tr("オフセット %1").arg(OffsetText(clock.Offset(i)));
+        lines << tr("オフセット %1").arg(PaneOffsetText(clock.Offset(i)));
         const bool clockSet = view.showing == CompareClock::Showing::kPicture
                                   ? placement.Pictures()[view.picture].afterClockSet
                                   : placement.ClockWasSet();

@@ -62,6 +62,8 @@ DialogMenus::DialogMenus(QWidget& owner)
         AddItem(menu, "exportRange", QT_TRANSLATE_NOOP("DialogMenus", "書き出し(In → Out)...(&E)"));
     window.verifyRecording =
         AddItem(menu, "verifyRecording", QT_TRANSLATE_NOOP("DialogMenus", "ファイルを検証...(&Y)"));
+    window.correctClock = AddItem(menu, "correctClock",
+                                  QT_TRANSLATE_NOOP("DialogMenus", "記録機の時計を補正...(&L)"));
     menu.addSeparator();
     // The list of the stretches comes before it, from the window.
     window.activitySettings = AddItem(menu, "activitySettings",

@@ -29,6 +29,7 @@ struct WindowMenuItems {
     QAction* importBookmarks = nullptr;
     QAction* exportRange = nullptr;
     QAction* verifyRecording = nullptr;
+    QAction* correctClock = nullptr;
     QAction* activitySettings = nullptr;
     QAction* cancel = nullptr;  // only closes the menu
 };

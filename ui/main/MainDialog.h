@@ -14,6 +14,7 @@
 
 #include "container/PictureTimeline.h"
 #include "engine/Activity.h"
+#include "engine/ClockOffset.h"
 #include "engine/PlayerHost.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
@@ -287,6 +288,10 @@ class MainDialog : public QDialog,
                           const nlohmann::json& bookmarksSection);
     void ShowMarksOnSlider();
     SliderMarks SliderMarksNow() const;
+    // The recorder's clock against references, beside the marks (MainDialogClockOffsets.cpp).
+    void CorrectClock();
+    void LoadClockOffsets();
+    void AddClockOffset(const ClockOffsetEntry& entry);
     // Export and verify of the recording shown (MainDialogJobs.cpp).
     void StartExport();
     void StartVerify();
@@ -379,6 +384,8 @@ class MainDialog : public QDialog,
     bool marksSaveFailureSaid = false;
     std::string marksKey;
     std::string marksPath;
+    // The clock offsets of the open recording, as last read or written. UI thread only.
+    std::vector<ClockOffsetEntry> clockOffsets;
     SidecarStore sidecar{SidecarStore::DefaultFolder()};
     bool looping = false;
     // The run was asked to start again at In and has not yet shown a picture before Out.

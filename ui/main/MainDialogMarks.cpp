@@ -211,6 +211,7 @@ void MainDialog::LoadMarks(const std::string& path, bool opened) {
             }
         }
     }
+    LoadClockOffsets();
     ShowMarksOnSlider();
     if (bookmarkPanel) {
         bookmarkPanel->SetBookmarks(marks.Bookmarks());

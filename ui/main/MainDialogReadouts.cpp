@@ -53,6 +53,7 @@ void MainDialog::UpdateReadouts() {
     context.marks = SliderMarksNow();
     context.markStrip = layout->SizeMode() == DialogLayout::kFullScreen && context.marks.Any();
     context.positionMs = shownTimeMs;
+    context.clockOffsets = clockOffsets;
     Picture()->SetReadoutContext(context);
     if (menus) {
         menus->Window().readouts->setChecked(readoutsShown);

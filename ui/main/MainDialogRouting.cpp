@@ -80,6 +80,7 @@ void MainDialog::ConnectMenus() {
     connect(items.compare, &QAction::triggered, this, &MainDialog::OpenCompare);
     connect(items.exportRange, &QAction::triggered, this, &MainDialog::StartExport);
     connect(items.verifyRecording, &QAction::triggered, this, &MainDialog::StartVerify);
+    connect(items.correctClock, &QAction::triggered, this, &MainDialog::CorrectClock);
     connect(items.bookmarkList, &QAction::triggered, this, &MainDialog::ShowBookmarks);
     connect(items.exportBookmarks, &QAction::triggered, this, &MainDialog::ExportBookmarks);
     connect(items.importBookmarks, &QAction::triggered, this, &MainDialog::ImportBookmarks);

@@ -273,6 +273,10 @@
         <source>ブックマークの読み込み...(&amp;P)</source>
         <translation>Im&amp;port bookmarks...</translation>
     </message>
+    <message>
+        <source>記録機の時計を補正...(&amp;L)</source>
+        <translation>Correct t&amp;he recorder's clock...</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -604,6 +608,57 @@ Remove it from the list?</translation>
     <message>
         <source>閉じる</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ClockOffsetDialog</name>
+    <message>
+        <source>記録機の時計を補正</source>
+        <translation>Correct the recorder's clock</translation>
+    </message>
+    <message>
+        <source>記録機の時刻:</source>
+        <translation>Recorder's clock:</translation>
+    </message>
+    <message>
+        <source>%1 (録画時間 %2)</source>
+        <translation>%1 (recorded time %2)</translation>
+    </message>
+    <message>
+        <source>このコマの正しい日時(2007-05-01 14:05:00、14:05:00)か、符号つきのずれの秒数(+110、-3600.5)</source>
+        <translation>The true date and time at this picture (2007-05-01 14:05:00, 14:05:00), or the offset in seconds with its sign (+110, -3600.5)</translation>
+    </message>
+    <message>
+        <source>正しい時刻(&amp;T):</source>
+        <translation>&amp;True time:</translation>
+    </message>
+    <message>
+        <source>例: 携帯電話(ネットワーク時刻)</source>
+        <translation>e.g. phone, network time</translation>
+    </message>
+    <message>
+        <source>基準(&amp;R):</source>
+        <translation>&amp;Reference:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>時刻を読めません。「2007-05-01 14:05:00」「14:05:00」か、符号つきの秒数「+110」「-3600.5」で入力してください。</source>
+        <translation>Cannot read the time. Type it as "2007-05-01 14:05:00" or "14:05:00", or as seconds with their sign, "+110" or "-3600.5".</translation>
+    </message>
+    <message>
+        <source>このコマの記録機の時刻が正しくないため、時刻からは補正できません。符号つきの秒数で入力してください。</source>
+        <translation>The recorder's time of this picture is not a possible date, so a time cannot be corrected against it. Type the offset in seconds with its sign.</translation>
+    </message>
+    <message>
+        <source>記録機の時刻と百年以上離れています。</source>
+        <translation>More than a century away from the recorder's clock.</translation>
     </message>
 </context>
 <context>
@@ -1316,6 +1371,32 @@ The old file is kept at:
         <source>開けません: ファイルがありません (%1)</source>
         <translation>Cannot open: the file does not exist (%1)</translation>
     </message>
+    <message>
+        <source>補正するコマが表示されていません</source>
+        <translation>No picture is shown to correct the clock at</translation>
+    </message>
+    <message>
+        <source>この録画には補正を保存できません</source>
+        <translation>The correction cannot be kept for this recording</translation>
+    </message>
+    <message>
+        <source>時計の補正を読めません: %1</source>
+        <translation>Cannot read the clock corrections: %1</translation>
+    </message>
+    <message>
+        <source>記録機の時計を補正</source>
+        <translation>Correct the recorder's clock</translation>
+    </message>
+    <message>
+        <source>時計の補正を保存できません:
+%1</source>
+        <translation>Cannot save the clock correction:
+%1</translation>
+    </message>
+    <message>
+        <source>時計の補正を保存しました: %1</source>
+        <translation>Clock correction saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::PictureWidget</name>
@@ -1338,6 +1419,14 @@ The old file is kept at:
     <message>
         <source>データが壊れています</source>
         <translation>damaged data</translation>
+    </message>
+    <message>
+        <source>記録機</source>
+        <translation>recorder</translation>
+    </message>
+    <message>
+        <source>補正</source>
+        <translation>corrected</translation>
     </message>
 </context>
 <context>

@@ -128,7 +128,20 @@ ReadoutState PictureWidget::CurrentReadout() const {
     state.reachedRate = readout.reachedRate;
     state.notice = readout.notice;
     state.adjusted = !adjustment.Neutral();
+    if (state.hasPicture) {
+        state.clockOffsetMs = ClockOffsetAt(readout.clockOffsets, state.timeMs);
+    }
     return state;
+}
+
+bool PictureWidget::ShownPicture(PictureFacts& facts, uint32_t& timeMs) const {
+    std::lock_guard guard(mutex);
+    if (!hasFacts || shownFacts.packetIndex < 0) {
+        return false;
+    }
+    facts = shownFacts;
+    timeMs = static_cast<uint32_t>(shownTimeMs);
+    return true;
 }
 
 int32_t PictureWidget::DescribedTimeMs() const {
@@ -148,7 +161,9 @@ std::vector<std::string> PictureWidget::ReadoutText() const {
                              TimePattern(),
                              tr("暗証番号が違います").toStdString(),
                              tr("元になるキーコマを表示できません").toStdString(),
-                             tr("データが壊れています").toStdString()};
+                             tr("データが壊れています").toStdString(),
+                             tr("記録機").toStdString(),
+                             tr("補正").toStdString()};
     return ReadoutLines(CurrentReadout(), words);
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ClockOffset.h"
 #include "presentation/RendererHost.h"
 #include "review/DisplayAdjustment.h"
 #include "review/Readout.h"
@@ -54,10 +55,14 @@ class PictureWidget : public QWidget, public PictureSurface {
         // Lines the window tells in place of the picture's own (a compare pane's, of the
         // shared clock).
         std::optional<std::vector<std::string>> lines;
+        // The recorder's clock against references: the readout then gives both times.
+        std::vector<ClockOffsetEntry> clockOffsets{};
     };
     void SetReadoutContext(const ReadoutContext& context);
     // The lines drawn over the picture now.
     std::vector<std::string> ReadoutText() const;
+    // The facts and recorded time of the picture the readouts describe; false when none.
+    bool ShownPicture(PictureFacts& facts, uint32_t& timeMs) const;
     // The key panel over the picture; empty rows hide it.
     void SetKeyPanel(std::vector<std::pair<QString, QString>> rows, QString footer);
     bool KeyPanelShown() const { return !keyRows.empty(); }
