@@ -31,7 +31,7 @@ namespace {
 using test::DialogDriver;
 using test::ScriptedPrompt;
 
-std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+std::set<std::string> FilesUnder(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         names.insert(entry.path().lexically_relative(folder).string());
@@ -106,7 +106,7 @@ TEST_F(ExportDialogTest, AnExportPassesSha256sumCheck) {
         prompt.messages.clear();
         ASSERT_TRUE(RunExport(c.kind, out.File(c.out), false));
         EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::None) << prompt.messages.back().text;
-        std::set<std::string> files = FilesIn(out.Path());
+        std::set<std::string> files = FilesUnder(out.Path());
         std::erase_if(files, [](const std::string& name) { return name.starts_with("stills/"); });
         EXPECT_EQ(files, c.files);
         const std::string sums = std::string(c.out) + ".sha256";
@@ -124,7 +124,7 @@ TEST_F(ExportDialogTest, CancelOrAFailureLeavesNothingBehindAndSaysWhy) {
         test::TempDir out;
         ASSERT_TRUE(RunExport(ExportDialog::kY4m, out.File("clip.y4m"), true));
         EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::Error);
-        EXPECT_TRUE(FilesIn(out.Path()).empty());
+        EXPECT_TRUE(FilesUnder(out.Path()).empty());
     }
     test::SmallFileSystem readOnly(1 << 20, true);
     if (!readOnly.Mounted()) {
@@ -135,7 +135,7 @@ TEST_F(ExportDialogTest, CancelOrAFailureLeavesNothingBehindAndSaysWhy) {
     EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::Error);
     EXPECT_NE(prompt.messages.back().text.find("Read-only file system"), std::string::npos)
         << prompt.messages.back().text;
-    EXPECT_TRUE(FilesIn(readOnly.Path()).empty());
+    EXPECT_TRUE(FilesUnder(readOnly.Path()).empty());
 }
 
 // Pictures that cannot be shown (a protected recording without its code) fail the export,
@@ -161,11 +161,11 @@ TEST_F(ExportDialogTest, PicturesNotShownCanBeExportedAnyway) {
         EXPECT_EQ(question.text.find("--allow-missing"), std::string::npos) << question.text;
         if (answer == Prompt::Answer::No) {
             EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::Error);
-            EXPECT_TRUE(FilesIn(out.Path()).empty());
+            EXPECT_TRUE(FilesUnder(out.Path()).empty());
         } else {
             EXPECT_EQ(prompt.messages.back().icon, Prompt::Icon::None)
                 << prompt.messages.back().text;
-            EXPECT_EQ(FilesIn(out.Path()),
+            EXPECT_EQ(FilesUnder(out.Path()),
                       (std::set<std::string>{"clip.y4m", "clip.y4m.timestamps",
                                              "clip.y4m.report.txt", "clip.y4m.sha256"}));
         }
@@ -180,7 +180,7 @@ TEST_F(ExportDialogTest, ADialogDestroyedWhileItExportsLeavesNothing) {
         SCOPED_TRACE(name);
         test::TempDir out;
         StartExport(kind, out.File(name)).reset();
-        EXPECT_TRUE(FilesIn(out.Path()).empty());
+        EXPECT_TRUE(FilesUnder(out.Path()).empty());
     }
 }
 

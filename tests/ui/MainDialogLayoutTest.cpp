@@ -191,6 +191,7 @@ TEST(MainDialogLayout, ContextMenusFollowTheSizeMode) {
                                   "ブックマークの読み込み...(&P)",
                                   "書き出し(In → Out)...(&E)",
                                   "ファイルを検証...(&Y)",
+                                  "記録機の時計を補正...(&L)",
                                   "-",
                                   "動きのある区間(&W)",
                                   "動きのしきい値...(&T)",
