@@ -284,6 +284,8 @@ class MainDialog : public QDialog,
     void LoadMarks(const std::string& path, bool opened);
     // Redraws them and saves the section that changed.
     void MarksChanged(const char* section);
+    // Says where a damaged sidecar was moved to by a write (nothing when it was not).
+    void SaySidecarSetAside(const std::string& setAsideAs, const QString& title);
     void LoadMarkSections(const nlohmann::json& marksSection,
                           const nlohmann::json& bookmarksSection);
     void ShowMarksOnSlider();

@@ -71,14 +71,7 @@ void MainDialog::AddClockOffset(const ClockOffsetEntry& entry) {
             return SidecarStore::SectionChange{ClockOffsetsSection(written), !read};
         },
         reason, SidecarStore::OnDamage::kSetAside, &setAsideAs);
-    if (!setAsideAs.empty()) {
-        prompt->ShowMessage({tr("この録画のサイドカーは壊れていたため、新しく作りました。\n"
-                                "元のファイルは次の場所に残しています:\n%1")
-                                 .arg(QString::fromStdString(setAsideAs))
-                                 .toStdString(),
-                             tr("記録機の時計を補正").toStdString(), Prompt::Buttons::Ok,
-                             Prompt::Icon::Error});
-    }
+    SaySidecarSetAside(setAsideAs, tr("記録機の時計を補正"));
     if (!saved) {
         prompt->ShowMessage({tr("時計の補正を保存できません:\n%1")
                                  .arg(QString::fromStdString(reason))

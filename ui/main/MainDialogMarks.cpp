@@ -178,6 +178,17 @@ void MainDialog::ShowBookmarks() {
 
 // --- the sidecar ----------------------------------------------------------------------
 
+void MainDialog::SaySidecarSetAside(const std::string& setAsideAs, const QString& title) {
+    if (setAsideAs.empty()) {
+        return;
+    }
+    prompt->ShowMessage({tr("この録画のサイドカーは壊れていたため、新しく作りました。\n"
+                            "元のファイルは次の場所に残しています:\n%1")
+                             .arg(QString::fromStdString(setAsideAs))
+                             .toStdString(),
+                         title.toStdString(), Prompt::Buttons::Ok, Prompt::Icon::Error});
+}
+
 void MainDialog::LoadMarks(const std::string& path, bool opened) {
     marks.Clear();
     bookmarksBase = nullptr;
@@ -283,13 +294,7 @@ void MainDialog::MarksChanged(const char* section) {
             return SidecarStore::SectionChange{merged};
         },
         reason, SidecarStore::OnDamage::kSetAside, &setAsideAs);
-    if (!setAsideAs.empty()) {
-        prompt->ShowMessage({tr("この録画のサイドカーは壊れていたため、新しく作りました。\n"
-                                "元のファイルは次の場所に残しています:\n%1")
-                                 .arg(QString::fromStdString(setAsideAs))
-                                 .toStdString(),
-                             tr("マーク").toStdString(), Prompt::Buttons::Ok, Prompt::Icon::Error});
-    }
+    SaySidecarSetAside(setAsideAs, tr("マーク"));
     if (!written) {
         const QString text = tr("マークを保存できません:\n%1").arg(QString::fromStdString(reason));
         if (marksSaveFailureSaid) {
