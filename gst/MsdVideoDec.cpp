@@ -156,9 +156,11 @@ void FillFrame(VideoState& state, GstVideoFrame& frame) {
     const int32_t width = state.size.width;
     const int32_t height = state.size.height;
     if (state.format == GST_VIDEO_FORMAT_Y41B) {
+        // GStreamer's plane 1 is the blue difference (Cb) and plane 2 the red (Cr); the
+        // decoder's U is the red difference and its V the blue.
         CopyPlane(state.y.get(), width, height, frame, 0);
-        CopyPlane(state.u.get(), width / 4, height, frame, 1);
-        CopyPlane(state.v.get(), width / 4, height, frame, 2);
+        CopyPlane(state.v.get(), width / 4, height, frame, 1);
+        CopyPlane(state.u.get(), width / 4, height, frame, 2);
         return;
     }
     ConvertTopDown(state.y.get(), state.u.get(), state.v.get(), state.pixels.get(), width, height);

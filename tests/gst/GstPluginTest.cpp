@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +224,60 @@ TEST(GstPlugin, DamagedRecordingsEndInAnErrorOrEos) {
 }
 
 // A conversion: decodebin ! x264enc ! mp4mux makes a film ffprobe reads.
+// Other elements read the planes with GStreamer's meaning of each: the first picture
+// through videoconvert has the colours of the window's own conversion (a swapped pair of
+// colour-difference planes turns the demo's blue circle red and passes every digest).
+TEST(GstPlugin, OtherElementsSeeTheColoursTheWindowShows) {
+    if (!test::HaveProgram("gst-launch-1.0") || !test::HaveProgram("convert")) {
+        GTEST_SKIP() << "gst-launch-1.0 or ImageMagick is not installed";
+    }
+    test::UseBuildPlugin();
+    TempDir dir;
+    const std::string demo = dir.File("demo.msd");
+    ASSERT_EQ(RunMsdtool(dir, {"write", "demo", demo}).status, 0);
+    // The mean red and blue around the demo's circle in its first picture, drawn through
+    // format (Y41B: videoconvert reads the planes; BGRx: our conversion).
+    const auto meanRedBlue = [&](const std::string& format) {
+        const std::string png = dir.File(format + ".png");
+        const test::ProgramRun run = RunProgram(dir, {"timeout",
+                                                      "60",
+                                                      "gst-launch-1.0",
+                                                      "-q",
+                                                      "filesrc",
+                                                      "location=" + demo,
+                                                      "!",
+                                                      "msddemux",
+                                                      "!",
+                                                      "msdvideodec",
+                                                      "!",
+                                                      "video/x-raw,format=" + format,
+                                                      "!",
+                                                      "videoconvert",
+                                                      "!",
+                                                      "video/x-raw,format=RGB",
+                                                      "!",
+                                                      "pngenc",
+                                                      "snapshot=true",
+                                                      "!",
+                                                      "filesink",
+                                                      "location=" + png});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const test::ProgramRun mean =
+            RunProgram(dir, {"convert", png, "-crop", "100x100+330+10", "-format",
+                             "%[fx:mean.r] %[fx:mean.b]", "info:"});
+        EXPECT_EQ(mean.status, 0) << mean.err;
+        double red = -1, blue = -1;
+        EXPECT_EQ(std::sscanf(mean.out.c_str(), "%lf %lf", &red, &blue), 2) << mean.out;
+        return std::pair(red, blue);
+    };
+    const auto [planesRed, planesBlue] = meanRedBlue("Y41B");
+    const auto [pixelsRed, pixelsBlue] = meanRedBlue("BGRx");
+    EXPECT_NEAR(planesRed, pixelsRed, 0.03);
+    EXPECT_NEAR(planesBlue, pixelsBlue, 0.03);
+    // The circle is blue: a swap would show.
+    EXPECT_GT(pixelsBlue - pixelsRed, 0.5);
+}
+
 TEST(GstPlugin, ConvertsToMp4) {
     if (!test::HaveProgram("gst-launch-1.0") || !test::HaveProgram("ffprobe")) {
         GTEST_SKIP() << "gst-launch-1.0 or ffprobe is not installed";

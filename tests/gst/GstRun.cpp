@@ -113,8 +113,15 @@ void TakeSample(GstSample* sample, GstOutput& output) {
         return;
     }
     std::string line = std::to_string(info.width) + "x" + std::to_string(info.height);
-    for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&frame); ++plane) {
-        line += " " + PlaneMd5(frame, static_cast<int>(plane));
+    if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_Y41B) {
+        // In msdtool's order: Y, U (red difference: GStreamer's plane 2), V (blue: plane 1).
+        for (const int plane : {0, 2, 1}) {
+            line += " " + PlaneMd5(frame, plane);
+        }
+    } else {
+        for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&frame); ++plane) {
+            line += " " + PlaneMd5(frame, static_cast<int>(plane));
+        }
     }
     gst_video_frame_unmap(&frame);
     output.pictures.push_back(line);
