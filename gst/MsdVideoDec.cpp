@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // msdvideodec: the packets of msddemux's video pad decoded as a run of the player decodes
-// them; Y41B gives the decoded planes exactly, BGRx the window's own conversion.
+// them; Y41B gives the decoded planes exactly, I420 their colour as 4:2:0, BGRx the
+// window's own conversion.
 #include <gst/video/video.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "gst/CodeProperty.h"
 #include "gst/Elements.h"
 #include "gst/PacketBytes.h"
+#include "presentation/Chroma420.h"
 #include "presentation/DrawnPicture.h"
 #include "presentation/PictureConversion.h"
 #include "util/Wipe.h"
@@ -73,8 +75,9 @@ namespace {
 GstStaticPadTemplate sinkTemplate = GST_STATIC_PAD_TEMPLATE(
     "sink", GST_PAD_SINK, GST_PAD_ALWAYS,
     GST_STATIC_CAPS("video/x-msd, width = (int) [ 1, MAX ], height = (int) [ 1, MAX ]"));
-GstStaticPadTemplate srcTemplate = GST_STATIC_PAD_TEMPLATE(
-    "src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE("{ Y41B, BGRx }")));
+GstStaticPadTemplate srcTemplate =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
+                            GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE("{ Y41B, I420, BGRx }")));
 
 VideoState& StateOf(GstVideoDecoder* decoder) {
     return *reinterpret_cast<QvMsdVideoDec*>(decoder)->state;
@@ -109,16 +112,25 @@ gboolean SetFormat(GstVideoDecoder* decoder, GstVideoCodecState* input) {
     return Prepare(state) ? TRUE : FALSE;
 }
 
-// Y41B where downstream takes it (the planes as decoded), else BGRx.
+// Y41B where downstream takes it (the planes as decoded), else I420 (their chroma as 4:2:0),
+// else BGRx.
+bool PeerTakes(GstCaps* peer, const char* format) {
+    GstCaps* wanted = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, format, nullptr);
+    const bool takes = gst_caps_can_intersect(peer, wanted);
+    gst_caps_unref(wanted);
+    return takes;
+}
+
 GstVideoFormat ChooseFormat(GstVideoDecoder* decoder) {
-    GstCaps* y41b = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "Y41B", nullptr);
     GstCaps* peer = gst_pad_peer_query_caps(GST_VIDEO_DECODER_SRC_PAD(decoder), nullptr);
-    const bool planes = peer == nullptr || gst_caps_can_intersect(peer, y41b);
-    if (peer != nullptr) {
-        gst_caps_unref(peer);
+    if (peer == nullptr) {
+        return GST_VIDEO_FORMAT_Y41B;
     }
-    gst_caps_unref(y41b);
-    return planes ? GST_VIDEO_FORMAT_Y41B : GST_VIDEO_FORMAT_BGRx;
+    const GstVideoFormat format = PeerTakes(peer, "Y41B")   ? GST_VIDEO_FORMAT_Y41B
+                                  : PeerTakes(peer, "I420") ? GST_VIDEO_FORMAT_I420
+                                                            : GST_VIDEO_FORMAT_BGRx;
+    gst_caps_unref(peer);
+    return format;
 }
 
 bool Negotiate(GstVideoDecoder* decoder, VideoState& state, int32_t width, int32_t height,
@@ -161,6 +173,17 @@ void FillFrame(VideoState& state, GstVideoFrame& frame) {
         CopyPlane(state.y.get(), width, height, frame, 0);
         CopyPlane(state.v.get(), width / 4, height, frame, 1);
         CopyPlane(state.u.get(), width / 4, height, frame, 2);
+        return;
+    }
+    if (state.format == GST_VIDEO_FORMAT_I420) {
+        // The same order: plane 1 blue difference (our V), plane 2 red (our U).
+        CopyPlane(state.y.get(), width, height, frame, 0);
+        Chroma411To420(state.v.get(), width, height,
+                       static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                       GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1));
+        Chroma411To420(state.u.get(), width, height,
+                       static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2)),
+                       GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 2));
         return;
     }
     ConvertTopDown(state.y.get(), state.u.get(), state.v.get(), state.pixels.get(), width, height);
@@ -309,7 +332,7 @@ static void qv_msd_video_dec_class_init(QvMsdVideoDecClass* klass) {
     gst_element_class_set_static_metadata(
         element, "MSD picture decoder", "Codec/Decoder/Video",
         "The pictures of an MSD recording as the player shows them (Y41B planes as decoded, "
-        "or BGRx)",
+        "I420 with their colour as 4:2:0, or BGRx)",
         "Quenvista");
     decoder->set_format = qv::gst::SetFormat;
     decoder->handle_frame = qv::gst::HandleFrame;

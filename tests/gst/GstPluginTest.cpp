@@ -109,7 +109,7 @@ TEST(GstPlugin, PicturesAreThoseOfMsdtoolFramesInEveryIndexMode) {
 }
 
 // BGRx where downstream wants pixels: one frame per shown picture at its size, the
-// window's conversion of the planes.
+// window's conversion of the planes; I420 where it wants planes of 4:2:0.
 TEST(GstPlugin, PixelsWhereDownstreamWantsThem) {
     TempDir dir;
     const std::string path = dir.File("demo.msd");
@@ -122,6 +122,18 @@ TEST(GstPlugin, PixelsWhereDownstreamWantsThem) {
     EXPECT_TRUE(output.ended) << output.error;
     ASSERT_EQ(output.pictures.size(), ShownPictures(dir, path, 0, "").size());
     EXPECT_EQ(output.pictures[0].substr(0, 8), "640x480 ");
+    // I420 where downstream takes planes but not 4:1:1: the luma as decoded, every picture.
+    request.caps = "video/x-raw,format=Y41B";
+    const GstOutput planes = DecodeWithGst(request);
+    request.caps = "video/x-raw,format=I420";
+    const GstOutput i420 = DecodeWithGst(request);
+    EXPECT_TRUE(i420.ended) << i420.error;
+    ASSERT_EQ(i420.pictures.size(), planes.pictures.size());
+    for (size_t i = 0; i < planes.pictures.size(); ++i) {
+        // "WxH Y ...": the size and the luma's MD5.
+        const size_t lumaEnd = planes.pictures[i].find(' ', planes.pictures[i].find(' ') + 1);
+        EXPECT_EQ(i420.pictures[i].substr(0, lumaEnd), planes.pictures[i].substr(0, lumaEnd));
+    }
 }
 
 // The sound through GStreamer is msdtool audio -o's WAV sample for sample, for every
@@ -270,10 +282,13 @@ TEST(GstPlugin, OtherElementsSeeTheColoursTheWindowShows) {
         EXPECT_EQ(std::sscanf(mean.out.c_str(), "%lf %lf", &red, &blue), 2) << mean.out;
         return std::pair(red, blue);
     };
-    const auto [planesRed, planesBlue] = meanRedBlue("Y41B");
     const auto [pixelsRed, pixelsBlue] = meanRedBlue("BGRx");
-    EXPECT_NEAR(planesRed, pixelsRed, 0.03);
-    EXPECT_NEAR(planesBlue, pixelsBlue, 0.03);
+    for (const char* planes : {"Y41B", "I420"}) {
+        SCOPED_TRACE(planes);
+        const auto [red, blue] = meanRedBlue(planes);
+        EXPECT_NEAR(red, pixelsRed, 0.03);
+        EXPECT_NEAR(blue, pixelsBlue, 0.03);
+    }
     // The circle is blue: a swap would show.
     EXPECT_GT(pixelsBlue - pixelsRed, 0.5);
 }
