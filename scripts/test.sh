@@ -12,10 +12,6 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen QUENVISTA_AUDIO=null
-# tesseract (the burn-in test's OCR) spins its OpenMP threads while they wait for each
-# other: with the cores shared by other tests, one band of 640 x 360 pixels took over a
-# minute of processor time instead of a tenth of a second. One thread reads it as well.
-export OMP_THREAD_LIMIT=1
 
 # Each ctest run is also kept in a log, so the last line can sum up all three builds.
 logs=$(mktemp -d)
@@ -33,10 +29,14 @@ stage() {
 # Two tests per core: many suites wait on the clock (playback at the recorded pace, the
 # window's timers, spawned programs), so a test per core leaves the cores idle for a third
 # of the time.
+# tesseract (the burn-in test's OCR) spins its OpenMP threads while they wait for each
+# other: with the cores shared by other tests, one band of 640 x 360 pixels took over a
+# minute of processor time instead of a tenth of a second; one thread reads it as well.
+# Only the tests get the limit: nproc obeys it too, and the builds must not.
 run_ctest() {
     local name=$1
     shift
-    ctest "$@" --output-on-failure -j "$((jobs * 2))" 2>&1 | tee "$logs/$name.log"
+    OMP_THREAD_LIMIT=1 ctest "$@" --output-on-failure -j "$((jobs * 2))" 2>&1 | tee "$logs/$name.log"
 }
 
 stage "format: every C++ file as .clang-format lays it out"
