@@ -62,10 +62,18 @@ class MarksDialog : public testing::Test {
         return ring.newestSlot < 0 ? -1 : ring.ringSlots[ring.newestSlot].timeMs;
     }
 
+    // The marks take the picture the window shows, which the renderer draws after the ring
+    // holds it (late under a sanitizer): wait for both, then for the window's own events.
     void ShowPicture(uint32_t number) {
         driver.Dialog().PlayerObject()->ShowFrameAt(TimeOf(number));
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            PictureFacts facts;
+            uint32_t drawnMs = 0;
+            return ShownMs() == static_cast<int32_t>(TimeOf(number)) &&
+                   driver.Dialog().Picture()->ShownPicture(facts, drawnMs) &&
+                   drawnMs == TimeOf(number);
+        }));
         driver.Settle();
-        ASSERT_EQ(ShownMs(), static_cast<int32_t>(TimeOf(number)));
     }
 
     nlohmann::json Section(const std::string& section) {
